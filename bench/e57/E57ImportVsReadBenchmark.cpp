@@ -2,9 +2,13 @@
 //   floor    the file copied from the page cache in large reads, every page's CRC-32C checked
 //   read     the reader over every field of the scan, in large blocks, every checksum tested
 //   import   the import command in a simulated host: the part, its point files, the object
+//   output   the import's point files alone: files of the sizes the import wrote, each on
+//            its own thread in blocks of 256 KB, synced and renamed over the last round's
+//            as the import writes them. The import reads the scan and writes these, so
+//            it cannot take less than read + output.
 // Two files at 1 M and 10 M points: "colour" (double coordinates, 8-bit colours) and
 // "scaled" (20-bit scaled-integer coordinates, 8-bit colours), both with a pose and
-// thinning by distance. Each round runs the three once, in turn; the counters are the
+// thinning by distance. Each round runs the four once, in turn; the counters are the
 // medians over the rounds and their ratios. Run one case alone (--benchmark_filter)
 // to see its own peak memory.
 #include <benchmark/benchmark.h>
@@ -21,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchFolder.hpp"
@@ -148,6 +153,53 @@ double ReadEveryField(const std::string& path)
     return checksum;
 }
 
+// The sizes of the point files that the import of the scan wrote into the host's
+// folders, where the other scans' files lie too: they are named after the scan.
+std::vector<std::uintmax_t> PointFileSizes(const fs::path& host, const std::string& scan)
+{
+    const std::string prefix = fs::path(scan).stem().string() + "_data";
+    std::vector<std::uintmax_t> sizes;
+    for (const auto& entry : fs::recursive_directory_iterator(host))
+    {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && entry.path().extension() == ".gspc" && name.rfind(prefix, 0) == 0)
+            sizes.push_back(entry.file_size());
+    }
+    return sizes;
+}
+
+// Writes a file of that size beside its place in blocks of 256 KB, syncs it and puts
+// it in place over the one there.
+bool WriteInPlace(const fs::path& path, std::uintmax_t size)
+{
+    static const std::vector<char> block(256 * 1024, 'p');
+    const std::string aside = path.string() + ".aside";
+    const int descriptor = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0) return false;
+    bool written = true;
+    for (std::uintmax_t left = size; written && left > 0;)
+    {
+        const auto n = static_cast<std::size_t>(std::min<std::uintmax_t>(left, block.size()));
+        written = ::write(descriptor, block.data(), n) == static_cast<ssize_t>(n);
+        left -= n;
+    }
+    written = written && ::fsync(descriptor) == 0;
+    return ::close(descriptor) == 0 && written && ::rename(aside.c_str(), path.c_str()) == 0;
+}
+
+bool WriteOutput(const fs::path& folder, const std::vector<std::uintmax_t>& sizes)
+{
+    std::vector<char> written(sizes.size(), 0);
+    std::vector<std::thread> writers;
+    for (std::size_t file = 0; file < sizes.size(); ++file)
+    {
+        const fs::path path = folder / ("level-" + std::to_string(file));
+        writers.emplace_back([&, file, path] { written[file] = WriteInPlace(path, sizes[file]); });
+    }
+    for (auto& writer : writers) writer.join();
+    return std::all_of(written.begin(), written.end(), [](char done) { return done != 0; });
+}
+
 double PeakResidentMegabytes()
 {
     rusage usage {};
@@ -168,7 +220,10 @@ void ImportAgainstRead(benchmark::State& state)
     const auto points = static_cast<std::uint64_t>(state.range(1));
     const std::string& path = GeneratedScan(kind, points);
     ImportHost host(BenchFolder() / "host");
-    std::vector<double> floor, read, import;
+    const fs::path outputFolder = BenchFolder() / "output";
+    fs::create_directories(outputFolder);
+    std::vector<std::uintmax_t> outputSizes;
+    std::vector<double> floor, read, import, output;
     double checksum = 0;
     for (auto _ : state)
     {
@@ -179,16 +234,24 @@ void ImportAgainstRead(benchmark::State& state)
         const auto importOnce = [&] { made = host.Import(path); };
         import.push_back(Timed(importOnce));
         state.SetIterationTime(import.back());
+        if (outputSizes.empty()) outputSizes = PointFileSizes(BenchFolder() / "host", path);
+        bool wrote = false;
+        output.push_back(Timed([&] { wrote = WriteOutput(outputFolder, outputSizes); }));
         if (!sound || !made) state.SkipWithError("the file did not check or no cloud was made");
+        if (outputSizes.empty() || !wrote) state.SkipWithError("the point files' sizes were not found or not written again");
     }
     benchmark::DoNotOptimize(checksum);
     if (import.empty()) return;
     const double floorTime = Median(floor), readTime = Median(read), importTime = Median(import);
+    const double outputTime = Median(output);
     state.counters["floor_ms"] = floorTime * 1e3;
     state.counters["read_ms"] = readTime * 1e3;
     state.counters["import_ms"] = importTime * 1e3;
+    state.counters["output_ms"] = outputTime * 1e3;
     state.counters["read/floor"] = readTime / floorTime;
     state.counters["import/read"] = importTime / readTime;
+    state.counters["output/read"] = outputTime / readTime;
+    state.counters["import/(read+output)"] = importTime / (readTime + outputTime);
     state.counters["peak_MB"] = PeakResidentMegabytes();
 }
 
