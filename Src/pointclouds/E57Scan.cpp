@@ -11,6 +11,7 @@
 #include "e57/IntegerNode.hpp"
 #include "e57/ScaledIntegerNode.hpp"
 #include "framework/FiniteCoord.hpp"
+#include "framework/LargeBlock.hpp"
 #include "pointclouds/PartPool.hpp"
 #include "pointclouds/PoseMatrix.hpp"
 #include "pointclouds/PoseQuaternion.hpp"
@@ -45,29 +46,38 @@ double Child(const e57::StructureNode& structure, const char* name) { return Num
 
 // The fields of the blocks side by side, one binding for all their reads:
 // coordinates, and colours, intensity and invalid state where the scan has them and
-// they are asked for.
+// they are asked for. All of them lie in one block of fresh memory: a field that is
+// not read holds zeros.
 struct FieldBlock
 {
-    explicit FieldBlock(std::size_t records) : records(records) {}
+    static constexpr std::size_t Fields = 8;
+
+    explicit FieldBlock(std::size_t records)
+        : records(records), memory(Fields * records * sizeof(double)), x(Field(0)), y(Field(1)), z(Field(2)), red(Field(3)),
+          green(Field(4)), blue(Field(5)), intensity(Field(6)),
+          invalid(reinterpret_cast<std::int64_t*>(memory.Data() + 7 * records * sizeof(double)))
+    {}
 
     std::size_t records;
-    std::vector<double> x, y, z, red, green, blue, intensity;
-    std::vector<std::int64_t> invalid;
+    LargeBlock memory;
+    double *x, *y, *z, *red, *green, *blue, *intensity;
+    std::int64_t* invalid;
     std::vector<e57::SourceDestBuffer> buffers;
     bool invalidBound = false;
 
-    void Bind(const e57::ImageFile& file, const char* field, std::vector<double>& data)
+    void Bind(const e57::ImageFile& file, const char* field, double* data)
     {
-        data.assign(records, 0.0);
-        buffers.emplace_back(file, field, data.data(), data.size(), true, true, sizeof(double));
+        buffers.emplace_back(file, field, data, records, true, true, sizeof(double));
     }
 
     void BindInvalidState(const e57::ImageFile& file)
     {
-        invalid.assign(records, 0);
-        buffers.emplace_back(file, "cartesianInvalidState", invalid.data(), invalid.size(), true, true, sizeof(std::int64_t));
+        buffers.emplace_back(file, "cartesianInvalidState", invalid, records, true, true, sizeof(std::int64_t));
         invalidBound = true;
     }
+
+private:
+    double* Field(std::size_t index) const { return reinterpret_cast<double*>(memory.Data() + index * records * sizeof(double)); }
 };
 
 // The scan's records up to the limit, a block of them with each read: a read of few
@@ -145,8 +155,8 @@ private:
     {
         PointThinning::Tally tally;
         const PoseMatrix pose = pose_;
-        const double *xs = fields_.x.data(), *ys = fields_.y.data(), *zs = fields_.z.data();
-        const std::int64_t* invalid = fields_.invalidBound ? fields_.invalid.data() : nullptr;
+        const double *xs = fields_.x, *ys = fields_.y, *zs = fields_.z;
+        const std::int64_t* invalid = fields_.invalidBound ? fields_.invalid : nullptr;
         for (std::size_t i = begin; i < end; ++i)
         {
             const API_Coord3D point = pose.Transformed(xs[i], ys[i], zs[i]);
@@ -161,10 +171,9 @@ private:
     {
         const PoseMatrix pose = pose_;
         const ScanColours colours = colours_;
-        const double *xs = fields_.x.data(), *ys = fields_.y.data(), *zs = fields_.z.data();
-        const double *red = fields_.red.data(), *green = fields_.green.data(), *blue = fields_.blue.data(),
-                     *intensity = fields_.intensity.data();
-        const std::int64_t* invalid = fields_.invalidBound ? fields_.invalid.data() : nullptr;
+        const double *xs = fields_.x, *ys = fields_.y, *zs = fields_.z;
+        const double *red = fields_.red, *green = fields_.green, *blue = fields_.blue, *intensity = fields_.intensity;
+        const std::int64_t* invalid = fields_.invalidBound ? fields_.invalid : nullptr;
         for (std::size_t i = begin; i < end; ++i)
         {
             const API_Coord3D point = pose.Transformed(xs[i], ys[i], zs[i]);
@@ -244,7 +253,7 @@ std::uint64_t E57Scan::TakeBox(PointCloudBox& box, std::uint64_t& points, const 
         // Before the first point of all the box is empty: every point widens it.
         const bool empty = points == 0;
         ScanBounds bounds(box, empty);
-        const std::int64_t* invalid = fields.invalidBound ? fields.invalid.data() : nullptr;
+        const std::int64_t* invalid = fields.invalidBound ? fields.invalid : nullptr;
         // The records in the block read and where its next 40 start: the user is
         // asked before every 40, as if each were read on its own.
         std::size_t inBlock = 0, next = 0;
@@ -257,7 +266,7 @@ std::uint64_t E57Scan::TakeBox(PointCloudBox& box, std::uint64_t& points, const 
                 if (inBlock == 0) break;
             }
             const std::size_t got = std::min(BlockSize, inBlock - next);
-            pointsSoFar += bounds.Widen(fields.x.data(), fields.y.data(), fields.z.data(), invalid, next, next + got, pose);
+            pointsSoFar += bounds.Widen(fields.x, fields.y, fields.z, invalid, next, next + got, pose);
             records += got;
             next += got;
             if (got < BlockSize) break;
@@ -280,18 +289,10 @@ void E57Scan::WritePoints(std::uint64_t recordLimit, PointThinning& thinning, Po
     fields.Bind(*file_, "cartesianY", fields.y);
     fields.Bind(*file_, "cartesianZ", fields.z);
     const char* const names[] = {"colorRed", "colorGreen", "colorBlue"};
-    std::vector<double>* const data[] = {&fields.red, &fields.green, &fields.blue};
+    double* const data[] = {fields.red, fields.green, fields.blue};
     for (int channel = 0; channel < 3; ++channel)
-    {
-        if (colours.HasChannel(channel))
-            fields.Bind(*file_, names[channel], *data[channel]);
-        else
-            data[channel]->assign(fields.records, 0.0);
-    }
-    if (colours.HasIntensity())
-        fields.Bind(*file_, "intensity", fields.intensity);
-    else
-        fields.intensity.assign(fields.records, 0.0);
+        if (colours.HasChannel(channel)) fields.Bind(*file_, names[channel], data[channel]);
+    if (colours.HasIntensity()) fields.Bind(*file_, "intensity", fields.intensity);
     if (prototype.isDefined("cartesianInvalidState")) fields.BindInvalidState(*file_);
     e57::CompressedVectorReader reader = cloud.reader(fields.buffers);
     {

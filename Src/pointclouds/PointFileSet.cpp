@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "pointclouds/PartPool.hpp"
 
@@ -60,7 +61,6 @@ bool PointFileSet::Open(const PointCloudBox& box)
     {
         LevelFile file;
         file.recorder = std::make_unique<CDataRecorder>(TextCode);
-        file.block.resize(CollectedBytes);
         file.recorder->SetMode(CDataRecorder::ModeHostFileBinary);
         file.recorder->SetPath(FileLocation(level).ToPath().c_str());
         if (file.recorder->OpenWrite() != 0 || !file.recorder->WriteBytes(header, sizeof header))
@@ -70,13 +70,21 @@ bool PointFileSet::Open(const PointCloudBox& box)
         }
         files_.push_back(std::move(file));
     }
+    memory_ = std::make_unique<LargeBlock>(files_.size() * (1 + BlocksUnderway) * CollectedBytes);
+    char* next = reinterpret_cast<char*>(memory_->Data());
+    const auto takeBlock = [&next] {
+        const Block block {next, CollectedBytes, 0};
+        next += CollectedBytes;
+        return block;
+    };
     // Once every file is in its place in the list, which then moves no more.
     for (LevelFile& file : files_)
     {
-        file.underway.assign(BlocksUnderway, Underway {std::vector<char>(CollectedBytes), 0});
+        file.block = takeBlock();
+        for (std::size_t slot = 0; slot < BlocksUnderway; ++slot) file.underway.push_back(takeBlock());
         file.sender = std::make_unique<SlotWorker>(BlocksUnderway, [&file](std::size_t slot) {
-            const Underway& block = file.underway[slot];
-            if (!file.recorder->WriteBytes(block.bytes.data(), block.used)) file.sendFailed = true;
+            const Block& block = file.underway[slot];
+            if (!file.recorder->WriteBytes(block.bytes, block.used)) file.sendFailed = true;
         });
     }
     return true;
@@ -103,9 +111,14 @@ PointFileSet::Appender PointFileSet::Reserve(std::size_t count)
     for (std::size_t level = 0; level < files_.size(); ++level)
     {
         LevelFile& file = files_[level];
-        if (file.used + count * PointSize > file.block.size()) SendCollected(level);
-        if (count * PointSize > file.block.size()) file.block.resize(count * PointSize);
-        appender.at_[level] = file.block.data() + file.used;
+        Block& block = file.block;
+        if (block.used + count * PointSize > block.capacity) SendCollected(level);
+        if (count * PointSize > block.capacity)
+        {
+            file.grown.push_back(std::make_unique<char[]>(count * PointSize));
+            block = {file.grown.back().get(), count * PointSize, 0};
+        }
+        appender.at_[level] = block.bytes + block.used;
     }
     appender.xMin_ = box_.xMin;
     appender.yMin_ = box_.yMin;
@@ -116,18 +129,16 @@ PointFileSet::Appender PointFileSet::Reserve(std::size_t count)
 void PointFileSet::Commit(Appender appender)
 {
     for (std::size_t level = 0; level < files_.size(); ++level)
-        files_[level].used = static_cast<std::size_t>(appender.at_[level] - files_[level].block.data());
+        files_[level].block.used = static_cast<std::size_t>(appender.at_[level] - files_[level].block.bytes);
 }
 
 void PointFileSet::SendCollected(std::size_t level)
 {
     LevelFile& file = files_[level];
-    if (file.used == 0) return;
+    if (file.block.used == 0) return;
     const std::size_t slot = file.sender->NextFree();
-    Underway& block = file.underway[slot];
-    block.used = file.used;
-    block.bytes.swap(file.block);
-    file.used = 0;
+    std::swap(file.underway[slot], file.block);
+    file.block.used = 0;
     file.sender->HandOver();
 }
 
@@ -164,5 +175,6 @@ bool PointFileSet::Close()
     const bool allWhole = !failed_ && files_.size() == levelCount_ &&
                           std::all_of(whole.begin(), whole.begin() + files_.size(), [](bool done) { return done; });
     files_.clear();
+    memory_.reset();
     return allWhole;
 }

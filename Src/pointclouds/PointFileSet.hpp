@@ -10,6 +10,7 @@
 #include "GS/UniString.hpp"
 #include "IO/Location.hpp"
 #include "framework/CDataRecorder.hpp"
+#include "framework/LargeBlock.hpp"
 #include "pointclouds/CloudPoint.hpp"
 #include "pointclouds/PointCloudBox.hpp"
 #include "pointclouds/PointThinning.hpp"
@@ -95,25 +96,28 @@ public:
     bool Close();
 
 private:
-    // Points are collected up to this many bytes a level before they are written.
-    static constexpr std::size_t CollectedBytes = 256 * 1024;
+    // Points are collected up to this many bytes a level before they are written:
+    // room for the largest blocks the import puts at once (20,480 points).
+    static constexpr std::size_t CollectedBytes = 320 * 1024;
     // Collected blocks go to each level's file on a thread of the level's own, at
     // most this many a level on their way at a time.
     static constexpr std::size_t BlocksUnderway = 4;
 
-    // A level's collected points on their way to its file.
-    struct Underway
+    // Points collected for a level's file: in the set's memory, or in memory of its
+    // own where more points were put at once than a block holds.
+    struct Block
     {
-        std::vector<char> bytes;
+        char* bytes = nullptr;
+        std::size_t capacity = 0;
         std::size_t used = 0;
     };
 
     struct LevelFile
     {
         std::unique_ptr<CDataRecorder> recorder;
-        std::vector<char> block;
-        std::size_t used = 0;
-        std::vector<Underway> underway;
+        Block block;
+        std::vector<Block> underway;
+        std::vector<std::unique_ptr<char[]>> grown;
         // The sending thread's alone until it has finished.
         bool sendFailed = false;
         // Last: its thread ends before the blocks and the file go.
@@ -130,6 +134,8 @@ private:
     std::string name_;
     std::uint32_t levelCount_;
     PointCloudBox box_;
+    // Every level's blocks, taken at once: before the files, whose threads use them.
+    std::unique_ptr<LargeBlock> memory_;
     std::vector<LevelFile> files_;
     bool failed_ = false;
 };

@@ -11,12 +11,14 @@
 class PointList : public CloudPointSource
 {
 public:
-    explicit PointList(std::vector<CloudPoint> points = {}) : points_(std::move(points)) {}
+    // The points go to the files `chunk` at a time.
+    explicit PointList(std::vector<CloudPoint> points = {}, std::size_t chunk = 7) : points_(std::move(points)), chunk_(chunk) {}
     void Deliver(PointFileSet& files) override;
     int deliveries = 0;
 
 private:
     std::vector<CloudPoint> points_;
+    std::size_t chunk_;
 };
 
 CloudPoint Point(double x, double y, double z, double r = 0, double g = 0, double b = 0, std::uint32_t level = 0);

@@ -30,10 +30,11 @@ std::vector<std::string> Files(const std::string& folder)
 }
 
 // Writes the points as one cloud; true when every file was written whole.
-bool WriteCloud(const std::string& folder, const char* name, std::uint32_t levels, const std::vector<CloudPoint>& points)
+bool WriteCloud(const std::string& folder, const char* name, std::uint32_t levels, const std::vector<CloudPoint>& points,
+                std::size_t chunk = 7)
 {
     PointFileSet files(IO::Location(folder), GS::UniString(name), levels);
-    PointList list(points);
+    PointList list(points, chunk);
     const bool opened = files.Open(BoxOf(points));
     if (opened) list.Deliver(files);
     return files.Close() && opened;
@@ -100,32 +101,37 @@ TEST(PointFiles, EachLevelHasItsFileWithItsPointsInOrderAndTheWholeBox)
 }
 
 // 200,000 points over three levels, point i on level i mod 3: about 1 MB a file,
-// many collected blocks each, in order and whole. Point i lies at (i, i / 2, 1)
-// with the colour (i mod 256, i / 256 mod 256, 7i mod 256); the box minimum is (0, 0, 1).
+// many collected blocks each, in order and whole, whether the points come a few at
+// a time or more at once than a collected block holds (25,000 or all of them).
+// Point i lies at (i, i / 2, 1) with the colour (i mod 256, i / 256 mod 256,
+// 7i mod 256); the box minimum is (0, 0, 1).
 TEST(PointFiles, ManyCollectedBlocksArriveWholeAndInOrder)
 {
-    TempFolder folder;
     constexpr int Count = 200000;
     std::vector<CloudPoint> points;
     for (int i = 0; i < Count; ++i)
         points.push_back(Point(i, 0.5 * i, 1, i % 256, i / 256 % 256, 7 * i % 256, static_cast<std::uint32_t>(i % 3)));
-    ASSERT_TRUE(WriteCloud(folder.path(), "Scan", 3, points));
-    const std::size_t counts[3] = {66667, 66667, 66666};
-    for (std::uint32_t level = 0; level < 3; ++level)
+    for (const std::size_t chunk : {std::size_t {7}, std::size_t {25000}, std::size_t {Count}})
     {
-        const auto bytes = FileBytes(folder.path() + "/Scan" + PointFileSet::Suffix(3, level) + ".gspc");
-        ASSERT_EQ(bytes.size(), 32 + 15 * counts[level]) << level;
-        std::size_t wrong = 0;
-        for (std::size_t k = 0; k < counts[level]; ++k)
+        TempFolder folder;
+        ASSERT_TRUE(WriteCloud(folder.path(), "Scan", 3, points, chunk)) << chunk;
+        const std::size_t counts[3] = {66667, 66667, 66666};
+        for (std::uint32_t level = 0; level < 3; ++level)
         {
-            const int i = static_cast<int>(3 * k + level);
-            const std::uint8_t* at = bytes.data() + 32 + 15 * k;
-            float place[3];
-            std::memcpy(place, at, sizeof place);
-            wrong += place[0] != float(i) || place[1] != float(0.5 * i) || place[2] != 0.0f;
-            wrong += at[12] != i % 256 || at[13] != i / 256 % 256 || at[14] != 7 * i % 256;
+            const auto bytes = FileBytes(folder.path() + "/Scan" + PointFileSet::Suffix(3, level) + ".gspc");
+            ASSERT_EQ(bytes.size(), 32 + 15 * counts[level]) << chunk << " at a time, level " << level;
+            std::size_t wrong = 0;
+            for (std::size_t k = 0; k < counts[level]; ++k)
+            {
+                const int i = static_cast<int>(3 * k + level);
+                const std::uint8_t* at = bytes.data() + 32 + 15 * k;
+                float place[3];
+                std::memcpy(place, at, sizeof place);
+                wrong += place[0] != float(i) || place[1] != float(0.5 * i) || place[2] != 0.0f;
+                wrong += at[12] != i % 256 || at[13] != i / 256 % 256 || at[14] != 7 * i % 256;
+            }
+            EXPECT_EQ(wrong, 0u) << chunk << " at a time, level " << level;
         }
-        EXPECT_EQ(wrong, 0u) << level;
     }
 }
 
