@@ -1,6 +1,7 @@
 #include "e57/CompressedVectorNode.hpp"
 
 #include <limits>
+#include <utility>
 
 #include "e57/E57Exception.hpp"
 #include "e57/Element.hpp"
@@ -23,10 +24,19 @@ StructureNode CompressedVectorNode::prototype() const {
 }
 
 CompressedVectorReader CompressedVectorNode::reader(const std::vector<SourceDestBuffer>& buffers) const {
+    return reader(buffers, nullptr);
+}
+
+std::shared_ptr<const PacketIndex> CompressedVectorNode::packetIndex() const {
+    return CompressedVectorReader::indexOf(*image(), element());
+}
+
+CompressedVectorReader CompressedVectorNode::reader(const std::vector<SourceDestBuffer>& buffers,
+                                                    std::shared_ptr<const PacketIndex> index) const {
     for (const auto& buffer : buffers)
         if (buffer.image() != image().get())
             throw E57Exception(ErrorCode::BadBuffers, buffer.path() + ": the buffer was made for another image file");
-    return CompressedVectorReader(image(), element(), buffers);
+    return CompressedVectorReader(image(), element(), buffers, std::move(index));
 }
 
 }  // namespace e57

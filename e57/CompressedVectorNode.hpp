@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "e57/CompressedVectorReader.hpp"
@@ -19,6 +20,13 @@ public:
     // The fields of one record, in bytestream order.
     StructureNode prototype() const;
     CompressedVectorReader reader(const std::vector<SourceDestBuffer>& buffers) const;
+    // Where the records' fields lie in the file, read from the packets' headers alone;
+    // for readers that start at any record.
+    std::shared_ptr<const PacketIndex> packetIndex() const;
+    // A reader that can seek to any record through the index, on a handle of the file
+    // of its own: readers made so may read side by side on threads of their own.
+    CompressedVectorReader reader(const std::vector<SourceDestBuffer>& buffers,
+                                  std::shared_ptr<const PacketIndex> index) const;
 };
 
 }  // namespace e57

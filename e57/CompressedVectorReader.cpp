@@ -9,6 +9,8 @@
 #include "e57/E57Exception.hpp"
 #include "e57/Element.hpp"
 #include "e57/ImageData.hpp"
+#include "e57/PacketHeader.hpp"
+#include "e57/PacketIndex.hpp"
 #include "e57/PagedFile.hpp"
 
 namespace e57 {
@@ -67,10 +69,45 @@ void checkRecordCountFits(const Element& node, const std::vector<Leaf>& leaves, 
 }  // namespace
 
 CompressedVectorReader::CompressedVectorReader(std::shared_ptr<const ImageData> image, const Element& node,
-                                               const std::vector<SourceDestBuffer>& buffers)
-    : image_(std::move(image)), file_(image_->file), recordCount_(node.count) {
+                                               const std::vector<SourceDestBuffer>& buffers,
+                                               std::shared_ptr<const PacketIndex> index)
+    : image_(std::move(image)), index_(std::move(index)), file_(image_->file), recordCount_(node.count) {
     if (!file_->isOpen()) throw E57Exception(ErrorCode::FileClosed, node.path());
+    if (index_) file_ = file_->reopen();
     bind(node, buffers);
+}
+
+std::shared_ptr<const PacketIndex> CompressedVectorReader::indexOf(const ImageData& image, const Element& node) {
+    PagedFile& file = *image.file;
+    if (!file.isOpen()) throw E57Exception(ErrorCode::FileClosed, node.path());
+    std::vector<Leaf> leaves;
+    collectLeaves(childOf(node, "prototype", NodeType::Structure), "", leaves);
+    auto index = std::make_shared<PacketIndex>(leaves.size());
+    if (node.count == 0 && node.fileOffset == 0) return index;
+    const CompressedVectorSection section(file, node);
+    checkRecordCountFits(node, leaves, section.length());
+    // The packets up to those that hold every field's last value; a String field's
+    // values have no fixed width and are not looked for.
+    std::vector<std::uint64_t> needed;
+    for (const auto& leaf : leaves) {
+        const unsigned bits = leaf.second->type == NodeType::String ? 0 : leaf.second->bitWidth();
+        needed.push_back((node.count * bits + 7) / 8);
+    }
+    const auto read = [&file](std::uint64_t offset, void* destination, std::size_t size) {
+        file.readLogicalDirect(offset, destination, size);
+    };
+    const auto allThere = [&] {
+        for (std::size_t field = 0; field < leaves.size(); ++field)
+            if (index->bytes(field) < needed[field]) return false;
+        return true;
+    };
+    PacketHeader packet;
+    for (std::uint64_t at = section.dataStart(); !allThere() && section.end() - at >= 4; at += packet.length) {
+        packet.readStart(read, at, section.end(), node.path());
+        packet.readRest(read, leaves.size(), node.path());
+        if (packet.isData) index->add(packet);
+    }
+    return index;
 }
 
 void CompressedVectorReader::bind(const Element& node, const std::vector<SourceDestBuffer>& buffers) {
@@ -91,6 +128,8 @@ void CompressedVectorReader::bind(const Element& node, const std::vector<SourceD
         throw E57Exception(ErrorCode::UnsupportedCodec, node.path() + ": only bit-packed fields are supported");
     std::vector<Leaf> leaves;
     collectLeaves(prototype, "", leaves);
+    if (index_ && index_->fieldCount() != leaves.size())
+        throw E57Exception(ErrorCode::BadBuffers, node.path() + ": the packet index was made for another node");
 
     // A scan without points may have no section at all.
     FieldChannel::Stream stream{0, leaves.size(), 0, 0};
@@ -125,6 +164,8 @@ std::size_t CompressedVectorReader::read(std::size_t first, std::size_t limit) {
                                                       std::to_string(capacity_));
     const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(limit, recordCount_ - recordsRead_));
     if (count == 0) return 0;
+    // A reader with a handle of its own stops reading when its image file is closed too.
+    if (!image_->file->isOpen()) throw E57Exception(ErrorCode::FileClosed, "read after the image file was closed");
     try {
         // The fields are taken a slice of records at a time, so that they read from the
         // same few pages however large the caller's block is.
@@ -139,6 +180,21 @@ std::size_t CompressedVectorReader::read(std::size_t first, std::size_t limit) {
     }
     recordsRead_ += count;
     return count;
+}
+
+void CompressedVectorReader::seek(std::uint64_t record) {
+    if (!open_) throw E57Exception(ErrorCode::ReaderClosed, "seek after close");
+    if (!index_) throw E57Exception(ErrorCode::BadBuffers, "a seek needs a reader made with the packet index");
+    if (record > recordCount_)
+        throw E57Exception(ErrorCode::BadBuffers,
+                           "a seek to record " + std::to_string(record) + " of " + std::to_string(recordCount_));
+    try {
+        for (auto& channel : channels_) channel.seek(*index_, record);
+    } catch (...) {
+        close();
+        throw;
+    }
+    recordsRead_ = record;
 }
 
 void CompressedVectorReader::close() {

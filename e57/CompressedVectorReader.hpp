@@ -10,6 +10,7 @@
 
 namespace e57 {
 
+class PacketIndex;
 class PagedFile;
 struct Element;
 struct ImageData;
@@ -28,6 +29,9 @@ public:
     // Reads at most count records into the buffers' slots from first on, so that
     // one binding can take many reads side by side; the records read.
     std::size_t read(std::size_t first, std::size_t count);
+    // Goes to the record, which the next read starts with: only for a reader made with
+    // the node's packet index.
+    void seek(std::uint64_t record);
     void close();
     bool isOpen() const { return open_; }
     std::uint64_t recordCount() const { return recordCount_; }
@@ -36,12 +40,17 @@ public:
 private:
     friend class CompressedVectorNode;
 
+    // With an index, the reader reads the file through a handle of its own, so that
+    // readers of one node can read side by side on threads of their own.
     CompressedVectorReader(std::shared_ptr<const ImageData> image, const Element& node,
-                           const std::vector<SourceDestBuffer>& buffers);
+                           const std::vector<SourceDestBuffer>& buffers,
+                           std::shared_ptr<const PacketIndex> index = nullptr);
+    static std::shared_ptr<const PacketIndex> indexOf(const ImageData& image, const Element& node);
     void bind(const Element& node, const std::vector<SourceDestBuffer>& buffers);
 
     // The element tree stays while the channels point into it.
     std::shared_ptr<const ImageData> image_;
+    std::shared_ptr<const PacketIndex> index_;
     std::shared_ptr<PagedFile> file_;
     std::vector<FieldChannel> channels_;
     std::uint64_t recordCount_;

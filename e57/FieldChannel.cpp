@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "e57/Element.hpp"
+#include "e57/PacketIndex.hpp"
 #include "e57/PagedFile.hpp"
 #include "e57/VectorKernels.hpp"
 
@@ -84,8 +85,6 @@ bool realFits(double value) {
     else
         return value >= lowest && value <= highest;
 }
-
-std::uint16_t loadU16(const unsigned char* bytes) { return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)); }
 
 }  // namespace
 
@@ -297,7 +296,9 @@ Out FieldChannel::fromReal(double value) const {
 
 std::size_t FieldChannel::available() const {
     if (bits_ == 0) return std::numeric_limits<std::size_t>::max();
-    return static_cast<std::size_t>((validBytes_ * 8 - bitPosition_) / bits_);
+    // After a seek the first bits to skip lie in bytes not yet taken.
+    const std::uint64_t held = std::uint64_t{validBytes_} * 8;
+    return held > bitPosition_ ? static_cast<std::size_t>((held - bitPosition_) / bits_) : 0;
 }
 
 void FieldChannel::refill() {
@@ -316,56 +317,45 @@ void FieldChannel::refill() {
 }
 
 std::uint16_t FieldChannel::nextBufferLength() {
+    const auto read = [this](std::uint64_t offset, void* destination, std::size_t size) {
+        file_.readLogical(offset, destination, size);
+    };
     for (;;) {
         if (packet_ >= stream_.sectionEnd || stream_.sectionEnd - packet_ < 4)
             fail(ErrorCode::BadPacket, "the section ends after " + std::to_string(valuesDecoded_) + " values");
-        const std::uint64_t start = packet_;
-        const auto failAt = [this, start](const std::string& what) {
-            fail(ErrorCode::BadPacket, "packet at logical offset " + std::to_string(start) + " " + what);
-        };
-        unsigned char header[6];
-        file_.readLogical(start, header, 4);
-        const std::uint64_t length = std::uint64_t{loadU16(header + 2)} + 1;
-        if (length > stream_.sectionEnd - start) failAt("runs past the end of its section");
+        header_.readStart(read, packet_, stream_.sectionEnd, field_->path());
         // Every page of the packet is checked, also where only fields that no buffer
         // takes lie: at once, which is faster than page by page.
-        file_.verifyLogical(start, length);
-        packet_ += length;
-        switch (header[0]) {
-            case 0:
-                if (length < 16) failAt("is an index packet shorter than its header");
-                continue;
-            case 2: continue;
-            case 1: break;
-            default: failAt("has unknown type " + std::to_string(header[0]));
-        }
-        if (length < 6) failAt("is a data packet shorter than its header");
-        file_.readLogical(start + 4, header + 4, 2);
-        const std::size_t streams = loadU16(header + 4);
-        if (streams != stream_.count)
-            failAt("has " + std::to_string(streams) + " bytestreams, the prototype " + std::to_string(stream_.count) +
-                   " fields");
-        const std::uint64_t headerLength = 6 + 2 * std::uint64_t{streams};
-        if (headerLength > length) failAt("has bytestream lengths that run past its end");
+        file_.verifyLogical(header_.start, header_.length);
+        packet_ += header_.length;
+        header_.readRest(read, stream_.count, field_->path());
+        if (!header_.isData) continue;
         std::uint64_t before = 0;
-        std::uint64_t total = 0;
-        std::uint16_t mine = 0;
-        std::uint16_t lengths[256];
-        for (std::size_t first = 0; first < streams; first += 256) {
-            const std::size_t chunk = std::min<std::size_t>(256, streams - first);
-            file_.readLogical(start + 6 + 2 * first, lengths, 2 * chunk);
-            for (std::size_t i = 0; i < chunk; ++i) {
-                if (first + i == stream_.index) {
-                    before = total;
-                    mine = lengths[i];
-                }
-                total += lengths[i];
-            }
-        }
-        if (headerLength + total > length) failAt("has bytestreams that run past its end");
-        bufferOffset_ = start + headerLength + before;
-        return mine;
+        for (std::size_t i = 0; i < stream_.index; ++i) before += header_.lengths[i];
+        bufferOffset_ = header_.streamsStart + before;
+        return header_.lengths[stream_.index];
     }
+}
+
+void FieldChannel::seek(const PacketIndex& index, std::uint64_t record) {
+    validBytes_ = 0;
+    bufferRemaining_ = 0;
+    bitPosition_ = 0;
+    valuesDecoded_ = record;
+    if (bits_ == 0) return;
+    const std::uint64_t bit = record * bits_;
+    PacketIndex::Place place;
+    if (!index.locate(stream_.index, bit >> 3, place)) {
+        // The stream holds no more: the next value finds the section's end.
+        valuesDecoded_ = index.bytes(stream_.index) * 8 / bits_;
+        packet_ = stream_.sectionEnd;
+        return;
+    }
+    file_.verifyLogical(place.packetStart, place.packetLength);
+    packet_ = place.packetStart + place.packetLength;
+    bufferOffset_ = place.offset;
+    bufferRemaining_ = place.remaining;
+    bitPosition_ = bit & 7;
 }
 
 void FieldChannel::fail(ErrorCode code, const std::string& what) const {

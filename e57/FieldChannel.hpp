@@ -7,10 +7,12 @@
 
 #include "e57/BitUnpacker.hpp"
 #include "e57/E57Exception.hpp"
+#include "e57/PacketHeader.hpp"
 #include "e57/SourceDestBuffer.hpp"
 
 namespace e57 {
 
+class PacketIndex;
 class PagedFile;
 struct Element;
 
@@ -31,6 +33,9 @@ public:
 
     // Writes the next count values to the buffer's slots from first on.
     void decode(std::size_t first, std::size_t count) { (this->*decoder_)(out_ + first * stride_, count); }
+    // Goes to the record, whose value is decoded next; its packet is checked as the
+    // policy says.
+    void seek(const PacketIndex& index, std::uint64_t record);
 
 private:
     enum class Mode { Integer, Scaled, Single, Double };
@@ -88,6 +93,7 @@ private:
     BitUnpacker unpacker_;
 
     std::uint64_t packet_;
+    PacketHeader header_;             // of the packet read last, kept for its lengths' memory
     std::uint64_t bufferOffset_ = 0;  // the rest of this field's buffer in the current packet
     std::uint16_t bufferRemaining_ = 0;
     std::vector<unsigned char> bytes_;

@@ -44,7 +44,12 @@ void PagedFile::requireOpen() const {
     if (descriptor_ < 0) throw E57Exception(ErrorCode::FileClosed, path_);
 }
 
-void PagedFile::readFully(std::uint64_t physicalOffset, void* destination, std::size_t size) {
+std::shared_ptr<PagedFile> PagedFile::reopen() const {
+    requireOpen();
+    return std::make_shared<PagedFile>(path_, checksumPercent_);
+}
+
+void PagedFile::readFully(std::uint64_t physicalOffset, void* destination, std::size_t size) const {
     auto* out = static_cast<unsigned char*>(destination);
     while (size > 0) {
         const ssize_t got = ::pread(descriptor_, out, size, static_cast<off_t>(physicalOffset));
@@ -118,19 +123,20 @@ void PagedFile::checkPages(Window& window, std::uint64_t first, std::uint64_t la
     std::array<std::uint32_t, kWindowPages> computed;
     Crc32c::computeEach(pages.data(), count, kPayloadSize, computed.data());
     for (std::size_t i = 0; i < count; ++i) {
-        const unsigned char* bytes = pages[i];
-        const std::uint32_t stored = (std::uint32_t{bytes[1020]} << 24) | (std::uint32_t{bytes[1021]} << 16) |
-                                     (std::uint32_t{bytes[1022]} << 8) | std::uint32_t{bytes[1023]};
-        if (computed[i] != stored) {
-            const std::uint64_t page = base + slots[i];
-            char text[160];
-            std::snprintf(text, sizeof text, "page %llu (offset %llu): stored 0x%08X, computed 0x%08X",
-                          static_cast<unsigned long long>(page), static_cast<unsigned long long>(page * kPageSize),
-                          stored, computed[i]);
-            throw E57Exception(ErrorCode::BadChecksum, path_ + ": " + text);
-        }
+        checkPageBytes(base + slots[i], pages[i], computed[i]);
         window.verified->set(slots[i]);
     }
+}
+
+void PagedFile::checkPageBytes(std::uint64_t page, const unsigned char* bytes, std::uint32_t computed) const {
+    const std::uint32_t stored = (std::uint32_t{bytes[1020]} << 24) | (std::uint32_t{bytes[1021]} << 16) |
+                                 (std::uint32_t{bytes[1022]} << 8) | std::uint32_t{bytes[1023]};
+    if (computed == stored) return;
+    char text[160];
+    std::snprintf(text, sizeof text, "page %llu (offset %llu): stored 0x%08X, computed 0x%08X",
+                  static_cast<unsigned long long>(page), static_cast<unsigned long long>(page * kPageSize), stored,
+                  computed);
+    throw E57Exception(ErrorCode::BadChecksum, path_ + ": " + text);
 }
 
 void PagedFile::verifyPage(std::uint64_t page) {
@@ -143,10 +149,7 @@ void PagedFile::verifyPage(std::uint64_t page) {
 void PagedFile::verifyLogical(std::uint64_t logicalOffset, std::uint64_t size) {
     requireOpen();
     if (size == 0) return;
-    if (logicalOffset > logicalSize_ || size > logicalSize_ - logicalOffset)
-        throw E57Exception(ErrorCode::ReadOutsideFile, "logical offset " + std::to_string(logicalOffset) + " length " +
-                                                           std::to_string(size) + " beyond the end of the data at " +
-                                                           std::to_string(logicalSize_));
+    requireInside(logicalOffset, size);
     const std::uint64_t last = (logicalOffset + size - 1) / kPayloadSize;
     for (std::uint64_t page = logicalOffset / kPayloadSize; page <= last;) {
         Window& window = windowFor(page);
@@ -164,12 +167,34 @@ void PagedFile::readLogicalChecked(std::uint64_t logicalOffset, void* destinatio
     read(logicalOffset, destination, size, true);
 }
 
-void PagedFile::read(std::uint64_t logicalOffset, void* destination, std::size_t size, bool checkEveryPage) {
-    requireOpen();
+void PagedFile::requireInside(std::uint64_t logicalOffset, std::uint64_t size) const {
     if (logicalOffset > logicalSize_ || size > logicalSize_ - logicalOffset)
         throw E57Exception(ErrorCode::ReadOutsideFile, "logical offset " + std::to_string(logicalOffset) + " length " +
                                                            std::to_string(size) + " beyond the end of the data at " +
                                                            std::to_string(logicalSize_));
+}
+
+void PagedFile::readLogicalDirect(std::uint64_t logicalOffset, void* destination, std::size_t size) const {
+    requireOpen();
+    requireInside(logicalOffset, size);
+    auto* out = static_cast<unsigned char*>(destination);
+    unsigned char page[kPageSize];
+    while (size > 0) {
+        const std::uint64_t index = logicalOffset / kPayloadSize;
+        const std::uint64_t inPage = logicalOffset % kPayloadSize;
+        readFully(index * kPageSize, page, kPageSize);
+        if (selectedForCheck(index)) checkPageBytes(index, page, Crc32c::compute(page, kPayloadSize));
+        const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size, kPayloadSize - inPage));
+        std::memcpy(out, page + inPage, chunk);
+        out += chunk;
+        size -= chunk;
+        logicalOffset += chunk;
+    }
+}
+
+void PagedFile::read(std::uint64_t logicalOffset, void* destination, std::size_t size, bool checkEveryPage) {
+    requireOpen();
+    requireInside(logicalOffset, size);
     auto* out = static_cast<unsigned char*>(destination);
     while (size > 0) {
         const std::uint64_t page = logicalOffset / kPayloadSize;

@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -39,8 +40,14 @@ public:
     void readLogical(std::uint64_t logicalOffset, void* destination, std::size_t size);
     // The same, with every page's checksum tested whatever the policy.
     void readLogicalChecked(std::uint64_t logicalOffset, void* destination, std::size_t size);
+    // A few bytes outside the windows: the pages that hold them are read on their own
+    // and checked as the policy selects them, every time. Other threads may call it
+    // beside each other, as it changes nothing of the file's state.
+    void readLogicalDirect(std::uint64_t logicalOffset, void* destination, std::size_t size) const;
     bool isOpen() const { return descriptor_ >= 0; }
     void close();
+    // The same file once more, with windows of its own, for a reader on another thread.
+    std::shared_ptr<PagedFile> reopen() const;
 
     // A physical offset that points into a checksum has no logical counterpart.
     static bool isPayloadOffset(std::uint64_t physicalOffset) { return physicalOffset % kPageSize < kPayloadSize; }
@@ -70,7 +77,9 @@ private:
     void checkPages(Window& window, std::uint64_t first, std::uint64_t last, bool always);
     void read(std::uint64_t logicalOffset, void* destination, std::size_t size, bool checkEveryPage);
     bool selectedForCheck(std::uint64_t page) const;
-    void readFully(std::uint64_t physicalOffset, void* destination, std::size_t size);
+    void checkPageBytes(std::uint64_t page, const unsigned char* bytes, std::uint32_t computed) const;
+    void readFully(std::uint64_t physicalOffset, void* destination, std::size_t size) const;
+    void requireInside(std::uint64_t logicalOffset, std::uint64_t size) const;
     void requireOpen() const;
 
     std::string path_;

@@ -51,6 +51,11 @@ std::uint64_t readPoints(const e57::ImageFile& file, const e57::CompressedVector
         total += count;
     }
     reader.close();
+    // Once more from the middle, through the packet index, as the import's threads read.
+    e57::CompressedVectorReader seeking = points.reader(buffers, points.packetIndex());
+    seeking.seek(total / 2);
+    seeking.read();
+    seeking.close();
     return total;
 }
 
