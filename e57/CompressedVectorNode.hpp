@@ -20,8 +20,9 @@ public:
     // The fields of one record, in bytestream order.
     StructureNode prototype() const;
     CompressedVectorReader reader(const std::vector<SourceDestBuffer>& buffers) const;
-    // Where the records' fields lie in the file, read from the packets' headers alone;
-    // for readers that start at any record.
+    // Where the records' fields lie in the file, for readers that start at any record:
+    // read from the packets' headers alone, on a thread of its own, while such readers
+    // already read.
     std::shared_ptr<const PacketIndex> packetIndex() const;
     // A reader that can seek to any record through the index, on a handle of the file
     // of its own: readers made so may read side by side on threads of their own.

@@ -9,7 +9,6 @@
 #include "e57/E57Exception.hpp"
 #include "e57/Element.hpp"
 #include "e57/ImageData.hpp"
-#include "e57/PacketHeader.hpp"
 #include "e57/PacketIndex.hpp"
 #include "e57/PagedFile.hpp"
 
@@ -82,8 +81,7 @@ std::shared_ptr<const PacketIndex> CompressedVectorReader::indexOf(const ImageDa
     if (!file.isOpen()) throw E57Exception(ErrorCode::FileClosed, node.path());
     std::vector<Leaf> leaves;
     collectLeaves(childOf(node, "prototype", NodeType::Structure), "", leaves);
-    auto index = std::make_shared<PacketIndex>(leaves.size());
-    if (node.count == 0 && node.fileOffset == 0) return index;
+    if (node.count == 0 && node.fileOffset == 0) return std::make_shared<PacketIndex>(leaves.size());
     const CompressedVectorSection section(file, node);
     checkRecordCountFits(node, leaves, section.length());
     // The packets up to those that hold every field's last value; a String field's
@@ -93,21 +91,8 @@ std::shared_ptr<const PacketIndex> CompressedVectorReader::indexOf(const ImageDa
         const unsigned bits = leaf.second->type == NodeType::String ? 0 : leaf.second->bitWidth();
         needed.push_back((node.count * bits + 7) / 8);
     }
-    const auto read = [&file](std::uint64_t offset, void* destination, std::size_t size) {
-        file.readLogicalDirect(offset, destination, size);
-    };
-    const auto allThere = [&] {
-        for (std::size_t field = 0; field < leaves.size(); ++field)
-            if (index->bytes(field) < needed[field]) return false;
-        return true;
-    };
-    PacketHeader packet;
-    for (std::uint64_t at = section.dataStart(); !allThere() && section.end() - at >= 4; at += packet.length) {
-        packet.readStart(read, at, section.end(), node.path());
-        packet.readRest(read, leaves.size(), node.path());
-        if (packet.isData) index->add(packet);
-    }
-    return index;
+    return std::make_shared<PacketIndex>(file.reopen(), section.dataStart(), section.end(), std::move(needed),
+                                         node.path());
 }
 
 void CompressedVectorReader::bind(const Element& node, const std::vector<SourceDestBuffer>& buffers) {

@@ -174,22 +174,12 @@ void PagedFile::requireInside(std::uint64_t logicalOffset, std::uint64_t size) c
                                                            std::to_string(logicalSize_));
 }
 
-void PagedFile::readLogicalDirect(std::uint64_t logicalOffset, void* destination, std::size_t size) const {
+void PagedFile::readPageDirect(std::uint64_t page, unsigned char* bytes) const {
     requireOpen();
-    requireInside(logicalOffset, size);
-    auto* out = static_cast<unsigned char*>(destination);
-    unsigned char page[kPageSize];
-    while (size > 0) {
-        const std::uint64_t index = logicalOffset / kPayloadSize;
-        const std::uint64_t inPage = logicalOffset % kPayloadSize;
-        readFully(index * kPageSize, page, kPageSize);
-        if (selectedForCheck(index)) checkPageBytes(index, page, Crc32c::compute(page, kPayloadSize));
-        const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size, kPayloadSize - inPage));
-        std::memcpy(out, page + inPage, chunk);
-        out += chunk;
-        size -= chunk;
-        logicalOffset += chunk;
-    }
+    if (page >= physicalSize_ / kPageSize)
+        throw E57Exception(ErrorCode::ReadOutsideFile, "page " + std::to_string(page) + " beyond end of file");
+    readFully(page * kPageSize, bytes, kPageSize);
+    if (selectedForCheck(page)) checkPageBytes(page, bytes, Crc32c::compute(bytes, kPayloadSize));
 }
 
 void PagedFile::read(std::uint64_t logicalOffset, void* destination, std::size_t size, bool checkEveryPage) {

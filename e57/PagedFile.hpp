@@ -40,10 +40,10 @@ public:
     void readLogical(std::uint64_t logicalOffset, void* destination, std::size_t size);
     // The same, with every page's checksum tested whatever the policy.
     void readLogicalChecked(std::uint64_t logicalOffset, void* destination, std::size_t size);
-    // A few bytes outside the windows: the pages that hold them are read on their own
-    // and checked as the policy selects them, every time. Other threads may call it
-    // beside each other, as it changes nothing of the file's state.
-    void readLogicalDirect(std::uint64_t logicalOffset, void* destination, std::size_t size) const;
+    // One page outside the windows, checked as the policy selects it, every time: for
+    // a few bytes here and there. Threads may call it side by side, as it changes
+    // nothing of the file's state.
+    void readPageDirect(std::uint64_t page, unsigned char* bytes) const;
     bool isOpen() const { return descriptor_ >= 0; }
     void close();
     // The same file once more, with windows of its own, for a reader on another thread.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,22 +18,21 @@
 #include "pointclouds/PoseQuaternion.hpp"
 #include "pointclouds/ScanBounds.hpp"
 #include "pointclouds/ScanColours.hpp"
-#include "pointclouds/SlotWorker.hpp"
+#include "pointclouds/SlotFillers.hpp"
 
 namespace
 {
 
-// The box's block, 64 blocks of 40 read at once: 20 KB a field, which stays in the
-// processor's cache.
-constexpr std::size_t BoxRecords = 64 * E57Scan::BlockSize;
-// The points' blocks go to the thread that writes them: large, so that the two
-// threads seldom wait for each other; four in turn, one being read, one being
-// written, one each way in between. With their eight fields they take 5 MB.
-constexpr std::size_t WriteSlotRecords = 512 * E57Scan::BlockSize;
-constexpr std::size_t WriteSlots = 4;
-// Each block is written in parts side by side, beside the threads that read the
-// blocks and send the bytes to the files.
-constexpr std::size_t BusyThreads = 3;
+// The scan is read in pieces of 512 blocks of 40 records, on threads side by side,
+// each piece into a slot of its own; the box's reading and the points' writing take
+// the pieces in the records' order. A piece of every field takes 640 KB.
+constexpr std::size_t PieceRecords = 512 * E57Scan::BlockSize;
+// The box's reading beside the thread that widens the box.
+constexpr std::size_t MaxBoxReaders = 4;
+// The points' reading beside the thread that writes them with its helpers, each block
+// in parts side by side, and the threads that send the bytes to the files.
+constexpr std::size_t BusyThreads = 4;
+constexpr std::size_t MaxWriteReaders = 3;
 constexpr std::size_t MaxWriteHelpers = 3;
 
 double NumberOf(const e57::Node& node)
@@ -80,33 +80,53 @@ private:
     double* Field(std::size_t index) const { return reinterpret_cast<double*>(memory.Data() + index * records * sizeof(double)); }
 };
 
-// The scan's records up to the limit, a block of them with each read: a read of few
-// records costs the reader nearly as much as one of many. A read that fails gives
-// the scan up at once.
-class ScanReading
+// The scan's records up to the limit, read in pieces on threads of their own, each
+// thread with a reader of its own into the block's slots, two slots a thread. The
+// pieces come in the records' order; a read that fails gives the scan up in its turn.
+class ParallelReading
 {
 public:
-    ScanReading(e57::CompressedVectorReader& reader, std::uint64_t recordLimit, std::size_t blockRecords)
-        : reader_(reader), limit_(recordLimit), blockRecords_(blockRecords)
-    {}
-
-    // The records of the next block, read into the buffers from record `first` on;
-    // 0 after the last.
-    std::size_t Next(std::size_t first)
+    struct Piece
     {
-        if (read_ >= limit_) return 0;
-        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(blockRecords_, limit_ - read_));
-        const std::size_t got = reader_.read(first, wanted);
-        // Fewer than asked for: the scan has no more.
-        read_ = got < wanted ? limit_ : read_ + got;
-        return got;
+        std::size_t first = 0;  // the piece's first record in the block
+        std::size_t records = 0;
+    };
+
+    ParallelReading(const e57::CompressedVectorNode& cloud, const std::shared_ptr<const e57::PacketIndex>& index,
+                    const FieldBlock& fields, std::size_t threads, std::uint64_t recordLimit)
+    {
+        for (std::size_t thread = 0; thread < threads; ++thread) readers_.push_back(cloud.reader(fields.buffers, index));
+        limit_ = std::min(recordLimit, readers_.front().recordCount());
+        fillers_ = std::make_unique<SlotFillers>(
+            threads, fields.records / PieceRecords,
+            [this](std::size_t thread, std::uint64_t piece, std::size_t slot) { return Read(readers_[thread], piece, slot); });
+    }
+
+    static std::size_t SlotsFor(std::size_t threads) { return 2 * threads; }
+
+    // The next piece: no records after the last. The piece before may be read over.
+    Piece Next()
+    {
+        if (taken_) fillers_->GiveBack();
+        const SlotFillers::Filled filled = fillers_->Take();
+        taken_ = true;
+        return {filled.slot * PieceRecords, filled.amount};
     }
 
 private:
-    e57::CompressedVectorReader& reader_;
-    std::uint64_t limit_;
-    std::size_t blockRecords_;
-    std::uint64_t read_ = 0;
+    std::size_t Read(e57::CompressedVectorReader& reader, std::uint64_t piece, std::size_t slot) const
+    {
+        const std::uint64_t first = piece * PieceRecords;
+        if (first >= limit_) return 0;
+        reader.seek(first);
+        return reader.read(slot * PieceRecords, static_cast<std::size_t>(std::min<std::uint64_t>(PieceRecords, limit_ - first)));
+    }
+
+    std::vector<e57::CompressedVectorReader> readers_;
+    std::uint64_t limit_ = 0;
+    bool taken_ = false;
+    // Last: its threads end before the readers go.
+    std::unique_ptr<SlotFillers> fillers_;
 };
 
 // The points of a block go into the files in parts side by side. First each part
@@ -231,6 +251,12 @@ void E57Scan::ReadPose()
     hasPose_ = true;
 }
 
+std::shared_ptr<const e57::PacketIndex> E57Scan::PacketIndex(const e57::CompressedVectorNode& cloud) const
+{
+    if (index_ == nullptr) index_ = cloud.packetIndex();
+    return index_;
+}
+
 std::uint64_t E57Scan::RecordCount() const
 {
     return static_cast<std::uint64_t>(e57::CompressedVectorNode(scan_.get("points")).childCount());
@@ -240,40 +266,41 @@ std::uint64_t E57Scan::TakeBox(PointCloudBox& box, std::uint64_t& points, const 
 {
     if (!hasCartesian_) return 0;
     const e57::CompressedVectorNode cloud(scan_.get("points"));
-    FieldBlock fields(BoxRecords);
+    const std::size_t threads = PartPool::HelpersBeside(1, MaxBoxReaders);
+    FieldBlock fields(ParallelReading::SlotsFor(threads) * PieceRecords);
     fields.Bind(*file_, "cartesianX", fields.x);
     fields.Bind(*file_, "cartesianY", fields.y);
     fields.Bind(*file_, "cartesianZ", fields.z);
     if (cloud.prototype().isDefined("cartesianInvalidState")) fields.BindInvalidState(*file_);
-    e57::CompressedVectorReader reader = cloud.reader(fields.buffers);
     std::uint64_t records = 0, pointsSoFar = 0;
     {
-        ScanReading reading(reader, UINT64_MAX, BoxRecords);
+        ParallelReading reading(cloud, PacketIndex(cloud), fields, threads, UINT64_MAX);
         const PoseMatrix pose(pose_);
         // Before the first point of all the box is empty: every point widens it.
         const bool empty = points == 0;
         ScanBounds bounds(box, empty);
         const std::int64_t* invalid = fields.invalidBound ? fields.invalid : nullptr;
-        // The records in the block read and where its next 40 start: the user is
-        // asked before every 40, as if each were read on its own.
-        std::size_t inBlock = 0, next = 0;
+        // The piece in hand and where its next 40 start: the user is asked before
+        // every 40, as if each were read on its own.
+        ParallelReading::Piece piece;
+        std::size_t next = 0;
         while (beforeBlock(pointsSoFar))
         {
-            if (next == inBlock)
+            if (next == piece.records)
             {
-                inBlock = reading.Next(0);
+                piece = reading.Next();
                 next = 0;
-                if (inBlock == 0) break;
+                if (piece.records == 0) break;
             }
-            const std::size_t got = std::min(BlockSize, inBlock - next);
-            pointsSoFar += bounds.Widen(fields.x, fields.y, fields.z, invalid, next, next + got, pose);
+            const std::size_t got = std::min(BlockSize, piece.records - next);
+            const std::size_t first = piece.first + next;
+            pointsSoFar += bounds.Widen(fields.x, fields.y, fields.z, invalid, first, first + got, pose);
             records += got;
             next += got;
             if (got < BlockSize) break;
         }
         if (!empty || pointsSoFar > 0) bounds.Into(box);
     }
-    reader.close();
     points += pointsSoFar;
     return records;
 }
@@ -284,7 +311,8 @@ void E57Scan::WritePoints(std::uint64_t recordLimit, PointThinning& thinning, Po
     const e57::CompressedVectorNode cloud(scan_.get("points"));
     const e57::StructureNode prototype = cloud.prototype();
     const ScanColours colours(scan_, prototype);
-    FieldBlock fields(WriteSlots * WriteSlotRecords);
+    const std::size_t readers = PartPool::HelpersBeside(BusyThreads, MaxWriteReaders);
+    FieldBlock fields(ParallelReading::SlotsFor(readers) * PieceRecords);
     fields.Bind(*file_, "cartesianX", fields.x);
     fields.Bind(*file_, "cartesianY", fields.y);
     fields.Bind(*file_, "cartesianZ", fields.z);
@@ -294,28 +322,12 @@ void E57Scan::WritePoints(std::uint64_t recordLimit, PointThinning& thinning, Po
         if (colours.HasChannel(channel)) fields.Bind(*file_, names[channel], data[channel]);
     if (colours.HasIntensity()) fields.Bind(*file_, "intensity", fields.intensity);
     if (prototype.isDefined("cartesianInvalidState")) fields.BindInvalidState(*file_);
-    e57::CompressedVectorReader reader = cloud.reader(fields.buffers);
-    {
-        const PoseMatrix pose(pose_);
-        std::size_t used[WriteSlots] {};
-        // The points go into the files on a thread of their own, with its helpers,
-        // while the next blocks are read; only those threads touch the files and
-        // the thinning until the writing has finished.
-        PartPool pool(PartPool::HelpersBeside(BusyThreads, MaxWriteHelpers));
-        BlockWriter blocks(fields, colours, pose, pool);
-        SlotWorker writer(WriteSlots, [&](std::size_t slot) {
-            const std::size_t first = slot * WriteSlotRecords;
-            blocks.Write(first, first + used[slot], thinning, files);
-        });
-        ScanReading reading(reader, recordLimit, WriteSlotRecords);
-        for (;;)
-        {
-            const std::size_t slot = writer.NextFree();
-            used[slot] = reading.Next(slot * WriteSlotRecords);
-            if (used[slot] == 0) break;
-            writer.HandOver();
-        }
-        writer.Finish();
-    }
-    reader.close();
+    const PoseMatrix pose(pose_);
+    // The points go into the files on this thread, with its helpers, while the next
+    // pieces are read.
+    PartPool pool(PartPool::HelpersBeside(BusyThreads, MaxWriteHelpers));
+    BlockWriter blocks(fields, colours, pose, pool);
+    ParallelReading reading(cloud, PacketIndex(cloud), fields, readers, recordLimit);
+    for (ParallelReading::Piece piece = reading.Next(); piece.records > 0; piece = reading.Next())
+        blocks.Write(piece.first, piece.first + piece.records, thinning, files);
 }
