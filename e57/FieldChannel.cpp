@@ -320,15 +320,16 @@ std::uint16_t FieldChannel::nextBufferLength() {
     const auto read = [this](std::uint64_t offset, void* destination, std::size_t size) {
         file_.readLogical(offset, destination, size);
     };
+    const auto where = [this] { return field_->path(); };
     for (;;) {
         if (packet_ >= stream_.sectionEnd || stream_.sectionEnd - packet_ < 4)
             fail(ErrorCode::BadPacket, "the section ends after " + std::to_string(valuesDecoded_) + " values");
-        header_.readStart(read, packet_, stream_.sectionEnd, field_->path());
+        header_.readStart(read, packet_, stream_.sectionEnd, where);
         // Every page of the packet is checked, also where only fields that no buffer
         // takes lie: at once, which is faster than page by page.
         file_.verifyLogical(header_.start, header_.length);
         packet_ += header_.length;
-        header_.readRest(read, stream_.count, field_->path());
+        header_.readRest(read, stream_.count, where);
         if (!header_.isData) continue;
         std::uint64_t before = 0;
         for (std::size_t i = 0; i < stream_.index; ++i) before += header_.lengths[i];

@@ -12,7 +12,7 @@ std::uint16_t loadU16(const unsigned char* bytes) { return static_cast<std::uint
 }  // namespace
 
 void PacketHeader::readStart(const Read& read, std::uint64_t packetStart, std::uint64_t sectionEnd,
-                             const std::string& where) {
+                             const Where& where) {
     start = packetStart;
     unsigned char header[4];
     read(start, header, sizeof header);
@@ -21,7 +21,7 @@ void PacketHeader::readStart(const Read& read, std::uint64_t packetStart, std::u
     if (length > sectionEnd - start) fail(where, "runs past the end of its section");
 }
 
-void PacketHeader::readRest(const Read& read, std::size_t fieldCount, const std::string& where) {
+void PacketHeader::readRest(const Read& read, std::size_t fieldCount, const Where& where) {
     isData = false;
     lengths.clear();
     switch (type_) {
@@ -57,9 +57,9 @@ void PacketHeader::readRest(const Read& read, std::size_t fieldCount, const std:
     isData = true;
 }
 
-void PacketHeader::fail(const std::string& where, const std::string& what) const {
+void PacketHeader::fail(const Where& where, const std::string& what) const {
     throw E57Exception(ErrorCode::BadPacket,
-                       where + ": packet at logical offset " + std::to_string(start) + " " + what);
+                       where() + ": packet at logical offset " + std::to_string(start) + " " + what);
 }
 
 }  // namespace e57

@@ -13,6 +13,8 @@ namespace e57 {
 struct PacketHeader {
     // Reads logical bytes of the file.
     using Read = std::function<void(std::uint64_t logicalOffset, void* destination, std::size_t size)>;
+    // Names the reader in an error; built only for one.
+    using Where = std::function<std::string()>;
 
     std::uint64_t start = 0;
     std::uint64_t length = 0;
@@ -22,14 +24,13 @@ struct PacketHeader {
     std::vector<std::uint16_t> lengths;
 
     // The type and length of the packet at start, which must lie whole in the section.
-    // where names the reader in an error.
-    void readStart(const Read& read, std::uint64_t packetStart, std::uint64_t sectionEnd, const std::string& where);
+    void readStart(const Read& read, std::uint64_t packetStart, std::uint64_t sectionEnd, const Where& where);
     // The rest of the header, for every type: an index or empty packet has no streams;
     // a data packet must have one for each of the prototype's fields.
-    void readRest(const Read& read, std::size_t fieldCount, const std::string& where);
+    void readRest(const Read& read, std::size_t fieldCount, const Where& where);
 
 private:
-    [[noreturn]] void fail(const std::string& where, const std::string& what) const;
+    [[noreturn]] void fail(const Where& where, const std::string& what) const;
 
     unsigned char type_ = 0;
 };

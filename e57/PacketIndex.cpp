@@ -74,11 +74,12 @@ void PacketIndex::take(std::uint64_t dataStart, std::uint64_t sectionEnd,
             if (taken[field] < neededBytes[field]) return false;
         return true;
     };
+    const auto where = [this] { return where_; };
     PacketHeader packet;
     try {
         for (std::uint64_t at = dataStart; !stopping_ && !allTaken() && sectionEnd - at >= 4; at += packet.length) {
-            packet.readStart(read, at, sectionEnd, where_);
-            packet.readRest(read, fieldCount_, where_);
+            packet.readStart(read, at, sectionEnd, where);
+            packet.readRest(read, fieldCount_, where);
             if (!packet.isData) continue;
             packets.push_back({packet.start, packet.length});
             auto offset = static_cast<std::uint32_t>(packet.streamsStart - packet.start);
