@@ -17,14 +17,16 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug "${debug_flags[@]}" -
 cmake --build build/test "${build_jobs[@]}"
 ctest --test-dir build/test --output-on-failure "${test_jobs[@]}"
 
-# The watcher thread, the host's event loop, the E57 import's threads and the E57
-# reader's packet index: the scenarios, the point-cloud tests and the E57 reader's
-# tests once more under ThreadSanitizer.
+# The watcher thread, the host's event loop, the E57 import's threads, the E57
+# reader's packet index and the host files' flushes: the scenarios, the point-cloud
+# tests, the E57 reader's tests and the file tests once more under ThreadSanitizer.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug "${debug_flags[@]}" -DSURVANTO_TSAN=ON -DSURVANTO_WERROR=ON >/dev/null
-cmake --build build/tsan "${build_jobs[@]}" --target survanto-host Survanto survanto_languages pointcloud_tests survanto_e57_tests
+cmake --build build/tsan "${build_jobs[@]}" --target survanto-host Survanto survanto_languages pointcloud_tests \
+  survanto_e57_tests file_reader_tests
 TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build/tsan --output-on-failure "${test_jobs[@]}" -R '^scenario\.'
-TSAN_OPTIONS="halt_on_error=1" build/tsan/bin/pointcloud_tests --gtest_brief=1
-TSAN_OPTIONS="halt_on_error=1" build/tsan/bin/survanto_e57_tests --gtest_brief=1
+for tests in pointcloud_tests survanto_e57_tests file_reader_tests; do
+  TSAN_OPTIONS="halt_on_error=1" "build/tsan/bin/$tests" --gtest_brief=1
+done
 if [ -x scripts/fuzz-e57.sh ]; then
   scripts/fuzz-e57.sh
 fi

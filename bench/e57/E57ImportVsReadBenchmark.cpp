@@ -3,9 +3,10 @@
 //   read     the reader over every field of the scan, in large blocks, every checksum tested
 //   import   the import command in a simulated host: the part, its point files, the object
 //   output   the import's point files alone: files of the sizes the import wrote, each on
-//            its own thread in blocks of 256 KB, synced and renamed over the last round's
-//            as the import writes them. The import reads the scan and writes these, so
-//            it cannot take less than read + output.
+//            its own thread in blocks of 256 KB through the host's file channel, written
+//            aside, synced and put over the last round's as the import writes them. The
+//            import reads the scan and writes these, so it cannot take less than
+//            read + output.
 // Two files at 1 M and 10 M points: "colour" (double coordinates, 8-bit colours) and
 // "scaled" (20-bit scaled-integer coordinates, 8-bit colours), both with a pose and
 // thinning by distance. Each round runs the four once, in turn; the counters are the
@@ -30,6 +31,7 @@
 
 #include "BenchFolder.hpp"
 #include "E57TestWriter.hpp"
+#include "IO/File.hpp"
 #include "ImportHost.hpp"
 #include "e57/CompressedVectorNode.hpp"
 #include "e57/Crc32c.hpp"
@@ -168,23 +170,22 @@ std::vector<std::uintmax_t> PointFileSizes(const fs::path& host, const std::stri
     return sizes;
 }
 
-// Writes a file of that size beside its place in blocks of 256 KB, syncs it and puts
-// it in place over the one there.
+// Writes a file of that size through the host's file channel, as the import writes
+// its point files, in blocks of 256 KB: beside its place, flushed as it grows, synced
+// and put in place over the one there.
 bool WriteInPlace(const fs::path& path, std::uintmax_t size)
 {
     static const std::vector<char> block(256 * 1024, 'p');
-    const std::string aside = path.string() + ".aside";
-    const int descriptor = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (descriptor < 0) return false;
+    IO::File file(IO::Location(path.string()), IO::File::Create);
+    if (file.Open(IO::File::WriteMode) != 0) return false;
     bool written = true;
     for (std::uintmax_t left = size; written && left > 0;)
     {
-        const auto n = static_cast<std::size_t>(std::min<std::uintmax_t>(left, block.size()));
-        written = ::write(descriptor, block.data(), n) == static_cast<ssize_t>(n);
+        const auto n = std::min<std::uintmax_t>(left, block.size());
+        written = file.WriteBin(block.data(), n) == 0;
         left -= n;
     }
-    written = written && ::fsync(descriptor) == 0;
-    return ::close(descriptor) == 0 && written && ::rename(aside.c_str(), path.c_str()) == 0;
+    return file.Close() == 0 && written;
 }
 
 bool WriteOutput(const fs::path& folder, const std::vector<std::uintmax_t>& sizes)

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 
+#include "DiskFlusher.hpp"
 #include "SafeFiles.hpp"
 
 namespace IO
@@ -38,8 +40,8 @@ std::int32_t StatusOf(const std::string& path, File::OnNotFound onNotFound)
     return onNotFound == File::Create ? 0 : FileNotFound;
 }
 
-// A file written aside goes to the disk while it grows, a step at a time, so that
-// the flush at Close waits only for its last bytes.
+// A file written aside is flushed to the disk while it grows, a step at a time, so
+// that the flush at Close waits only for its last bytes.
 constexpr std::uint64_t WriteBackStep = 8 * 1024 * 1024;
 
 // Devices and other special files cannot be replaced; they are written in place.
@@ -129,8 +131,16 @@ std::int32_t File::WriteBin(const char* source, std::uint64_t count)
     unsent_ += count;
     if (!asidePath_.empty() && unsent_ >= WriteBackStep)
     {
-        ::sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE);
         unsent_ = 0;
+        try
+        {
+            if (flusher_ == nullptr) flusher_ = std::make_unique<DiskFlusher>(descriptor_);
+            flusher_->Ask();
+        }
+        catch (const std::system_error&)
+        {
+            // Without a thread the flush at Close takes every byte.
+        }
     }
     return 0;
 }
@@ -170,9 +180,18 @@ std::int32_t File::GetModificationTime(std::int64_t& time) const
     return 0;
 }
 
+bool File::StopFlushing()
+{
+    if (flusher_ == nullptr) return true;
+    const bool flushed = flusher_->Finish();
+    flusher_.reset();
+    return flushed;
+}
+
 std::int32_t File::Close()
 {
     if (descriptor_ < 0) return NotOpen;
+    if (!StopFlushing()) transferFailed_ = true;
     const int descriptor = descriptor_;
     descriptor_ = -1;
     writing_ = false;
@@ -194,6 +213,7 @@ std::int32_t File::Close()
 
 void File::Discard()
 {
+    StopFlushing();
     if (descriptor_ >= 0) ::close(descriptor_);
     descriptor_ = -1;
     if (!asidePath_.empty()) ::unlink(asidePath_.c_str());

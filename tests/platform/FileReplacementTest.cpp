@@ -2,13 +2,14 @@
 // only the file as it was opened, the replacement is whole or nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "IO/AsideFile.hpp"
+#include "IO/File.hpp"
 #include "IO/FileStatus.hpp"
 #include "IO/RegularFileReader.hpp"
 #include "InProcessHost.hpp"
@@ -21,7 +22,9 @@ namespace
 std::string FileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text(static_cast<std::size_t>(fs::file_size(path)), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    return text;
 }
 
 std::size_t EntriesIn(const std::string& folder)
@@ -164,3 +167,35 @@ TEST(AsideFile, AFolderThatRefusesTheNewFileFailsEveryStep)
 }
 
 }  // namespace
+
+// A file of the host's file channel larger than the steps it is flushed in while it
+// grows: whole in its place after Close, the old file whole until then; dropped
+// without Close while a flush may run, it leaves the old file and no trace.
+TEST(HostFile, ALargeFileFlushedAsItGrowsReplacesTheOldWholeOrNotAtAll)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/Scan_data.gspc";
+    // Two steps of 8 MB and a byte.
+    std::string written(16 * 1024 * 1024 + 1, '\0');
+    for (std::size_t i = 0; i < written.size(); ++i) written[i] = static_cast<char>(i * 131 % 251);
+    for (const bool closed : {false, true})
+    {
+        SCOPED_TRACE(closed);
+        std::ofstream(path, std::ios::trunc) << "old content";
+        {
+            IO::File file(IO::Location(path), IO::File::Create);
+            ASSERT_EQ(file.Open(IO::File::WriteMode), 0);
+            for (std::size_t at = 0; at < written.size(); at += 300 * 1024)
+                ASSERT_EQ(file.WriteBin(written.data() + at, std::min<std::size_t>(300 * 1024, written.size() - at)), 0);
+            EXPECT_EQ(FileText(path), "old content");
+            if (closed)
+            {
+                EXPECT_EQ(file.Close(), 0);
+            }
+        }
+        const std::string now = FileText(path);
+        EXPECT_EQ(now == written, closed);
+        EXPECT_EQ(now == "old content", !closed);
+        EXPECT_EQ(EntriesIn(folder.path()), 1u);
+    }
+}

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "IO/Location.hpp"
+
+class DiskFlusher;
 
 namespace IO
 {
@@ -58,6 +61,8 @@ private:
     std::int32_t OpenForWriting();
     std::int32_t OpenInPlace();
     void Discard();
+    // Ends the flushes as the file grew: false when one failed.
+    bool StopFlushing();
 
     std::string path_;
     std::string asidePath_;
@@ -65,6 +70,8 @@ private:
     int descriptor_ = -1;
     // Written since the disk was last asked to take the file's bytes.
     std::uint64_t unsent_ = 0;
+    // A file written aside is flushed as it grows, once it is large.
+    std::unique_ptr<DiskFlusher> flusher_;
     bool writing_ = false;
     bool transferFailed_ = false;
 };
