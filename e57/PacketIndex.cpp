@@ -20,6 +20,8 @@ PacketIndex::PacketIndex(std::shared_ptr<PagedFile> file, std::uint64_t dataStar
         } catch (...) {
             failure = std::current_exception();
         }
+        // A file of many scans keeps an index for each: none keeps its handle.
+        file_->close();
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             complete_ = true;

@@ -25,7 +25,7 @@ namespace
 
 // The scan is read in pieces of 512 blocks of 40 records, on threads side by side,
 // each piece into a slot of its own; the box's reading and the points' writing take
-// the pieces in the records' order. A piece of every field takes 640 KB.
+// the pieces in the records' order. A piece takes 160 KB a field.
 constexpr std::size_t PieceRecords = 512 * E57Scan::BlockSize;
 // The box's reading beside the thread that widens the box.
 constexpr std::size_t MaxBoxReaders = 4;
