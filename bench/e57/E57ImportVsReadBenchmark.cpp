@@ -111,10 +111,12 @@ double Timed(Work work)
 }
 
 // The file from the page cache in reads of 1 MiB, every page's checksum compared.
+// One buffer for every round, so that the floor does not depend on what the process
+// did with its memory before.
 bool CopyAndCheck(const std::string& path)
 {
     constexpr std::size_t Page = 1024, Pages = 1024;
-    std::vector<unsigned char> bytes(Page * Pages);
+    static std::vector<unsigned char> bytes(Page * Pages);
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) return false;
     bool sound = true;
