@@ -219,6 +219,9 @@ public:
 
     // Everything the add-on asked of the host, one line per call, in order.
     const std::vector<std::string>& CallLog() const { return callLog_; }
+    // A host that plays many rounds in one life (the fuzzing run) forgets the calls
+    // of each, so that the log does not grow without end.
+    void ForgetCallLog() { std::vector<std::string>().swap(callLog_); }
     SimHost::Facts Facts() const;
     std::int32_t CheckResult() const { return checkResult_; }
     GSErrCode RegisterResult() const { return registerResult_; }

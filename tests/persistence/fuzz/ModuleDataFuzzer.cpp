@@ -23,9 +23,9 @@ namespace
 // made first so that it is destroyed after the host.
 SimHost::Host& TheHost()
 {
-    DG::ForgetAllDialogs();
     static const std::string work = (std::filesystem::temp_directory_path() / "survanto-moduledata-fuzz").string();
     static InProcessHost host([] {
+        DG::ForgetAllDialogs();
         SimHost::Host::Options options;
         options.workFolder = work;
         return options;
@@ -76,5 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReportData report;
     ReadBlock(data, size, report);
     CountWritten(report);
+    TheHost().ForgetCallLog();
     return 0;
 }
