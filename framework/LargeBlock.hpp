@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
 
-// Memory for one large piece of work, taken from the system when the work starts and
+// Memory for one large task, taken from the system when the task starts and
 // given back whole when it ends. It lies in 2 MB pages where the system allows them:
 // its first use then costs one page fault for every 2 MB instead of one for every
 // 4 KB, and on a virtual machine those faults are most of what fresh memory costs.

@@ -23,10 +23,10 @@
 namespace
 {
 
-// The scan is read in pieces of 512 blocks of 40 records, on threads side by side,
-// each piece into a slot of its own; the box's reading and the points' writing take
-// the pieces in the records' order. A piece takes 160 KB a field.
-constexpr std::size_t PieceRecords = 512 * E57Scan::BlockSize;
+// The scan is read in batches of 512 blocks of 40 records, on threads side by side,
+// each batch into a slot of its own; the box's reading and the points' writing take
+// the batches in the records' order. A batch takes 160 KB a field.
+constexpr std::size_t BatchRecords = 512 * E57Scan::BlockSize;
 // The box's reading beside the thread that widens the box.
 constexpr std::size_t MaxBoxReaders = 4;
 // The points' reading beside the thread that writes them with its helpers, each block
@@ -80,15 +80,15 @@ private:
     double* Field(std::size_t index) const { return reinterpret_cast<double*>(memory.Data() + index * records * sizeof(double)); }
 };
 
-// The scan's records up to the limit, read in pieces on threads of their own, each
+// The scan's records up to the limit, read in batches on threads of their own, each
 // thread with a reader of its own into the block's slots, two slots a thread. The
-// pieces come in the records' order; a read that fails gives the scan up in its turn.
+// batches come in the records' order; a read that fails gives the scan up in its turn.
 class ParallelReading
 {
 public:
-    struct Piece
+    struct Batch
     {
-        std::size_t first = 0;  // the piece's first record in the block
+        std::size_t first = 0;  // the batch's first record in the block
         std::size_t records = 0;
     };
 
@@ -98,28 +98,28 @@ public:
         for (std::size_t thread = 0; thread < threads; ++thread) readers_.push_back(cloud.reader(fields.buffers, index));
         limit_ = std::min(recordLimit, readers_.front().recordCount());
         fillers_ = std::make_unique<SlotFillers>(
-            threads, fields.records / PieceRecords,
-            [this](std::size_t thread, std::uint64_t piece, std::size_t slot) { return Read(readers_[thread], piece, slot); });
+            threads, fields.records / BatchRecords,
+            [this](std::size_t thread, std::uint64_t batch, std::size_t slot) { return Read(readers_[thread], batch, slot); });
     }
 
     static std::size_t SlotsFor(std::size_t threads) { return 2 * threads; }
 
-    // The next piece: no records after the last. The piece before may be read over.
-    Piece Next()
+    // The next batch: no records after the last. The batch before may be read over.
+    Batch Next()
     {
         if (taken_) fillers_->GiveBack();
         const SlotFillers::Filled filled = fillers_->Take();
         taken_ = true;
-        return {filled.slot * PieceRecords, filled.amount};
+        return {filled.slot * BatchRecords, filled.amount};
     }
 
 private:
-    std::size_t Read(e57::CompressedVectorReader& reader, std::uint64_t piece, std::size_t slot) const
+    std::size_t Read(e57::CompressedVectorReader& reader, std::uint64_t batch, std::size_t slot) const
     {
-        const std::uint64_t first = piece * PieceRecords;
+        const std::uint64_t first = batch * BatchRecords;
         if (first >= limit_) return 0;
         reader.seek(first);
-        return reader.read(slot * PieceRecords, static_cast<std::size_t>(std::min<std::uint64_t>(PieceRecords, limit_ - first)));
+        return reader.read(slot * BatchRecords, static_cast<std::size_t>(std::min<std::uint64_t>(BatchRecords, limit_ - first)));
     }
 
     std::vector<e57::CompressedVectorReader> readers_;
@@ -267,7 +267,7 @@ std::uint64_t E57Scan::TakeBox(PointCloudBox& box, std::uint64_t& points, const 
     if (!hasCartesian_) return 0;
     const e57::CompressedVectorNode cloud(scan_.get("points"));
     const std::size_t threads = PartPool::HelpersBeside(1, MaxBoxReaders);
-    FieldBlock fields(ParallelReading::SlotsFor(threads) * PieceRecords);
+    FieldBlock fields(ParallelReading::SlotsFor(threads) * BatchRecords);
     fields.Bind(*file_, "cartesianX", fields.x);
     fields.Bind(*file_, "cartesianY", fields.y);
     fields.Bind(*file_, "cartesianZ", fields.z);
@@ -280,20 +280,20 @@ std::uint64_t E57Scan::TakeBox(PointCloudBox& box, std::uint64_t& points, const 
         const bool empty = points == 0;
         ScanBounds bounds(box, empty);
         const std::int64_t* invalid = fields.invalidBound ? fields.invalid : nullptr;
-        // The piece in hand and where its next 40 start: the user is asked before
+        // The batch in hand and where its next 40 start: the user is asked before
         // every 40, as if each were read on its own.
-        ParallelReading::Piece piece;
+        ParallelReading::Batch batch;
         std::size_t next = 0;
         while (beforeBlock(pointsSoFar))
         {
-            if (next == piece.records)
+            if (next == batch.records)
             {
-                piece = reading.Next();
+                batch = reading.Next();
                 next = 0;
-                if (piece.records == 0) break;
+                if (batch.records == 0) break;
             }
-            const std::size_t got = std::min(BlockSize, piece.records - next);
-            const std::size_t first = piece.first + next;
+            const std::size_t got = std::min(BlockSize, batch.records - next);
+            const std::size_t first = batch.first + next;
             pointsSoFar += bounds.Widen(fields.x, fields.y, fields.z, invalid, first, first + got, pose);
             records += got;
             next += got;
@@ -312,7 +312,7 @@ void E57Scan::WritePoints(std::uint64_t recordLimit, PointThinning& thinning, Po
     const e57::StructureNode prototype = cloud.prototype();
     const ScanColours colours(scan_, prototype);
     const std::size_t readers = PartPool::HelpersBeside(BusyThreads, MaxWriteReaders);
-    FieldBlock fields(ParallelReading::SlotsFor(readers) * PieceRecords);
+    FieldBlock fields(ParallelReading::SlotsFor(readers) * BatchRecords);
     fields.Bind(*file_, "cartesianX", fields.x);
     fields.Bind(*file_, "cartesianY", fields.y);
     fields.Bind(*file_, "cartesianZ", fields.z);
@@ -324,10 +324,10 @@ void E57Scan::WritePoints(std::uint64_t recordLimit, PointThinning& thinning, Po
     if (prototype.isDefined("cartesianInvalidState")) fields.BindInvalidState(*file_);
     const PoseMatrix pose(pose_);
     // The points go into the files on this thread, with its helpers, while the next
-    // pieces are read.
+    // batches are read.
     PartPool pool(PartPool::HelpersBeside(BusyThreads, MaxWriteHelpers));
     BlockWriter blocks(fields, colours, pose, pool);
     ParallelReading reading(cloud, PacketIndex(cloud), fields, readers, recordLimit);
-    for (ParallelReading::Piece piece = reading.Next(); piece.records > 0; piece = reading.Next())
-        blocks.Write(piece.first, piece.first + piece.records, thinning, files);
+    for (ParallelReading::Batch batch = reading.Next(); batch.records > 0; batch = reading.Next())
+        blocks.Write(batch.first, batch.first + batch.records, thinning, files);
 }

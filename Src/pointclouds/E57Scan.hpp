@@ -13,7 +13,7 @@
 #include "pointclouds/PointFileSet.hpp"
 #include "pointclouds/PointThinning.hpp"
 
-// One scan of an opened E57 file: its pose and its points, read in pieces on threads
+// One scan of an opened E57 file: its pose and its points, read in batches on threads
 // side by side and taken in blocks of 40 records. A pose without "rotation" does not
 // turn, one without "translation" does not move; a pose with a value that is no
 // number counts as none. Points marked invalid and points that are no numbers are

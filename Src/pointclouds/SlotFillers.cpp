@@ -6,13 +6,13 @@
 namespace
 {
 
-constexpr std::uint64_t NoPiece = UINT64_MAX;
+constexpr std::uint64_t NoBatch = UINT64_MAX;
 
 }  // namespace
 
 SlotFillers::SlotFillers(std::size_t threads, std::size_t slots, Fill fill)
-    : fill_(std::move(fill)), threadCount_(std::max<std::size_t>(threads, 1)), pieceIn_(std::max(slots, threadCount_), NoPiece),
-      amount_(pieceIn_.size(), 0), failure_(pieceIn_.size())
+    : fill_(std::move(fill)), threadCount_(std::max<std::size_t>(threads, 1)), batchIn_(std::max(slots, threadCount_), NoBatch),
+      amount_(batchIn_.size(), 0), failure_(batchIn_.size())
 {
     threads_.reserve(threadCount_);
     try
@@ -42,10 +42,10 @@ void SlotFillers::Stop()
 SlotFillers::Filled SlotFillers::Take()
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    const std::uint64_t piece = taken_;
-    const std::size_t slot = static_cast<std::size_t>(piece % pieceIn_.size());
-    changed_.wait(lock, [&] { return pieceIn_[slot] == piece || piece > end_; });
-    if (piece > end_) return {slot, 0};
+    const std::uint64_t batch = taken_;
+    const std::size_t slot = static_cast<std::size_t>(batch % batchIn_.size());
+    changed_.wait(lock, [&] { return batchIn_[slot] == batch || batch > end_; });
+    if (batch > end_) return {slot, 0};
     if (failure_[slot]) std::rethrow_exception(failure_[slot]);
     ++taken_;
     return {slot, amount_[slot]};
@@ -62,21 +62,21 @@ void SlotFillers::GiveBack()
 
 void SlotFillers::Run(std::size_t thread)
 {
-    const std::uint64_t slots = pieceIn_.size();
-    for (std::uint64_t piece = thread;; piece += threadCount_)
+    const std::uint64_t slots = batchIn_.size();
+    for (std::uint64_t batch = thread;; batch += threadCount_)
     {
-        const std::size_t slot = static_cast<std::size_t>(piece % slots);
+        const std::size_t slot = static_cast<std::size_t>(batch % slots);
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            // The slot is free once the piece before in it was given back.
-            changed_.wait(lock, [&] { return stopping_ || piece >= end_ || piece < givenBack_ + slots; });
-            if (stopping_ || piece >= end_) return;
+            // The slot is free once the batch before in it was given back.
+            changed_.wait(lock, [&] { return stopping_ || batch >= end_ || batch < givenBack_ + slots; });
+            if (stopping_ || batch >= end_) return;
         }
         std::size_t amount = 0;
         std::exception_ptr failure;
         try
         {
-            amount = fill_(thread, piece, slot);
+            amount = fill_(thread, batch, slot);
         }
         catch (...)
         {
@@ -84,10 +84,10 @@ void SlotFillers::Run(std::size_t thread)
         }
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            pieceIn_[slot] = piece;
+            batchIn_[slot] = batch;
             amount_[slot] = amount;
             failure_[slot] = failure;
-            if (amount == 0 || failure) end_ = std::min(end_, piece);
+            if (amount == 0 || failure) end_ = std::min(end_, batch);
         }
         changed_.notify_all();
         if (amount == 0 || failure) return;

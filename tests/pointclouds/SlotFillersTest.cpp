@@ -11,26 +11,26 @@
 namespace
 {
 
-// 50 pieces through three threads and a ring of four slots: piece n is filled by
+// 50 batches through three threads and a ring of four slots: batch n is filled by
 // thread n mod 3 into slot n mod 4, and the caller takes them in order, each with
 // what its filling put into the slot, which stays there until it is given back.
-TEST(SlotFillers, GiveThePiecesInOrderFromThreadsSideBySide)
+TEST(SlotFillers, GiveTheBatchesInOrderFromThreadsSideBySide)
 {
-    constexpr std::uint64_t Pieces = 50;
+    constexpr std::uint64_t Batches = 50;
     std::vector<std::uint64_t> slots(4, 0);
     std::atomic<int> wrongThread {0};
-    SlotFillers fillers(3, 4, [&](std::size_t thread, std::uint64_t piece, std::size_t slot) -> std::size_t {
-        if (thread != piece % 3) ++wrongThread;
-        if (piece >= Pieces) return 0;
-        slots[slot] = 1000 + piece;
-        return static_cast<std::size_t>(piece + 1);
+    SlotFillers fillers(3, 4, [&](std::size_t thread, std::uint64_t batch, std::size_t slot) -> std::size_t {
+        if (thread != batch % 3) ++wrongThread;
+        if (batch >= Batches) return 0;
+        slots[slot] = 1000 + batch;
+        return static_cast<std::size_t>(batch + 1);
     });
-    for (std::uint64_t piece = 0; piece < Pieces; ++piece)
+    for (std::uint64_t batch = 0; batch < Batches; ++batch)
     {
         const SlotFillers::Filled filled = fillers.Take();
-        ASSERT_EQ(filled.slot, piece % 4);
-        ASSERT_EQ(filled.amount, piece + 1);
-        ASSERT_EQ(slots[filled.slot], 1000 + piece);
+        ASSERT_EQ(filled.slot, batch % 4);
+        ASSERT_EQ(filled.amount, batch + 1);
+        ASSERT_EQ(slots[filled.slot], 1000 + batch);
         fillers.GiveBack();
     }
     EXPECT_EQ(fillers.Take().amount, 0u);
@@ -38,14 +38,14 @@ TEST(SlotFillers, GiveThePiecesInOrderFromThreadsSideBySide)
     EXPECT_EQ(wrongThread, 0);
 }
 
-// A piece that fails fails in its turn: the pieces before it come whole.
-TEST(SlotFillers, AFailingPieceFailsInItsTurn)
+// A batch that fails fails in its turn: the batches before it come whole.
+TEST(SlotFillers, AFailingBatchFailsInItsTurn)
 {
-    SlotFillers fillers(2, 4, [](std::size_t, std::uint64_t piece, std::size_t) -> std::size_t {
-        if (piece == 5) throw std::runtime_error("piece 5");
+    SlotFillers fillers(2, 4, [](std::size_t, std::uint64_t batch, std::size_t) -> std::size_t {
+        if (batch == 5) throw std::runtime_error("batch 5");
         return 1;
     });
-    for (int piece = 0; piece < 5; ++piece)
+    for (int batch = 0; batch < 5; ++batch)
     {
         EXPECT_EQ(fillers.Take().amount, 1u);
         fillers.GiveBack();
@@ -53,14 +53,14 @@ TEST(SlotFillers, AFailingPieceFailsInItsTurn)
     EXPECT_THROW(fillers.Take(), std::runtime_error);
 }
 
-// A caller that stops early ends the threads: the one filling finishes its piece,
+// A caller that stops early ends the threads: the one filling finishes its batch,
 // those waiting for a slot that is not given back stop waiting.
 TEST(SlotFillers, AnEarlyStopEndsTheThreads)
 {
     Gate filling, release;
     {
-        SlotFillers fillers(3, 3, [&](std::size_t, std::uint64_t piece, std::size_t) -> std::size_t {
-            if (piece == 4)
+        SlotFillers fillers(3, 3, [&](std::size_t, std::uint64_t batch, std::size_t) -> std::size_t {
+            if (batch == 4)
             {
                 filling.Open();
                 release.Wait();
