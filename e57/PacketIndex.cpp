@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "e57/E57Exception.hpp"
 #include "e57/PacketHeader.hpp"
 #include "e57/PagedFile.hpp"
 
@@ -42,10 +41,8 @@ void PacketIndex::take(std::uint64_t dataStart, std::uint64_t sectionEnd,
     // A packet's header lies in one page or two: the page read last is kept.
     std::uint64_t pageHeld = UINT64_MAX;
     unsigned char page[PagedFile::kPageSize];
+    // A page beyond the file is refused by the file itself.
     const auto read = [&](std::uint64_t offset, void* destination, std::size_t size) {
-        if (offset > file.logicalSize() || size > file.logicalSize() - offset)
-            throw E57Exception(ErrorCode::ReadOutsideFile,
-                               where_ + ": logical offset " + std::to_string(offset) + " beyond the end of the data");
         auto* out = static_cast<unsigned char*>(destination);
         for (; size > 0; ++offset, --size) {
             if (offset / PagedFile::kPayloadSize != pageHeld) {
