@@ -114,12 +114,69 @@ __attribute__((target("avx2"))) void vectorRuns(const unsigned char* bytes, std:
     }
 }
 
+// With AVX-512, 16 values a step, each scaled into a double in the same pass: the bytes
+// of two runs gathered into 32-bit lanes by one permutation, shifted, masked, the
+// minimum added, then converted, multiplied and added apart, as the scalar code does,
+// so that every value is rounded the same way.
+template <unsigned Bits>
+struct WideLayout {
+    static constexpr std::array<std::int8_t, 64> permute = [] {
+        std::array<std::int8_t, 64> control{};
+        for (unsigned lane = 0; lane < 16; ++lane)
+            for (unsigned k = 0; k < 4; ++k) control[lane * 4 + k] = static_cast<std::int8_t>(lane * Bits / 8 + k);
+        return control;
+    }();
+    static constexpr std::array<std::int32_t, 16> shifts = [] {
+        std::array<std::int32_t, 16> shift{};
+        for (unsigned lane = 0; lane < 16; ++lane) shift[lane] = static_cast<std::int32_t>(lane * Bits % 8);
+        return shift;
+    }();
+};
+
+// GCC 12 takes the undefined vectors inside its AVX-512 intrinsics for uninitialised values.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+template <unsigned Bits>
+__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) std::uint32_t
+wideScaledRuns(const unsigned char* bytes, std::size_t pairs, const BitUnpacker::Scaling& scaling, unsigned char* out) {
+    static_assert(Bits >= 1 && Bits <= kWidestVectorWidth, "each value must fit a 32-bit lane after its shift");
+    const __m512i control = _mm512_loadu_si512(WideLayout<Bits>::permute.data());
+    const __m512i shifts = _mm512_loadu_si512(WideLayout<Bits>::shifts.data());
+    const __m512i mask = _mm512_set1_epi32(static_cast<int>(maskOf(Bits)));
+    const __m512i minimum = _mm512_set1_epi32(static_cast<int>(scaling.minimum));
+    const __m512d scale = _mm512_set1_pd(scaling.scale);
+    const __m512d offset = _mm512_set1_pd(scaling.offset);
+    // The load takes only the bytes the lanes read: a few past the two runs at most.
+    constexpr unsigned used = (15 * Bits) / 8 + 4;
+    constexpr __mmask64 load = used >= 64 ? ~__mmask64{0} : (__mmask64{1} << used) - 1;
+    __m512i largest = _mm512_setzero_si512();
+    for (std::size_t p = 0; p < pairs; ++p, bytes += 2 * Bits, out += 16 * sizeof(double)) {
+        const __m512i data = _mm512_maskz_loadu_epi8(load, bytes);
+        __m512i lanes = _mm512_and_si512(_mm512_srlv_epi32(_mm512_permutexvar_epi8(control, data), shifts), mask);
+        largest = _mm512_max_epu32(largest, lanes);
+        const __m512i values = _mm512_add_epi32(lanes, minimum);
+        const __m512d first = _mm512_cvtepi32_pd(_mm512_castsi512_si256(values));
+        const __m512d second = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(values, 1));
+        _mm512_storeu_pd(out, _mm512_add_pd(_mm512_mul_pd(first, scale), offset));
+        _mm512_storeu_pd(out + 8 * sizeof(double), _mm512_add_pd(_mm512_mul_pd(second, scale), offset));
+    }
+    return _mm512_reduce_max_epu32(largest);
+}
+#pragma GCC diagnostic pop
+
+template <std::size_t... Index>
+constexpr auto wideScaledTable(std::index_sequence<Index...>) {
+    return std::array<BitUnpacker::ScaledRuns, sizeof...(Index)>{&wideScaledRuns<static_cast<unsigned>(Index + 1)>...};
+}
+
 template <std::size_t... Index>
 constexpr auto vectorTable(std::index_sequence<Index...>) {
     return std::array<BitUnpacker::Runs32, sizeof...(Index)>{&vectorRuns<static_cast<unsigned>(Index + 1)>...};
 }
 
 const auto kVector32 = vectorTable(std::make_index_sequence<kWidestVectorWidth>{});
+const auto kWideScaled = wideScaledTable(std::make_index_sequence<kWidestVectorWidth>{});
 
 #endif
 
@@ -130,7 +187,10 @@ BitUnpacker::BitUnpacker(unsigned bits, bool vectorKernel) : bits_(bits), mask_(
     runs64_ = kPortable64[bits_ - 1];
     if (bits_ <= kWidestWord32Width) runs32_ = kPortable32[bits_ - 1];
 #ifdef E57_HAVE_AVX2_KERNEL
-    if (vectorKernel && bits_ <= kWidestVectorWidth && VectorKernels::available()) runs32_ = kVector32[bits_ - 1];
+    if (vectorKernel && bits_ <= kWidestVectorWidth && VectorKernels::available()) {
+        runs32_ = kVector32[bits_ - 1];
+        if (VectorKernels::wideAvailable()) scaledRuns_ = kWideScaled[bits_ - 1];
+    }
 #else
     static_cast<void>(vectorKernel);
 #endif
@@ -142,6 +202,29 @@ void BitUnpacker::unpack(const unsigned char* bytes, unsigned shift, std::size_t
 
 void BitUnpacker::unpack(const unsigned char* bytes, unsigned shift, std::size_t count, std::uint64_t* values) const {
     unpackWith(runs64_, bytes, shift, count, values);
+}
+
+std::uint32_t BitUnpacker::unpackScaled(const unsigned char* bytes, unsigned shift, std::size_t count,
+                                        const Scaling& scaling, unsigned char* out) const {
+    std::uint32_t largest = 0;
+    const auto scaleOne = [&](std::uint64_t bit, std::size_t i) {
+        const auto raw = static_cast<std::uint32_t>(valueAtBit(bytes, bit, bits_, mask_));
+        largest = std::max(largest, raw);
+        const double value =
+            static_cast<double>(static_cast<std::int32_t>(raw + scaling.minimum)) * scaling.scale + scaling.offset;
+        std::memcpy(out + i * sizeof value, &value, sizeof value);
+    };
+    std::uint64_t bit = shift;
+    std::size_t i = 0;
+    for (; i < count && bit % 8 != 0; ++i, bit += bits_) scaleOne(bit, i);
+    const std::size_t pairs = scaledRuns_ ? (count - i) / 16 : 0;
+    if (pairs > 0) {
+        largest = std::max(largest, scaledRuns_(bytes + bit / 8, pairs, scaling, out + i * sizeof(double)));
+        i += pairs * 16;
+        bit += static_cast<std::uint64_t>(pairs) * 16 * bits_;
+    }
+    for (; i < count; ++i, bit += bits_) scaleOne(bit, i);
+    return largest;
 }
 
 template <typename Word, typename Runs>

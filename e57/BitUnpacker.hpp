@@ -23,8 +23,24 @@ public:
     void unpack(const unsigned char* bytes, unsigned shift, std::size_t count, std::uint32_t* values) const;
     void unpack(const unsigned char* bytes, unsigned shift, std::size_t count, std::uint64_t* values) const;
 
+    // Scaled integers of up to 32 bits: value v becomes double(int32(v + minimum)) *
+    // scale + offset, stored as count doubles one after the other at out (any
+    // alignment), in one pass. Gives the largest stored value, for the range check.
+    // Without a kernel of its own (scalesInOnePass) it works value by value.
+    struct Scaling {
+        std::uint32_t minimum;
+        double scale;
+        double offset;
+    };
+    std::uint32_t unpackScaled(const unsigned char* bytes, unsigned shift, std::size_t count, const Scaling& scaling,
+                               unsigned char* out) const;
+    // Whether unpackScaled runs a kernel of its own for this width.
+    bool scalesInOnePass() const { return scaledRuns_ != nullptr; }
+
     using Runs32 = void (*)(const unsigned char* bytes, std::size_t runs, std::uint32_t* values);
     using Runs64 = void (*)(const unsigned char* bytes, std::size_t runs, std::uint64_t* values);
+    using ScaledRuns = std::uint32_t (*)(const unsigned char* bytes, std::size_t pairsOfRuns, const Scaling& scaling,
+                                         unsigned char* out);
 
 private:
     template <typename Word, typename Runs>
@@ -34,6 +50,7 @@ private:
     std::uint64_t mask_;
     Runs32 runs32_ = nullptr;
     Runs64 runs64_ = nullptr;
+    ScaledRuns scaledRuns_ = nullptr;
 };
 
 }  // namespace e57

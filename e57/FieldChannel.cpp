@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kTailBytes = BitUnpacker::kSlackBytes;
 // Stream bytes taken from the file at a time: what the channels hold together stays in
 // the second-level cache beside the caller's buffers.
-constexpr std::size_t kRefillBytes = 8192;
+constexpr std::size_t kRefillBytes = 32768;
 // Values of odd widths unpacked at a time: their words stay in the first-level cache.
 constexpr std::size_t kChunk = 512;
 
@@ -61,6 +61,12 @@ __attribute__((always_inline)) inline Word convertLoop(const unsigned char* word
 template <typename Out, typename Word, typename Produce>
 __attribute__((target("avx2"))) Word convertLoopAvx2(const unsigned char* words, std::size_t n, unsigned char* out,
                                                      std::size_t stride, Produce produce) {
+    return convertLoop<Out, Word>(words, n, out, stride, produce);
+}
+// Twice as many values a step where the processor has AVX-512.
+template <typename Out, typename Word, typename Produce>
+__attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,prefer-vector-width=512"))) Word
+convertLoopAvx512(const unsigned char* words, std::size_t n, unsigned char* out, std::size_t stride, Produce produce) {
     return convertLoop<Out, Word>(words, n, out, stride, produce);
 }
 #endif
@@ -172,6 +178,16 @@ void FieldChannel::decodeRun(unsigned char* out, std::size_t n) const {
 
 template <typename Out, typename Word>
 void FieldChannel::unpackAndConvert(unsigned char* out, std::size_t n) const {
+    if constexpr (std::is_same_v<Out, double> && std::is_same_v<Word, std::uint32_t>) {
+        // Scaled coordinates into a block of doubles, the common case, in one pass; a
+        // value beyond the range is found and reported by the pass below.
+        if (mode_ == Mode::Scaled && narrow_ && stride_ == sizeof(double) && unpacker_.scalesInOnePass()) {
+            const BitUnpacker::Scaling scaling{static_cast<std::uint32_t>(minimum_), scale_, offset_};
+            if (unpacker_.unpackScaled(bytes_.data() + (bitPosition_ >> 3), static_cast<unsigned>(bitPosition_ & 7), n,
+                                       scaling, out) <= range_)
+                return;
+        }
+    }
     Word words[kChunk];
     std::uint64_t position = bitPosition_;
     while (n > 0) {
@@ -262,6 +278,8 @@ void FieldChannel::convertChecked(const unsigned char* words, std::size_t n, uns
 template <typename Out, typename Word, typename Produce>
 Word FieldChannel::convertWide(const unsigned char* words, std::size_t n, unsigned char* out, Produce produce) const {
 #if defined(__x86_64__)
+    if (vectorKernels_ && VectorKernels::wideAvailable())
+        return convertLoopAvx512<Out, Word>(words, n, out, stride_, produce);
     if (vectorKernels_) return convertLoopAvx2<Out, Word>(words, n, out, stride_, produce);
 #endif
     return convertLoop<Out, Word>(words, n, out, stride_, produce);

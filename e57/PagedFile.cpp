@@ -13,6 +13,15 @@
 #include "e57/E57Exception.hpp"
 
 namespace e57 {
+namespace {
+
+// The library's copy, not the inlined string instruction the compiler picks for these
+// page-sized copies, which is several times slower.
+__attribute__((noinline)) void copyPayload(unsigned char* out, const unsigned char* from, std::size_t size) {
+    std::memcpy(out, from, size);
+}
+
+}  // namespace
 
 PagedFile::PagedFile(const std::string& path, int checksumPercent)
     : path_(path), checksumPercent_(std::clamp(checksumPercent, 0, 100)) {
@@ -37,6 +46,7 @@ void PagedFile::close() {
     for (auto& window : windows_) {
         window = Window{};
     }
+    windowMemory_.reset();
     verified_.clear();
 }
 
@@ -99,9 +109,13 @@ void PagedFile::load(Window& window, std::uint64_t index) {
     const std::uint64_t first = index * kWindowPages;
     window.index = UINT64_MAX;
     window.pageCount = std::min(kWindowPages, totalPages - first);
-    window.bytes.resize(kWindowPages * kPageSize);
+    if (!windowMemory_) {
+        windowMemory_ = std::make_unique<unsigned char[]>(kWindowCount * kWindowPages * kPageSize);
+        for (std::size_t i = 0; i < kWindowCount; ++i)
+            windows_[i].bytes = windowMemory_.get() + i * kWindowPages * kPageSize;
+    }
     window.verified = nullptr;
-    readFully(first * kPageSize, window.bytes.data(), window.pageCount * kPageSize);
+    readFully(first * kPageSize, window.bytes, window.pageCount * kPageSize);
     window.verified = &verified_[index];
     window.index = index;
 }
@@ -116,7 +130,7 @@ void PagedFile::checkPages(Window& window, std::uint64_t first, std::uint64_t la
     for (std::uint64_t page = first; page <= last; ++page) {
         const std::uint64_t slot = page - base;
         if (window.verified->test(slot) || !(always || selectedForCheck(page))) continue;
-        pages[count] = window.bytes.data() + slot * kPageSize;
+        pages[count] = window.bytes + slot * kPageSize;
         slots[count++] = slot;
     }
     if (count == 0) return;
@@ -196,7 +210,7 @@ void PagedFile::read(std::uint64_t logicalOffset, void* destination, std::size_t
         for (std::uint64_t at = page; at <= last; ++at) {
             const std::uint64_t inPage = logicalOffset % kPayloadSize;
             const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size, kPayloadSize - inPage));
-            std::memcpy(out, window.bytes.data() + (at - window.index * kWindowPages) * kPageSize + inPage, chunk);
+            copyPayload(out, window.bytes + (at - window.index * kWindowPages) * kPageSize + inPage, chunk);
             out += chunk;
             size -= chunk;
             logicalOffset += chunk;

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 namespace e57 {
 
@@ -58,14 +57,14 @@ public:
 private:
     // Windows small enough that what is read into them is still in the second-level
     // cache when it is checked and copied out.
-    static constexpr std::uint64_t kWindowPages = 64;
+    static constexpr std::uint64_t kWindowPages = 128;
     static constexpr std::size_t kWindowCount = 4;
 
     struct Window {
         std::uint64_t index = UINT64_MAX;
         std::uint64_t pageCount = 0;
         std::uint64_t lastUse = 0;
-        std::vector<unsigned char> bytes;
+        unsigned char* bytes = nullptr;  // in windowMemory_
         // The verified pages of this window, kept in `verified_` beyond its eviction.
         std::bitset<kWindowPages>* verified = nullptr;
     };
@@ -89,7 +88,9 @@ private:
     std::uint64_t logicalSize_ = 0;
     std::uint64_t useCounter_ = 0;
     std::array<Window, kWindowCount> windows_;
-    // By window index, for the windows read so far: a few bytes for every 64 KB read.
+    // The windows' bytes, in one piece taken at the first read.
+    std::unique_ptr<unsigned char[]> windowMemory_;
+    // By window index, for the windows read so far: a few bytes for every 128 KB read.
     std::unordered_map<std::uint64_t, std::bitset<kWindowPages>> verified_;
 };
 

@@ -18,6 +18,17 @@ bool VectorKernels::available() {
 #endif
 }
 
+bool VectorKernels::wideAvailable() {
+#if defined(__x86_64__)
+    static const bool present = available() && __builtin_cpu_supports("avx512f") &&
+                                __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+                                __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+    return present;
+#else
+    return false;
+#endif
+}
+
 bool VectorKernels::inUse() { return allowed && available(); }
 
 void VectorKernels::allow(bool allowedNow) { allowed = allowedNow; }

@@ -8,6 +8,9 @@ namespace e57 {
 class VectorKernels {
 public:
     static bool available();
+    // AVX-512 with the byte permutation, for the widest kernels; used only where
+    // available() kernels are in use.
+    static bool wideAvailable();
     static bool inUse();
     static void allow(bool allowed);
 };

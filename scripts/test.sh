@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the pinned style, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, warnings as errors, and runs every test: unit tests,
-# scenario tests through survanto-host (these and the point-cloud tests also under
-# ThreadSanitizer), and bounded fuzzing runs of the E57 reader and of the
-# module-data reader.
+# UndefinedBehaviorSanitizer, warnings as errors, and runs every test: unit tests
+# (the E57 reader's also optimised), scenario tests through survanto-host (these and
+# the point-cloud tests also under ThreadSanitizer), and bounded fuzzing runs of the
+# E57 reader and of the module-data reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -16,6 +16,12 @@ debug_flags=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug "${debug_flags[@]}" -DSURVANTO_SANITIZE=ON -DSURVANTO_WERROR=ON -DSURVANTO_BENCH=ON >/dev/null
 cmake --build build/test "${build_jobs[@]}"
 ctest --test-dir build/test --output-on-failure "${test_jobs[@]}"
+
+# The E57 reader's tests once more as the reader ships, optimised: only there does the
+# compiler vectorise its conversion loops.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSURVANTO_WERROR=ON >/dev/null
+cmake --build build/release "${build_jobs[@]}" --target survanto_e57_tests
+build/release/bin/survanto_e57_tests --gtest_brief=1
 
 # The watcher thread, the host's event loop, the E57 import's threads, the E57
 # reader's packet index and the host files' flushes: the scenarios, the point-cloud

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -68,6 +69,37 @@ class Unpacking : public ::testing::TestWithParam<bool>
 TEST_P(Unpacking, EveryWidthFromEveryBitInto32BitWords) { expectUnpacked<std::uint32_t>(GetParam(), 32); }
 
 TEST_P(Unpacking, EveryWidthFromEveryBitInto64BitWords) { expectUnpacked<std::uint64_t>(GetParam(), 64); }
+
+// Scaled values straight into doubles: stored + minimum as a 32-bit integer, then times
+// the scale plus the offset, two roundings; the largest stored value comes back.
+TEST_P(Unpacking, ScaledWidthsUpTo32BitsIntoDoubles)
+{
+    std::mt19937_64 random(4099);
+    const e57::BitUnpacker::Scaling scaling {static_cast<std::uint32_t>(-500'000), 0.00004, 0.1};
+    for (unsigned bits = 1; bits <= 32; ++bits)
+    {
+        const e57::BitUnpacker unpacker(bits, GetParam());
+        for (unsigned shift = 0; shift < 8; ++shift)
+            for (const std::size_t count : {0u, 1u, 15u, 16u, 17u, 40u, 67u})
+            {
+                const auto values = valuesOf(bits, count, random);
+                const auto bytes = packBitByBit(values, bits, shift);
+                std::vector<double> scaled(count + 1, -1.5);
+                const std::uint32_t largest =
+                    unpacker.unpackScaled(bytes.data(), shift, count, scaling, reinterpret_cast<unsigned char*>(scaled.data()));
+                std::uint32_t expectedLargest = 0;
+                for (std::size_t i = 0; i < count; ++i)
+                {
+                    const auto raw = static_cast<std::uint32_t>(values[i]);
+                    expectedLargest = std::max(expectedLargest, raw);
+                    const double product = double(std::int32_t(raw + scaling.minimum)) * scaling.scale;
+                    ASSERT_EQ(scaled[i], product + scaling.offset) << bits << " bits from bit " << shift << ", value " << i;
+                }
+                ASSERT_EQ(largest, expectedLargest) << bits << " bits, " << count << " values";
+                ASSERT_EQ(scaled[count], -1.5) << "written past the values at " << bits << " bits";
+            }
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Kernels, Unpacking, ::testing::Values(false, true), [](const ::testing::TestParamInfo<bool>& info) {
     return std::string(info.param ? "Vector" : "Portable");

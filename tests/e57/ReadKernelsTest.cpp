@@ -30,12 +30,13 @@ struct MixedField
 
 // Whole bytes beside odd widths, each in its own stream: an 8-bit field, then a
 // 20-bit scaled one that leaves the byte boundary, a word, 12 and 3 bits (the latter
-// not filling its width), 33 bits scaled, doubles and singles.
+// not filling its width), 33 bits scaled, doubles and singles. The scaled fields have
+// offsets that a fused multiply-add would round otherwise than value * scale + offset.
 const std::vector<MixedField>& mixedFields()
 {
     static const std::vector<MixedField> fields = {
         {{"colour", FieldKind::Integer, 0, 255}, [](std::uint64_t r) { return std::int64_t(r * 7 % 256); }, nullptr},
-        {{"scaled20", FieldKind::ScaledInteger, -500000, 500000, 0.00004, 0.0},
+        {{"scaled20", FieldKind::ScaledInteger, -500000, 500000, 0.00004, 0.1},
          [](std::uint64_t r) { return std::int64_t(r * 7919 % 1000001) - 500000; },
          nullptr},
         {{"word", FieldKind::Integer, -40000, 25535},
@@ -43,7 +44,7 @@ const std::vector<MixedField>& mixedFields()
          nullptr},
         {{"odd12", FieldKind::Integer, -7, 4088}, [](std::uint64_t r) { return std::int64_t(r * 97 % 4096) - 7; }, nullptr},
         {{"partial3", FieldKind::Integer, 0, 5}, [](std::uint64_t r) { return std::int64_t(r % 6); }, nullptr},
-        {{"scaled33", FieldKind::ScaledInteger, -4294967296, 4294967295, 0.5, -3.0},
+        {{"scaled33", FieldKind::ScaledInteger, -4294967296, 4294967295, 0.001, -3.3},
          [](std::uint64_t r) { return std::int64_t(r * 0x9E3779B9ull % 8589934592ull) - 4294967296; },
          nullptr},
         {{"double", FieldKind::Double}, nullptr, [](std::uint64_t r) { return double(r) * 1.25 - 17.0; }},
