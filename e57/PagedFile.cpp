@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "e57/Crc32c.hpp"
 #include "e57/E57Exception.hpp"
@@ -19,6 +22,41 @@ namespace {
 // page-sized copies, which is several times slower.
 __attribute__((noinline)) void copyPayload(unsigned char* out, const unsigned char* from, std::size_t size) {
     std::memcpy(out, from, size);
+}
+
+// The window memory of files closed before, for the next files opened: fresh memory
+// costs a page fault at every first touch, and the import's reading threads open and
+// close files side by side.
+class SpareWindowMemory {
+public:
+    // As many as an import holds open at once: the scan and its reading threads.
+    static constexpr std::size_t kKept = 6;
+
+    std::unique_ptr<unsigned char[]> take(std::size_t size) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!blocks_.empty()) {
+                auto block = std::move(blocks_.back());
+                blocks_.pop_back();
+                return block;
+            }
+        }
+        return std::make_unique<unsigned char[]>(size);
+    }
+
+    void give(std::unique_ptr<unsigned char[]> block) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (blocks_.size() < kKept) blocks_.push_back(std::move(block));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+};
+
+SpareWindowMemory& spareWindowMemory() {
+    static SpareWindowMemory spare;
+    return spare;
 }
 
 }  // namespace
@@ -46,7 +84,7 @@ void PagedFile::close() {
     for (auto& window : windows_) {
         window = Window{};
     }
-    windowMemory_.reset();
+    if (windowMemory_) spareWindowMemory().give(std::move(windowMemory_));
     verified_.clear();
 }
 
@@ -110,7 +148,7 @@ void PagedFile::load(Window& window, std::uint64_t index) {
     window.index = UINT64_MAX;
     window.pageCount = std::min(kWindowPages, totalPages - first);
     if (!windowMemory_) {
-        windowMemory_ = std::make_unique<unsigned char[]>(kWindowCount * kWindowPages * kPageSize);
+        windowMemory_ = spareWindowMemory().take(kWindowCount * kWindowPages * kPageSize);
         for (std::size_t i = 0; i < kWindowCount; ++i)
             windows_[i].bytes = windowMemory_.get() + i * kWindowPages * kPageSize;
     }
