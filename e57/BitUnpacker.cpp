@@ -134,9 +134,11 @@ struct WideLayout {
 };
 
 // GCC 12 takes the undefined vectors inside its AVX-512 intrinsics for uninitialised values.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 template <unsigned Bits>
 __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) std::uint32_t
 wideScaledRuns(const unsigned char* bytes, std::size_t pairs, const BitUnpacker::Scaling& scaling, unsigned char* out) {
@@ -163,7 +165,9 @@ wideScaledRuns(const unsigned char* bytes, std::size_t pairs, const BitUnpacker:
     }
     return _mm512_reduce_max_epu32(largest);
 }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 template <std::size_t... Index>
 constexpr auto wideScaledTable(std::index_sequence<Index...>) {

@@ -64,9 +64,14 @@ __attribute__((target("avx2"))) Word convertLoopAvx2(const unsigned char* words,
     return convertLoop<Out, Word>(words, n, out, stride, produce);
 }
 // Twice as many values a step where the processor has AVX-512.
+#if defined(__clang__)
+#define E57_WIDE_LOOP __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"), min_vector_width(512)))
+#else
+#define E57_WIDE_LOOP __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,prefer-vector-width=512")))
+#endif
 template <typename Out, typename Word, typename Produce>
-__attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,prefer-vector-width=512"))) Word
-convertLoopAvx512(const unsigned char* words, std::size_t n, unsigned char* out, std::size_t stride, Produce produce) {
+E57_WIDE_LOOP Word convertLoopAvx512(const unsigned char* words, std::size_t n, unsigned char* out, std::size_t stride,
+                                     Produce produce) {
     return convertLoop<Out, Word>(words, n, out, stride, produce);
 }
 #endif
