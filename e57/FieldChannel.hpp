@@ -59,7 +59,7 @@ private:
     // Converts with the range check after the loop, which then runs wide.
     template <typename Out, typename Word, typename Produce>
     void convertChecked(const unsigned char* words, std::size_t n, unsigned char* out, Produce produce) const;
-    // The loop compiled for AVX2 where the reader uses it; gives the largest word.
+    // The loop compiled for AVX2 or AVX-512 where the reader uses them; gives the largest word.
     template <typename Out, typename Word, typename Produce>
     Word convertWide(const unsigned char* words, std::size_t n, unsigned char* out, Produce produce) const;
     template <typename Out>
