@@ -63,6 +63,9 @@ SpareWindowMemory& spareWindowMemory() {
 
 PagedFile::PagedFile(const std::string& path, int checksumPercent)
     : path_(path), checksumPercent_(std::clamp(checksumPercent, 0, 100)) {
+    // Made before the first file is, the spare memory outlives files held in statics,
+    // whose closing gives it their windows.
+    spareWindowMemory();
     // Without waiting: a pipe or a device in the file's place is refused below, not read from.
     descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor_ < 0) throw E57Exception(ErrorCode::FileOpenFailed, path + ": " + std::strerror(errno));
