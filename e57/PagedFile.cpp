@@ -8,9 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <vector>
 
 #include "e57/Crc32c.hpp"
 #include "e57/E57Exception.hpp"
@@ -24,48 +21,10 @@ __attribute__((noinline)) void copyPayload(unsigned char* out, const unsigned ch
     std::memcpy(out, from, size);
 }
 
-// The window memory of files closed before, for the next files opened: fresh memory
-// costs a page fault at every first touch, and the import's reading threads open and
-// close files side by side.
-class SpareWindowMemory {
-public:
-    // As many as an import holds open at once: the scan and its reading threads.
-    static constexpr std::size_t kKept = 6;
-
-    std::unique_ptr<unsigned char[]> take(std::size_t size) {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            if (!blocks_.empty()) {
-                auto block = std::move(blocks_.back());
-                blocks_.pop_back();
-                return block;
-            }
-        }
-        return std::make_unique<unsigned char[]>(size);
-    }
-
-    void give(std::unique_ptr<unsigned char[]> block) {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (blocks_.size() < kKept) blocks_.push_back(std::move(block));
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<unsigned char[]>> blocks_;
-};
-
-SpareWindowMemory& spareWindowMemory() {
-    static SpareWindowMemory spare;
-    return spare;
-}
-
 }  // namespace
 
 PagedFile::PagedFile(const std::string& path, int checksumPercent)
-    : path_(path), checksumPercent_(std::clamp(checksumPercent, 0, 100)) {
-    // Made before the first file is, the spare memory outlives files held in statics,
-    // whose closing gives it their windows.
-    spareWindowMemory();
+    : path_(path), checksumPercent_(std::clamp(checksumPercent, 0, 100)), spare_(SpareWindowMemory::shared()) {
     // Without waiting: a pipe or a device in the file's place is refused below, not read from.
     descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor_ < 0) throw E57Exception(ErrorCode::FileOpenFailed, path + ": " + std::strerror(errno));
@@ -87,7 +46,7 @@ void PagedFile::close() {
     for (auto& window : windows_) {
         window = Window{};
     }
-    if (windowMemory_) spareWindowMemory().give(std::move(windowMemory_));
+    if (windowMemory_) spare_->give(std::move(windowMemory_));
     verified_.clear();
 }
 
@@ -151,7 +110,7 @@ void PagedFile::load(Window& window, std::uint64_t index) {
     window.index = UINT64_MAX;
     window.pageCount = std::min(kWindowPages, totalPages - first);
     if (!windowMemory_) {
-        windowMemory_ = spareWindowMemory().take(kWindowCount * kWindowPages * kPageSize);
+        windowMemory_ = spare_->take(kWindowCount * kWindowPages * kPageSize);
         for (std::size_t i = 0; i < kWindowCount; ++i)
             windows_[i].bytes = windowMemory_.get() + i * kWindowPages * kPageSize;
     }

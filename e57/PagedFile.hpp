@@ -8,6 +8,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "e57/SpareWindowMemory.hpp"
+
 namespace e57 {
 
 // Stored integers are little-endian and are copied straight into host integers.
@@ -90,6 +92,8 @@ private:
     std::array<Window, kWindowCount> windows_;
     // The windows' bytes, in one piece taken at the first read.
     std::unique_ptr<unsigned char[]> windowMemory_;
+    // Held by every file, so that it outlives files kept in statics.
+    std::shared_ptr<SpareWindowMemory> spare_;
     // By window index, for the windows read so far: a few bytes for every 128 KB read.
     std::unordered_map<std::uint64_t, std::bitset<kWindowPages>> verified_;
 };
