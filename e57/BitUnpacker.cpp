@@ -40,6 +40,23 @@ inline std::uint64_t valueAtBit(const unsigned char* bytes, std::uint64_t bit, u
     return value & mask;
 }
 
+// Values one by one up to the first that starts on a byte, then whole groups of
+// `group` values (which start on a byte, as 8 values of any width do) through
+// groups(byte, first value, groups), then the rest one by one; no groups for 0.
+template <typename One, typename Groups>
+void inGroups(unsigned shift, std::size_t count, unsigned bits, std::size_t group, One one, Groups groups) {
+    std::uint64_t bit = shift;
+    std::size_t i = 0;
+    for (; i < count && bit % 8 != 0; ++i, bit += bits) one(bit, i);
+    const std::size_t whole = group > 0 ? (count - i) / group : 0;
+    if (whole > 0) {
+        groups(static_cast<std::size_t>(bit / 8), i, whole);
+        i += whole * group;
+        bit += static_cast<std::uint64_t>(whole) * group * bits;
+    }
+    for (; i < count; ++i, bit += bits) one(bit, i);
+}
+
 // Value J of a run of 8 values of Bits bits that starts on a byte.
 template <unsigned Bits, unsigned J>
 inline std::uint64_t valueInRun(const unsigned char* run) {
@@ -218,16 +235,10 @@ std::uint32_t BitUnpacker::unpackScaled(const unsigned char* bytes, unsigned shi
             static_cast<double>(static_cast<std::int32_t>(raw + scaling.minimum)) * scaling.scale + scaling.offset;
         std::memcpy(out + i * sizeof value, &value, sizeof value);
     };
-    std::uint64_t bit = shift;
-    std::size_t i = 0;
-    for (; i < count && bit % 8 != 0; ++i, bit += bits_) scaleOne(bit, i);
-    const std::size_t pairs = scaledRuns_ ? (count - i) / 16 : 0;
-    if (pairs > 0) {
-        largest = std::max(largest, scaledRuns_(bytes + bit / 8, pairs, scaling, out + i * sizeof(double)));
-        i += pairs * 16;
-        bit += static_cast<std::uint64_t>(pairs) * 16 * bits_;
-    }
-    for (; i < count; ++i, bit += bits_) scaleOne(bit, i);
+    const std::size_t group = scaledRuns_ ? 16 : 0;
+    inGroups(shift, count, bits_, group, scaleOne, [&](std::size_t byte, std::size_t first, std::size_t groups) {
+        largest = std::max(largest, scaledRuns_(bytes + byte, groups, scaling, out + first * sizeof(double)));
+    });
     return largest;
 }
 
@@ -238,17 +249,12 @@ void BitUnpacker::unpackWith(Runs runs, const unsigned char* bytes, unsigned shi
         std::fill_n(values, count, Word{0});
         return;
     }
-    std::uint64_t bit = shift;
-    std::size_t i = 0;
-    for (; i < count && bit % 8 != 0; ++i, bit += bits_)
+    const auto one = [&](std::uint64_t bit, std::size_t i) {
         values[i] = static_cast<Word>(valueAtBit(bytes, bit, bits_, mask_));
-    const std::size_t whole = (count - i) / 8;
-    if (whole > 0) {
-        runs(bytes + bit / 8, whole, values + i);
-        i += whole * 8;
-        bit += static_cast<std::uint64_t>(whole) * 8 * bits_;
-    }
-    for (; i < count; ++i, bit += bits_) values[i] = static_cast<Word>(valueAtBit(bytes, bit, bits_, mask_));
+    };
+    inGroups(shift, count, bits_, 8, one, [&](std::size_t byte, std::size_t first, std::size_t groups) {
+        runs(bytes + byte, groups, values + first);
+    });
 }
 
 }  // namespace e57
