@@ -155,8 +155,7 @@ void PagedFile::checkPageBytes(std::uint64_t page, const unsigned char* bytes, s
 
 void PagedFile::verifyPage(std::uint64_t page) {
     requireOpen();
-    if (page >= physicalSize_ / kPageSize)
-        throw E57Exception(ErrorCode::ReadOutsideFile, "page " + std::to_string(page) + " beyond end of file");
+    requirePageInside(page);
     checkPage(windowFor(page), page, false);
 }
 
@@ -188,10 +187,14 @@ void PagedFile::requireInside(std::uint64_t logicalOffset, std::uint64_t size) c
                                                            std::to_string(logicalSize_));
 }
 
-void PagedFile::readPageDirect(std::uint64_t page, unsigned char* bytes) const {
-    requireOpen();
+void PagedFile::requirePageInside(std::uint64_t page) const {
     if (page >= physicalSize_ / kPageSize)
         throw E57Exception(ErrorCode::ReadOutsideFile, "page " + std::to_string(page) + " beyond end of file");
+}
+
+void PagedFile::readPageDirect(std::uint64_t page, unsigned char* bytes) const {
+    requireOpen();
+    requirePageInside(page);
     readFully(page * kPageSize, bytes, kPageSize);
     if (selectedForCheck(page)) checkPageBytes(page, bytes, Crc32c::compute(bytes, kPayloadSize));
 }

@@ -81,6 +81,7 @@ private:
     void checkPageBytes(std::uint64_t page, const unsigned char* bytes, std::uint32_t computed) const;
     void readFully(std::uint64_t physicalOffset, void* destination, std::size_t size) const;
     void requireInside(std::uint64_t logicalOffset, std::uint64_t size) const;
+    void requirePageInside(std::uint64_t page) const;
     void requireOpen() const;
 
     std::string path_;
