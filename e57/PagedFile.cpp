@@ -23,8 +23,10 @@ __attribute__((noinline)) void copyPayload(unsigned char* out, const unsigned ch
 
 }  // namespace
 
-PagedFile::PagedFile(const std::string& path, int checksumPercent)
-    : path_(path), checksumPercent_(std::clamp(checksumPercent, 0, 100)), spare_(SpareWindowMemory::shared()) {
+PagedFile::PagedFile(const std::string& path, int checksumPercent, Access access)
+    : path_(path), checksumPercent_(std::clamp(checksumPercent, 0, 100)),
+      windowPages_(access == Access::Onward ? kOnwardWindowPages : kSeekingWindowPages),
+      spare_(SpareWindowMemory::shared()) {
     // Without waiting: a pipe or a device in the file's place is refused below, not read from.
     descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor_ < 0) throw E57Exception(ErrorCode::FileOpenFailed, path + ": " + std::strerror(errno));
@@ -46,7 +48,7 @@ void PagedFile::close() {
     for (auto& window : windows_) {
         window = Window{};
     }
-    if (windowMemory_) spare_->give(std::move(windowMemory_));
+    if (windowMemory_) spare_->give(std::move(windowMemory_), windowMemorySize());
     verified_.clear();
 }
 
@@ -56,7 +58,7 @@ void PagedFile::requireOpen() const {
 
 std::shared_ptr<PagedFile> PagedFile::reopen() const {
     requireOpen();
-    return std::make_shared<PagedFile>(path_, checksumPercent_);
+    return std::make_shared<PagedFile>(path_, checksumPercent_, Access::Seeking);
 }
 
 void PagedFile::readFully(std::uint64_t physicalOffset, void* destination, std::size_t size) const {
@@ -90,7 +92,7 @@ bool PagedFile::selectedForCheck(std::uint64_t page) const {
 }
 
 PagedFile::Window& PagedFile::windowFor(std::uint64_t page) {
-    const std::uint64_t index = page / kWindowPages;
+    const std::uint64_t index = page / windowPages_;
     Window* oldest = &windows_[0];
     for (auto& window : windows_) {
         if (window.index == index) {
@@ -106,13 +108,13 @@ PagedFile::Window& PagedFile::windowFor(std::uint64_t page) {
 
 void PagedFile::load(Window& window, std::uint64_t index) {
     const std::uint64_t totalPages = physicalSize_ / kPageSize;
-    const std::uint64_t first = index * kWindowPages;
+    const std::uint64_t first = index * windowPages_;
     window.index = UINT64_MAX;
-    window.pageCount = std::min(kWindowPages, totalPages - first);
+    window.pageCount = std::min(windowPages_, totalPages - first);
     if (!windowMemory_) {
-        windowMemory_ = spare_->take(kWindowCount * kWindowPages * kPageSize);
+        windowMemory_ = spare_->take(windowMemorySize());
         for (std::size_t i = 0; i < kWindowCount; ++i)
-            windows_[i].bytes = windowMemory_.get() + i * kWindowPages * kPageSize;
+            windows_[i].bytes = windowMemory_.get() + i * windowPages_ * kPageSize;
     }
     window.verified = nullptr;
     readFully(first * kPageSize, window.bytes, window.pageCount * kPageSize);
@@ -123,9 +125,9 @@ void PagedFile::load(Window& window, std::uint64_t index) {
 void PagedFile::checkPage(Window& window, std::uint64_t page, bool always) { checkPages(window, page, page, always); }
 
 void PagedFile::checkPages(Window& window, std::uint64_t first, std::uint64_t last, bool always) {
-    const std::uint64_t base = window.index * kWindowPages;
-    std::array<const unsigned char*, kWindowPages> pages;
-    std::array<std::uint64_t, kWindowPages> slots;
+    const std::uint64_t base = window.index * windowPages_;
+    std::array<const unsigned char*, kOnwardWindowPages> pages;
+    std::array<std::uint64_t, kOnwardWindowPages> slots;
     std::size_t count = 0;
     for (std::uint64_t page = first; page <= last; ++page) {
         const std::uint64_t slot = page - base;
@@ -134,7 +136,7 @@ void PagedFile::checkPages(Window& window, std::uint64_t first, std::uint64_t la
         slots[count++] = slot;
     }
     if (count == 0) return;
-    std::array<std::uint32_t, kWindowPages> computed;
+    std::array<std::uint32_t, kOnwardWindowPages> computed;
     Crc32c::computeEach(pages.data(), count, kPayloadSize, computed.data());
     for (std::size_t i = 0; i < count; ++i) {
         checkPageBytes(base + slots[i], pages[i], computed[i]);
@@ -166,7 +168,7 @@ void PagedFile::verifyLogical(std::uint64_t logicalOffset, std::uint64_t size) {
     const std::uint64_t last = (logicalOffset + size - 1) / kPayloadSize;
     for (std::uint64_t page = logicalOffset / kPayloadSize; page <= last;) {
         Window& window = windowFor(page);
-        const std::uint64_t windowLast = std::min(last, window.index * kWindowPages + window.pageCount - 1);
+        const std::uint64_t windowLast = std::min(last, window.index * windowPages_ + window.pageCount - 1);
         checkPages(window, page, windowLast, false);
         page = windowLast + 1;
     }
@@ -207,13 +209,13 @@ void PagedFile::read(std::uint64_t logicalOffset, void* destination, std::size_t
         const std::uint64_t page = logicalOffset / kPayloadSize;
         Window& window = windowFor(page);
         // The pages of the request in this window are checked together, then copied.
-        const std::uint64_t windowEnd = window.index * kWindowPages + window.pageCount;
+        const std::uint64_t windowEnd = window.index * windowPages_ + window.pageCount;
         const std::uint64_t last = std::min((logicalOffset + size - 1) / kPayloadSize, windowEnd - 1);
         checkPages(window, page, last, checkEveryPage);
         for (std::uint64_t at = page; at <= last; ++at) {
             const std::uint64_t inPage = logicalOffset % kPayloadSize;
             const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size, kPayloadSize - inPage));
-            copyPayload(out, window.bytes + (at - window.index * kWindowPages) * kPageSize + inPage, chunk);
+            copyPayload(out, window.bytes + (at - window.index * windowPages_) * kPageSize + inPage, chunk);
             out += chunk;
             size -= chunk;
             logicalOffset += chunk;

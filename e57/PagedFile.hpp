@@ -24,7 +24,12 @@ public:
     static constexpr std::uint64_t kPageSize = 1024;
     static constexpr std::uint64_t kPayloadSize = 1020;
 
-    PagedFile(const std::string& path, int checksumPercent);
+    // How the file is read, which sets the size of its windows: read on from start to
+    // end, a large window saves system calls; a reader that seeks to a record would
+    // read much of a large window that it never uses.
+    enum class Access { Onward, Seeking };
+
+    PagedFile(const std::string& path, int checksumPercent, Access access = Access::Onward);
     ~PagedFile();
     PagedFile(const PagedFile&) = delete;
     PagedFile& operator=(const PagedFile&) = delete;
@@ -47,7 +52,8 @@ public:
     void readPageDirect(std::uint64_t page, unsigned char* bytes) const;
     bool isOpen() const { return descriptor_ >= 0; }
     void close();
-    // The same file once more, with windows of its own, for a reader on another thread.
+    // The same file once more, with windows of its own, for a reader on another thread
+    // that seeks.
     std::shared_ptr<PagedFile> reopen() const;
 
     // A physical offset that points into a checksum has no logical counterpart.
@@ -58,8 +64,9 @@ public:
 
 private:
     // Windows small enough that what is read into them is still in the second-level
-    // cache when it is checked and copied out.
-    static constexpr std::uint64_t kWindowPages = 128;
+    // cache when it is checked and copied out; a seeking reader's are smaller still.
+    static constexpr std::uint64_t kOnwardWindowPages = 512;
+    static constexpr std::uint64_t kSeekingWindowPages = 128;
     static constexpr std::size_t kWindowCount = 4;
 
     struct Window {
@@ -68,9 +75,10 @@ private:
         std::uint64_t lastUse = 0;
         unsigned char* bytes = nullptr;  // in windowMemory_
         // The verified pages of this window, kept in `verified_` beyond its eviction.
-        std::bitset<kWindowPages>* verified = nullptr;
+        std::bitset<kOnwardWindowPages>* verified = nullptr;
     };
 
+    std::size_t windowMemorySize() const { return kWindowCount * windowPages_ * kPageSize; }
     Window& windowFor(std::uint64_t page);
     void load(Window& window, std::uint64_t index);
     void checkPage(Window& window, std::uint64_t page, bool always);
@@ -87,6 +95,7 @@ private:
     std::string path_;
     int descriptor_ = -1;
     int checksumPercent_;
+    std::uint64_t windowPages_;
     std::uint64_t physicalSize_ = 0;
     std::uint64_t logicalSize_ = 0;
     std::uint64_t useCounter_ = 0;
@@ -95,8 +104,8 @@ private:
     std::unique_ptr<unsigned char[]> windowMemory_;
     // Held by every file, so that it outlives files kept in statics.
     std::shared_ptr<SpareWindowMemory> spare_;
-    // By window index, for the windows read so far: a few bytes for every 128 KB read.
-    std::unordered_map<std::uint64_t, std::bitset<kWindowPages>> verified_;
+    // By window index, for the windows read so far: a few bytes for every window read.
+    std::unordered_map<std::uint64_t, std::bitset<kOnwardWindowPages>> verified_;
 };
 
 }  // namespace e57

@@ -1,5 +1,7 @@
 #include "e57/SpareWindowMemory.hpp"
 
+#include <algorithm>
+
 namespace e57 {
 
 std::shared_ptr<SpareWindowMemory> SpareWindowMemory::shared() {
@@ -10,18 +12,21 @@ std::shared_ptr<SpareWindowMemory> SpareWindowMemory::shared() {
 std::unique_ptr<unsigned char[]> SpareWindowMemory::take(std::size_t size) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (!blocks_.empty()) {
-            auto block = std::move(blocks_.back());
-            blocks_.pop_back();
-            return block;
+        const auto kept =
+            std::find_if(blocks_.rbegin(), blocks_.rend(), [size](const Block& block) { return block.size == size; });
+        if (kept != blocks_.rend()) {
+            auto bytes = std::move(kept->bytes);
+            blocks_.erase(std::next(kept).base());
+            return bytes;
         }
     }
     return std::make_unique<unsigned char[]>(size);
 }
 
-void SpareWindowMemory::give(std::unique_ptr<unsigned char[]> block) {
+void SpareWindowMemory::give(std::unique_ptr<unsigned char[]> block, std::size_t size) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (blocks_.size() < kKept) blocks_.push_back(std::move(block));
+    if (blocks_.size() == kKept) blocks_.erase(blocks_.begin());
+    blocks_.push_back(Block{size, std::move(block)});
 }
 
 }  // namespace e57

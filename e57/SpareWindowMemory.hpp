@@ -18,13 +18,19 @@ public:
     // The one the process shares.
     static std::shared_ptr<SpareWindowMemory> shared();
 
-    // A block given before, or a new one of size bytes; every block has the same size.
+    // A block of size bytes given before, or a new one.
     std::unique_ptr<unsigned char[]> take(std::size_t size);
-    void give(std::unique_ptr<unsigned char[]> block);
+    // Kept for the next take of its size; when kKept are kept, the one kept longest goes.
+    void give(std::unique_ptr<unsigned char[]> block, std::size_t size);
 
 private:
+    struct Block {
+        std::size_t size;
+        std::unique_ptr<unsigned char[]> bytes;
+    };
+
     std::mutex mutex_;
-    std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+    std::vector<Block> blocks_;
 };
 
 }  // namespace e57

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "E57TestWriter.hpp"
+#include "ReadEverything.hpp"
 #include "ScanData.hpp"
 #include "TestFiles.hpp"
 #include "e57/E57Exception.hpp"
@@ -127,6 +128,22 @@ TEST(Seek, FromAnyRecordGivesWhatReadingInOrderGives)
     }
 }
 
+// A file of several of the large windows that reading in order takes: each window
+// boundary lies elsewhere for the seeking reader's smaller windows.
+TEST(Seek, ReadingInOrderAcrossLargeWindowsGivesWhatSeekingGives)
+{
+    constexpr std::uint64_t Records = 120'000;
+    const std::string path = writeOddFile(16000, Records);
+    ASSERT_GT(e57test::readBytes(path).size(), 4u * 512 * 1024);
+    const e57::ImageFile file(path);
+    const auto points = e57test::scanPoints(file, 0);
+    const Fields expected = readInOrder(file, points);
+    ASSERT_EQ(expected.values[0].size(), Records);
+    SeekingReader seeking(file, points, expected, 1000, points.packetIndex());
+    for (std::uint64_t first = Records - 1; first > 0; first = first * 7 / 8)
+        EXPECT_EQ(seeking.CompareFrom(expected, first), 0u) << "from " << first;
+}
+
 TEST(Seek, SampleFilesFromAnyRecord)
 {
     for (const char* name : {"bunnyDouble.e57", "bunnyInt19.e57", "ColouredCubeFloat.e57", "tinyCartesianFloatRgb.e57"})
@@ -199,6 +216,26 @@ TEST(Seek, ABrokenPageInThePacketSoughtIsRefused)
     catch (const e57::E57Exception& error)
     {
         EXPECT_EQ(error.code(), e57::ErrorCode::BadChecksum) << error.what();
+    }
+}
+
+// Reading in order checks the pages of its later windows as it checks the first.
+TEST(Seek, ABrokenPageFarIntoTheFileIsRefusedReadingInOrder)
+{
+    auto bytes = e57test::readBytes(writeOddFile(16000, 120'000));
+    const std::size_t page = bytes.size() / 1024 * 3 / 4;
+    bytes[page * 1024 + 100] ^= 0x40;
+    const std::string broken = e57test::scratchPath("in-order-broken.e57");
+    e57test::writeBytes(broken, bytes);
+    try
+    {
+        e57test::readEverything(broken);
+        FAIL() << "the broken page was read";
+    }
+    catch (const e57::E57Exception& error)
+    {
+        EXPECT_EQ(error.code(), e57::ErrorCode::BadChecksum) << error.what();
+        EXPECT_NE(std::string(error.what()).find("page " + std::to_string(page) + " "), std::string::npos) << error.what();
     }
 }
 
