@@ -135,7 +135,7 @@ void CompressedVectorReader::bind(const Element& node, const std::vector<SourceD
             throw E57Exception(ErrorCode::BadBuffers,
                                leaf->second->path() + ": a String field needs no numeric buffer");
         stream.index = static_cast<std::size_t>(leaf - leaves.begin());
-        channels_.emplace_back(*file_, *leaf->second, stream, buffer);
+        channels_.emplace_back(*file_, *packets_, *leaf->second, stream, buffer);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "e57/FieldChannel.hpp"
+#include "e57/RecentPackets.hpp"
 #include "e57/SourceDestBuffer.hpp"
 
 namespace e57 {
@@ -52,6 +53,8 @@ private:
     std::shared_ptr<const ImageData> image_;
     std::shared_ptr<const PacketIndex> index_;
     std::shared_ptr<PagedFile> file_;
+    // Apart from the reader, so that the channels keep it when the reader moves.
+    std::unique_ptr<RecentPackets> packets_ = std::make_unique<RecentPackets>();
     std::vector<FieldChannel> channels_;
     std::uint64_t recordCount_;
     std::uint64_t recordsRead_ = 0;

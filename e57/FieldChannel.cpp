@@ -9,6 +9,7 @@
 #include "e57/Element.hpp"
 #include "e57/PacketIndex.hpp"
 #include "e57/PagedFile.hpp"
+#include "e57/RecentPackets.hpp"
 #include "e57/VectorKernels.hpp"
 
 namespace e57 {
@@ -99,8 +100,9 @@ bool realFits(double value) {
 
 }  // namespace
 
-FieldChannel::FieldChannel(PagedFile& file, const Element& field, const Stream& stream, const SourceDestBuffer& buffer)
-    : file_(file), field_(&field), stream_(stream), out_(static_cast<unsigned char*>(buffer.data())),
+FieldChannel::FieldChannel(PagedFile& file, RecentPackets& packets, const Element& field, const Stream& stream,
+                           const SourceDestBuffer& buffer)
+    : file_(file), packets_(packets), field_(&field), stream_(stream), out_(static_cast<unsigned char*>(buffer.data())),
       stride_(buffer.stride()), bits_(field.bitWidth()),
       mask_(bits_ >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits_) - 1),
       range_(static_cast<std::uint64_t>(field.maximum) - static_cast<std::uint64_t>(field.minimum)),
@@ -340,24 +342,17 @@ void FieldChannel::refill() {
 }
 
 std::uint16_t FieldChannel::nextBufferLength() {
-    const auto read = [this](std::uint64_t offset, void* destination, std::size_t size) {
-        file_.readLogical(offset, destination, size);
-    };
     const auto where = [this] { return field_->path(); };
     for (;;) {
         if (packet_ >= stream_.sectionEnd || stream_.sectionEnd - packet_ < 4)
             fail(ErrorCode::BadPacket, "the section ends after " + std::to_string(valuesDecoded_) + " values");
-        header_.readStart(read, packet_, stream_.sectionEnd, where);
-        // Every page of the packet is checked, also where only fields that no buffer
-        // takes lie: at once, which is faster than page by page.
-        file_.verifyLogical(header_.start, header_.length);
-        packet_ += header_.length;
-        header_.readRest(read, stream_.count, where);
-        if (!header_.isData) continue;
+        const PacketHeader& header = packets_.at(file_, packet_, stream_.sectionEnd, stream_.count, where);
+        packet_ += header.length;
+        if (!header.isData) continue;
         std::uint64_t before = 0;
-        for (std::size_t i = 0; i < stream_.index; ++i) before += header_.lengths[i];
-        bufferOffset_ = header_.streamsStart + before;
-        return header_.lengths[stream_.index];
+        for (std::size_t i = 0; i < stream_.index; ++i) before += header.lengths[i];
+        bufferOffset_ = header.streamsStart + before;
+        return header.lengths[stream_.index];
     }
 }
 

@@ -7,13 +7,13 @@
 
 #include "e57/BitUnpacker.hpp"
 #include "e57/E57Exception.hpp"
-#include "e57/PacketHeader.hpp"
 #include "e57/SourceDestBuffer.hpp"
 
 namespace e57 {
 
 class PacketIndex;
 class PagedFile;
+class RecentPackets;
 struct Element;
 
 // Decodes one prototype field's bytestream into its destination buffer. The stream
@@ -29,7 +29,9 @@ public:
         std::uint64_t sectionEnd;
     };
 
-    FieldChannel(PagedFile& file, const Element& field, const Stream& stream, const SourceDestBuffer& buffer);
+    // The packets' headers come through packets, which the reader's channels share.
+    FieldChannel(PagedFile& file, RecentPackets& packets, const Element& field, const Stream& stream,
+                 const SourceDestBuffer& buffer);
 
     // Writes the next count values to the buffer's slots from first on.
     void decode(std::size_t first, std::size_t count) { (this->*decoder_)(out_ + first * stride_, count); }
@@ -74,6 +76,7 @@ private:
     [[noreturn]] void outOfBounds(std::uint64_t raw) const;
 
     PagedFile& file_;
+    RecentPackets& packets_;
     const Element* field_;  // kept alive by the reader; its path is built only for an error
     Stream stream_;
     unsigned char* out_;
@@ -93,7 +96,6 @@ private:
     BitUnpacker unpacker_;
 
     std::uint64_t packet_;
-    PacketHeader header_;             // of the packet read last, kept for its lengths' memory
     std::uint64_t bufferOffset_ = 0;  // the rest of this field's buffer in the current packet
     std::uint16_t bufferRemaining_ = 0;
     std::vector<unsigned char> bytes_;
