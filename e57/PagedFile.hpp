@@ -63,8 +63,8 @@ public:
     }
 
 private:
-    // Windows small enough that what is read into them is still in the second-level
-    // cache when it is checked and copied out; a seeking reader's are smaller still.
+    // A window is checked and copied out soon after it is read, while it is still in the
+    // caches; a seeking reader's are smaller, as it uses little of a window after a seek.
     static constexpr std::uint64_t kOnwardWindowPages = 512;
     static constexpr std::uint64_t kSeekingWindowPages = 128;
     static constexpr std::size_t kWindowCount = 4;

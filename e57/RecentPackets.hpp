@@ -10,7 +10,7 @@ namespace e57 {
 
 class PagedFile;
 
-// The headers of the data packets a reader entered last, shared by its field channels:
+// The headers of the packets a reader entered last, shared by its field channels:
 // every field's stream passes through the same packets, so the first channel to enter
 // one reads its header and checks its pages for all of them.
 class RecentPackets {
