@@ -8,7 +8,6 @@
 // expanded along its first row.
 double DeterminantByCofactors(const double matrix[4][4], std::int16_t n);
 
-// The sphere through four points. Four points in one plane, or so near one that
-// their tetrahedron's volume is below a millionth of the cube of their spread,
-// give radius 0 and leave the centre as it was.
+// The sphere through four points. Four points in one plane, or all within 3 mm
+// of one, give radius 0 and leave the centre as it was.
 void SphereThroughFourPoints(TypVektor<API_Coord3D> points, double& radius, API_Coord3D& centre);

@@ -29,6 +29,21 @@ TypVektor<API_Coord3D> Points(const std::vector<API_Coord3D>& points)
 const std::vector<API_Coord3D> FourOnSphere {{5, 4, 2}, {1, 4, 2}, {3, 6, 2}, {3, 4, 4}};
 // On the plane z = 0.3x + 0.7y + 1.1, typed as a surveyor reads them.
 const std::vector<API_Coord3D> TiltedPlanePoints {{1.1, 2.3, 3.04}, {4.7, 0.9, 3.14}, {2.9, 5.3, 5.68}, {6.1, 3.7, 5.52}};
+// Points of one plane in national-grid coordinates, each rounded to the millimetre:
+// they lie within 0.13 mm of their middle plane, and the sphere through them
+// would have a radius of 20.9 km.
+const std::vector<API_Coord3D> RoundedPlanePoints {{2499999.797, 5600000.224, 400.196},
+                                                   {2499997.794, 5600003.459, 399.314},
+                                                   {2499998.325, 5600001.154, 403.526},
+                                                   {2500000.764, 5599997.856, 402.84}};
+// A saucer dome of radius 12.5 about (2499998.5, 5600001.25, 386.125), measured
+// to the millimetre: the offsets (3.52, 2.64, 11.7), (-2.1, -3.68, 11.76),
+// (-3.36, 1.2, 11.98) and (0.24, -2.1, 12.32) all have length 12.5.
+const API_Coord3D SaucerCentre {2499998.5, 5600001.25, 386.125};
+const std::vector<API_Coord3D> SaucerPoints {{2500002.02, 5600003.89, 397.825},
+                                             {2499996.4, 5599997.57, 397.885},
+                                             {2499995.14, 5600002.45, 398.105},
+                                             {2499998.74, 5599999.15, 398.445}};
 
 }  // namespace
 
@@ -59,6 +74,10 @@ TEST(SphereFit, GivesBackTheSphereOfFourPoints)
         {FourOnSphere, {3, 4, 2}, 2.0},
         // Survey coordinates far from the origin lose no digits.
         {{on(0.3, 0.1), on(1.2, 2.0), on(2.0, 4.1), on(2.7, 5.5)}, far, r},
+        {SaucerPoints, SaucerCentre, 12.5},
+        // Twisted by 6.2 mm the square's corners lie 3.1 mm off their middle plane
+        // and keep their sphere, centred 3.1 mm up over the square's centre.
+        {{{0, 0, 0}, {4, 0, 0.0062}, {0, 4, 0.0062}, {4, 4, 0}}, {2, 2, 0.0031}, std::sqrt(8.0 + 0.0031 * 0.0031)},
     };
     for (const Case& c : cases)
     {
@@ -83,6 +102,10 @@ TEST(SphereFit, FourPointsInOnePlaneGiveRadiusZeroAndNoCentre)
         {"a level square", {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}}},
         {"the tilted plane z = 0.3x + 0.7y + 1.1", TiltedPlanePoints},
         {"a point 1e-7 off the plane of three", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.3, 0.3, 1e-7}}},
+        {"a plane measured to the millimetre", RoundedPlanePoints},
+        // Two diagonal corners of a square 5.8 mm above the other two: every point
+        // lies 2.9 mm off the middle plane z = 2.9 mm.
+        {"a square twisted by 5.8 mm", {{0, 0, 0}, {4, 0, 0.0058}, {0, 4, 0.0058}, {4, 4, 0}}},
     };
     for (const Case& c : cases)
     {
@@ -227,25 +250,65 @@ TEST_F(DomeTest, FromFivePointsMakesAnUnflippedRevolvedShellAtTheCentre)
     EXPECT_NEAR(box.xMax, 3.0 + std::sqrt(3.0), 1e-3);
 }
 
-// Four points of one plane, exactly or as measured, make neither a dome nor a segment.
+// Four points of one plane, exactly, as typed or as measured to the millimetre
+// far from the origin, make neither a dome nor a segment.
 TEST_F(DomeTest, NoDomeFromADegenerateFit)
 {
-    for (const std::vector<API_Coord3D>& four :
-         {std::vector<API_Coord3D> {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}}, TiltedPlanePoints})
+    struct Case
     {
-        std::vector<API_Coord3D> points = four;
-        points.push_back({0, 0, 3});
+        std::vector<API_Coord3D> four;
+        API_Coord3D origin;
+    };
+    const std::vector<Case> cases {
+        {{{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}}, {0, 0, 0}},
+        {TiltedPlanePoints, {0, 0, 0}},
+        {RoundedPlanePoints, {2499997, 5599997, 399}},
+    };
+    for (const Case& c : cases)
+    {
+        const auto at = [&c](double x, double y, double z) {
+            return API_Coord3D {c.origin.x + x, c.origin.y + y, c.origin.z + z};
+        };
+        std::vector<API_Coord3D> points = c.four;
+        points.push_back(at(0, 0, 3));
         SetPoints(points);
         Main().CreateDomeFromFivePoints();
         EXPECT_TRUE(Shells().empty());
         ExpectActionEmptied();
 
-        points.insert(points.end(), {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 2, 0}});
+        points.insert(points.end(), {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0), at(0, 2, 0)});
         SetPoints(points);
         Main().CreateDomeSegment();
         EXPECT_TRUE(Shells().empty());
         ExpectActionEmptied();
     }
+}
+
+// The saucer dome over its base at the lowest measured point (11.7 above the
+// centre): the base circle's radius is sqrt(12.5^2 - 11.7^2) = 4.4 and the arc
+// turns by -atan2(4.4, 11.7).
+TEST_F(DomeTest, ASaucerDomeMeasuredInNationalGridCoordinatesIsMade)
+{
+    std::vector<API_Coord3D> points = SaucerPoints;
+    points.push_back({2499999, 5600000, 397.825});
+    SetPoints(points);
+    Main().CreateDomeFromFivePoints();
+
+    ASSERT_EQ(Shells().size(), 1u);
+    const SimHost::StoredElement& dome = *Shells()[0];
+    EXPECT_NEAR(dome.record.shell.basePlane[3], SaucerCentre.x, Tol);
+    EXPECT_NEAR(dome.record.shell.basePlane[7], SaucerCentre.y, Tol);
+    EXPECT_NEAR(dome.record.shell.basePlane[11], SaucerCentre.z, Tol);
+    const SimHost::ShellPolygon& shape = dome.shell.shapes[0];
+    EXPECT_NEAR(shape.coords[1].x, 11.7, Tol);
+    EXPECT_NEAR(shape.coords[1].y, 4.4, Tol);
+    EXPECT_NEAR(shape.coords[2].x, 12.5, Tol);
+    EXPECT_NEAR(shape.coords[2].y, 0.0, Tol);
+    EXPECT_NEAR(shape.arcs[0].arcAngle, -std::atan2(4.4, 11.7), Tol);
+    API_Box3D box {};
+    ASSERT_TRUE(SimHost::ElementBox(dome, 0.0, box));
+    EXPECT_NEAR(box.zMin, 397.825, 1e-6);
+    EXPECT_NEAR(box.zMax, 398.625, 1e-6);
 }
 
 TEST_F(DomeTest, SegmentClipsTheCapToTheWedgeOfTheTwoLines)
@@ -321,17 +384,20 @@ TEST_F(DomeTest, OnACurvedWallFitsThroughTheWallTopAtItsAbsoluteHeight)
     EXPECT_NEAR(shape.arcs[0].arcAngle, -Pi / 2, Tol);
 }
 
-// The wall's top lies at 6; a dome point measured a micrometre above it lies
-// all but in the plane of the wall top's three points: no dome, whose sphere
-// would have its centre some 1700 km below.
+// The wall's top lies at 6; a dome point measured a micrometre or a millimetre
+// above it lies, as far as a survey can tell, in the plane of the wall top's
+// three points: no dome, whose sphere would have its centre kilometres below.
 TEST_F(DomeTest, OnACurvedWallAPointAtTheTopsHeightMakesNothing)
 {
     ASSERT_NO_FATAL_FAILURE(AddHalfRoundWall());
 
-    SetPoints({{0, 2, 4.5}, {0.3, 0.7, 6.0 + 1e-6}});
-    Main().CreateDomeOnCurvedWall();
-    EXPECT_TRUE(Shells().empty());
-    ExpectActionEmptied();
+    for (const double above : {1e-6, 1e-3})
+    {
+        SetPoints({{0, 2, 4.5}, {0.3, 0.7, 6.0 + above}});
+        Main().CreateDomeOnCurvedWall();
+        EXPECT_TRUE(Shells().empty()) << above;
+        ExpectActionEmptied();
+    }
 }
 
 TEST_F(DomeTest, OnAStraightWallMakesNothing)
