@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <set>
 
 #include "CaseName.hpp"
 #include "ChildHost.hpp"
@@ -444,6 +446,54 @@ TEST_F(E57ImportFixture, ATypedNameIsMadeAFileName)
     Import({file}, {Click(ThinOut), Text(NameEdit, "Halle: 1*?<>|\"")});
     EXPECT_EQ(PartNames(), std::vector<std::string> {"Halle_ 1______"});
     EXPECT_EQ(PointFile("Halle_ 1______").points.size(), 2u);
+}
+
+// A name Windows keeps for a device, in any case and with any extension, gets an
+// "_" after it, typed or taken from the file; names that only look alike stay.
+TEST_F(E57ImportFixture, ADeviceNameIsMadeAFileName)
+{
+    const auto line = [](std::uint64_t r) { return API_Coord3D {double(r), 0, 0}; };
+    const std::string file = WriteE57("named.e57", {DoubleScan("s", 2, line, Posed({1, 0, 0, 0}, {0, 0, 0}))});
+    const std::pair<const char*, const char*> cases[] = {
+        {"CON", "CON_"},
+        {"con.e57", "con_.e57"},
+        {"Aux.scan", "Aux_.scan"},
+        {"nUl", "nUl_"},
+        {"PRN.a.b", "PRN_.a.b"},
+        {"COM1", "COM1_"},
+        {"com9.txt", "com9_.txt"},
+        {"LPT1", "LPT1_"},
+        {"lpt9.gsm", "lpt9_.gsm"},
+        {"LPT\u00B2", "LPT\u00B2_"},
+        {"CON .e57", "CON_ .e57"},
+        {"Prn:", "Prn_"},
+        {"CONSOLE", "CONSOLE"},
+        {"COM10", "COM10"},
+        {"COM", "COM"},
+        {"Icon", "Icon"},
+        {"Nord.CON", "Nord.CON"},
+    };
+    // The parts an import adds; a library loaded again may number its parts anew.
+    const auto madeBy = [this](const std::vector<std::string>& files, const std::vector<DG::PanelAction>& actions) {
+        const std::vector<std::string> before = PartNames();
+        Import(files, actions);
+        std::set<std::string> made;
+        for (const std::string& name : PartNames())
+            if (std::find(before.begin(), before.end(), name) == before.end()) made.insert(name);
+        return made;
+    };
+    for (const auto& [typed, part] : cases)
+    {
+        EXPECT_EQ(madeBy({file}, {Click(ThinOut), Text(NameEdit, typed)}), std::set<std::string> {part}) << typed;
+        EXPECT_TRUE(fs::exists(TargetPath() + "/" + part + ".gsm")) << typed;
+        EXPECT_EQ(PointFile(part).points.size(), 2u) << typed;
+    }
+
+    const std::string aux = folder_.path() + "/Aux.Halle.e57";
+    const std::string con = folder_.path() + "/con.e57";
+    fs::copy_file(file, aux);
+    fs::copy_file(file, con);
+    EXPECT_EQ(madeBy({aux, con}, {Click(ThinOut)}), (std::set<std::string> {"Aux_.Halle", "con_"}));
 }
 
 // A cancel during the reading keeps the points read so far, with their box; no
