@@ -121,7 +121,7 @@ bool Survanto::GetRailStartFrame(std::array<double, 12>& frame) const
     Vector x, y;
     Geometry::Sector3D meeting;
     // Planes that do not meet (the rail along the profile plane's normal) give no line.
-    const bool fromPlanes = Geometry::XPlanes(profilePlane, Geometry::Plane {start, along}, &meeting);
+    const bool fromPlanes = Geometry::XPlanes(profilePlane, Geometry::Plane {start, along}, start, &meeting);
     if (fromPlanes)
     {
         x = UnitOrZero(Minus(meeting.c2, meeting.c1));

@@ -15,7 +15,7 @@ std::optional<Curve3DPalette::PlaneData> PlaneThroughThreePoints(const Vector& p
     const Geometry::Plane ground {{0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}};
     const Geometry::Plane measured {p0, *normal};
     Geometry::Sector3D line;
-    if (!Geometry::XPlanes(ground, measured, &line)) return HorizontalPlane(p0);
+    if (!Geometry::XPlanes(ground, measured, p0, &line)) return HorizontalPlane(p0);
     const std::optional<Vector> xAxis = Unit(Minus(line.c2, line.c1));
     const std::optional<Vector> yAxis = xAxis ? Unit(Cross(*normal, *xAxis)) : std::nullopt;
     if (!yAxis) return std::nullopt;

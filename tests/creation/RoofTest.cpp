@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,25 @@ TEST_F(RoofTest, ThreePointsGivePivotSlopeAndSide)
         EXPECT_NEAR(roof.baseLineEndC.y, c.end.y, Tol) << c.name;
         EXPECT_EQ(roof.posSign, c.risesLeft) << c.name;
     }
+}
+
+// At national-grid coordinates: C lies 3 from A square to AB (along (-0.6, 0.8))
+// and 2.100623 higher, so the plane meets z 0 on the line through
+// A + (0.6, -0.8) * 9 / 2.100623, parallel to AB; A and C project onto one end
+// of the pivot, B onto the other.
+TEST_F(RoofTest, PivotLineKeepsTheMillimetreFarFromTheOrigin)
+{
+    const API_Coord3D a {2500400.0, 5600100.0, 3.0};
+    Run({a, {a.x + 4.8, a.y + 3.6, 3.0}, {2500398.2, 5600102.4, 5.100623}}, {Pick(2500401.0, 5600101.0), Polygon(Outline)});
+    const std::vector<API_Element> roofs = ElementsOfType(API_RoofID);
+    ASSERT_EQ(roofs.size(), 1u);
+    const API_RoofType& roof = roofs[0].roof;
+    constexpr double Micrometre = 1e-6;
+    EXPECT_NEAR(roof.baseLineBegC.x, 2500402.5706659406, Micrometre);
+    EXPECT_NEAR(roof.baseLineBegC.y, 5600096.572445412, Micrometre);
+    EXPECT_NEAR(roof.baseLineEndC.x, 2500407.3706659405, Micrometre);
+    EXPECT_NEAR(roof.baseLineEndC.y, 5600100.172445412, Micrometre);
+    EXPECT_NEAR(roof.slopeAngle, std::atan2(2.100623, 3.0), 1e-9);
 }
 
 // The roof takes the drawn outline as the host's polygon; the input starts at the

@@ -245,6 +245,23 @@ TEST_F(WallTest, InclinedWallStandsWhereItsFaceMeetsTheBase)
     }
 }
 
+// At national-grid coordinates: A and B lie on the base, C rises 3 over 0.5 square
+// to AB, so the wall begins at A, ends at B and leans by atan2(3, 0.5).
+TEST_F(WallTest, InclinedWallKeepsTheMillimetreFarFromTheOrigin)
+{
+    const API_Coord3D a {2500200.0, 5600000.0, 0.0};
+    const double across = 0.5 / std::sqrt(5.0);
+    CreateWith(18, {a, {a.x + 6.0, a.y + 3.0, 0.0}, {a.x - across, a.y + 2.0 * across, 3.0}});
+    const auto walls = Walls();
+    ASSERT_EQ(walls.size(), 1u);
+    constexpr double Micrometre = 1e-6;
+    EXPECT_NEAR(walls[0].begC.x, a.x, Micrometre);
+    EXPECT_NEAR(walls[0].begC.y, a.y, Micrometre);
+    EXPECT_NEAR(walls[0].endC.x, a.x + 6.0, Micrometre);
+    EXPECT_NEAR(walls[0].endC.y, a.y + 3.0, Micrometre);
+    EXPECT_NEAR(walls[0].slantAngle, 1.4056476493802699, 1e-7);
+}
+
 TEST_F(WallTest, PointsThatGiveNoWallMakeNothingAndEndTheAction)
 {
     struct Case

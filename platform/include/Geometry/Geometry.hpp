@@ -99,24 +99,29 @@ inline bool Circle_3Pt(const Coord points[3], Coord* centre)
     return true;
 }
 
-// The line where two planes meet, running along n1 x n2 from a point of both;
-// false when a normal is missing or the planes are parallel.
-inline bool XPlanes(const Plane& p1, const Plane& p2, Sector3D* line)
+// The line where two planes meet, running along n1 x n2 from its point nearest
+// the reference; false when a normal is missing or the planes are parallel.
+// Worked out relative to the reference, so that a line far from the origin keeps
+// its direction: its second point lies one unit from the first.
+inline bool XPlanes(const Plane& p1, const Plane& p2, const Coord3D& reference, Sector3D* line)
 {
     Coord3D n1, n2, direction;
     if (!Detail::Unit(p1.normal, n1) || !Detail::Unit(p2.normal, n2)) return false;
     const Coord3D cross = Detail::Cross(n1, n2);
     if (!Detail::Unit(cross, direction)) return false;
-    const double h1 = Detail::Dot(n1, p1.point);
-    const double h2 = Detail::Dot(n2, p2.point);
+    const double h1 = Detail::Dot(n1, Detail::Sub(p1.point, reference));
+    const double h2 = Detail::Dot(n2, Detail::Sub(p2.point, reference));
     const double n12 = Detail::Dot(n1, n2);
     const double denominator = Detail::Dot(cross, cross);
-    const Coord3D point =
+    const Coord3D offset =
         Detail::Scale(Detail::Add(Detail::Scale(n1, h1 - h2 * n12), Detail::Scale(n2, h2 - h1 * n12)), 1.0 / denominator);
-    line->c1 = point;
-    line->c2 = Detail::Add(point, direction);
+    line->c1 = Detail::Add(reference, offset);
+    line->c2 = Detail::Add(line->c1, direction);
     return true;
 }
+
+// The line where two planes meet, from its point nearest the first plane's point.
+inline bool XPlanes(const Plane& p1, const Plane& p2, Sector3D* line) { return XPlanes(p1, p2, p1.point, line); }
 
 // Where the line through the sector meets the plane; false when it runs parallel.
 inline bool XSector3DPlane(const Sector3D& sector, const Plane& plane, Coord3D* point)
