@@ -323,6 +323,28 @@ TEST_F(SurveyTranslationTest, EveryCreatorMakesTheSameElementsMovedAtNationalGri
              for (const API_Coord3D& p : Shifted({{0, 0, 1}, {2, 0.1, 1.2}, {0.2, 2, 1.1}, {2.1, 2.3, 1.4}}, s)) points.Add(p);
              Main().CreateMorphFromPoints(&points);
          }},
+        {"morph swept along a rail",
+         [&](const API_Coord3D& s) {
+             Host().SelectTool(API_MorphID, 0);
+             SectionPalette::SectionDataType square;
+             for (const API_Coord& c : std::vector<API_Coord> {{}, {0, 0}, {0.8, 0}, {0.8, 0.3}, {0, 0.3}, {0, 0}})
+                 square.coords.Add(c);
+             square.ends.Add(0);
+             square.ends.Add(5);
+             square.coordCount = 5;
+             square.endCount = 1;
+             Main().sectionPalette.currentPolygons.Clear();
+             Main().sectionPalette.currentPolygons.Add(square);
+             Main().curvePalette.curve.points.Clear();
+             Main().curvePalette.curve.arcs.Clear();
+             for (const API_Coord3D& p : Shifted({{0, 0, 1}, {3.1, 1.2, 1.4}, {4.2, 4.4, 2.5}}, s))
+                 Main().curvePalette.curve.points.Add(p);
+             Main().curvePalette.polygonClosure = 5;
+             Measure({{0, 0, 0}, {1, 0, 0}}, s);
+             Main().BuildMorphProfile();
+             Main().BuildMorphRail();
+             Main().CreateMorphAlongRail();
+         }},
         {"line",
          [&](const API_Coord3D& s) {
              Measure({{1, 4, 0.5}, {6, 9.2, 0.5}}, s), Main().CreateLine();
