@@ -1,5 +1,7 @@
 #include "persistence/ProjectStream.hpp"
 
+#include <string>
+
 #include "persistence/QuintairData.hpp"
 #include "persistence/StationReference.hpp"
 #include "persistence/StreamReader.hpp"
@@ -112,6 +114,13 @@ void ProjectStream::ReadStation(StreamReader& reader, std::int32_t version, Stat
     reader.Read(station.inUse);
 }
 
+// Station ids were numbers before they became texts; "0" still means none.
+void ProjectStream::ReadOldStationId(StreamReader& reader, GS::UniString& id)
+{
+    std::int16_t number = 0;
+    if (reader.Read(number)) id = GS::UniString(std::to_string(number));
+}
+
 void ProjectStream::ReadOldValues(StreamReader& reader, std::int32_t version, QuintairDataUserData& values)
 {
     if (version >= OldMeasuredValuesVersion)
@@ -128,8 +137,8 @@ void ProjectStream::ReadOldValues(StreamReader& reader, std::int32_t version, Qu
     }
     if (version >= OldMarkerVersion)
     {
-        reader.Read(values.stationId);
-        reader.Read(values.activeStationId);
+        ReadOldStationId(reader, values.stationId);
+        ReadOldStationId(reader, values.activeStationId);
         for (std::int16_t* value : {&values.measuredPointLayer, &values.stationLayer, &values.freeAreaLayer,
                                     &values.measuredPointPen, &values.stationPen, &values.freeAreaPen})
             reader.Read(*value);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "GS/UniString.hpp"
 #include "persistence/StoredPart.hpp"
 
 class QuintairData;
@@ -57,6 +58,7 @@ public:
 private:
     static void WriteStation(StreamWriter& writer, const StationReference& station);
     static void ReadStation(StreamReader& reader, std::int32_t version, StationReference& station);
+    static void ReadOldStationId(StreamReader& reader, GS::UniString& id);
     static void ReadOldValues(StreamReader& reader, std::int32_t version, QuintairDataUserData& values);
 
     void NoteStop(const StreamReader& reader, StoredPart part);

@@ -5,12 +5,15 @@
 #include <functional>
 #include <string>
 
+#include "DG/DG.hpp"
 #include "MainObjectFixture.hpp"
+#include "StoredBlock.hpp"
 #include "StreamBytes.hpp"
 #include "SurveyorRecordBytes.hpp"
 #include "Waiting.hpp"
 #include "framework/CDataStore.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "persistence/ProjectData.hpp"
 
 namespace
 {
@@ -330,26 +333,6 @@ StreamBytes Version10()
     return b.Append(StationFieldBytes(first, 10)).Append(StationFieldBytes(first, 10));
 }
 
-// Before the user list: the eleven values, a dropped value in version 5 only,
-// station ids and markers from version 6, station points from version 7, then
-// the reference height.
-StreamBytes OldStream(std::int32_t version)
-{
-    StreamBytes b;
-    b.I32(version).Bool(true);
-    for (const double value : Stored.measured) b.F64(value);
-    if (version == 5) b.I32(99);
-    if (version >= 6)
-    {
-        b.Text(Stored.stationId).Text(Stored.activeStationId);
-        for (const std::int16_t value :
-             {Stored.layers[0], Stored.layers[1], Stored.layers[2], Stored.pens[0], Stored.pens[1], Stored.pens[2]})
-            b.I16(value);
-    }
-    if (version >= 7) b.I16(Stored.pens[3]).I16(Stored.layers[3]);
-    return b.F64(Stored.referenceHeight);
-}
-
 TEST_F(MainObjectStream, OlderProjectStreamsAreReadByTheirVersionGates)
 {
     const struct
@@ -392,26 +375,6 @@ TEST_F(MainObjectStream, OlderProjectStreamsAreReadByTheirVersionGates)
              EXPECT_EQ(m.perTypeLayers[5], 1);
              ExpectLaterFieldsKept(m);
          }},
-        {"version 7 gives every kind the measured-point layer and pen", OldStream(7).bytes, false,
-         [](const Survanto& m) {
-             ExpectStoredMeasuredValues();
-             EXPECT_EQ(m.stationId.ToUtf8(), "7");
-             EXPECT_EQ(m.activeStationId.ToUtf8(), "7 b");
-             EXPECT_EQ(m.perTypeLayers, (std::array<std::int16_t, 11> {21, 21, 21, 21, 21, 21, 21, 21, 21, 21, 21}));
-             EXPECT_EQ(m.perTypePens[0], 25);
-             EXPECT_EQ(m.stationPointPen, 28);
-             EXPECT_EQ(m.stationPointLayer, 24);
-             EXPECT_EQ(m.userData[0].userName.ToUtf8(), "kept");
-             ExpectLaterFieldsKept(m);
-         }},
-        {"version 5 skips one value and reads no station ids", OldStream(5).bytes, false,
-         [](const Survanto& m) {
-             ExpectStoredMeasuredValues();
-             EXPECT_EQ(m.stationId.ToUtf8(), "S1");
-             EXPECT_EQ(m.measuredPointLayer, Live.layers[0]);
-             EXPECT_EQ(m.userData.GetSize(), 1u);
-             ExpectLaterFieldsKept(m);
-         }},
     };
     for (const auto& c : cases)
     {
@@ -424,6 +387,89 @@ TEST_F(MainObjectStream, OlderProjectStreamsAreReadByTheirVersionGates)
         EXPECT_EQ(Main().language, 0);
         EXPECT_TRUE(LanguageCalls().empty());
         c.check(Main());
+    }
+}
+
+// A stream older than the user list, item by item as such streams were written:
+// the eleven values from version 3, one dropped int32 in version 5 only, the
+// station ids and the markers (int16 each) from version 6, the station-point
+// pen and layer from version 7, the reference height from version 5.
+constexpr std::int16_t OldStationId = 3;
+constexpr std::int16_t OldActiveStationId = 2;
+
+StreamBytes OldStream(std::int32_t version)
+{
+    StreamBytes b;
+    b.I32(version).Bool(true);
+    if (version >= 3)
+        for (const double value : Stored.measured) b.F64(value);
+    if (version == 5) b.I32(99);
+    if (version >= 6)
+    {
+        b.I16(OldStationId).I16(OldActiveStationId);
+        b.I16(Stored.layers[0]).I16(Stored.layers[1]).I16(Stored.layers[2]);
+        b.I16(Stored.pens[0]).I16(Stored.pens[1]).I16(Stored.pens[2]);
+    }
+    if (version >= 7) b.I16(Stored.pens[3]).I16(Stored.layers[3]);
+    if (version >= 5) b.F64(Stored.referenceHeight);
+    return b;
+}
+
+// A project of every version before the user list opens without an alert; each
+// value its version holds reaches the measuring state and the main object and
+// is saved again with the current user's record, everything else stays.
+TEST_F(MainObjectStream, OldProjectsOpenWithEveryValueTheirVersionHolds)
+{
+    for (std::int32_t version = 1; version < 8; ++version)
+    {
+        SCOPED_TRACE("version " + std::to_string(version));
+        SetBeforeReading(Main());
+        DG::ClearRecordedAlerts();
+        Model().moduleData[""].bytes = RecordHeader("MAIN").Append(OldStream(version)).bytes;
+        Main().elementCreated = false;
+        ASSERT_TRUE(Main().LoadModuleData());
+        Main().TellDamagedData();
+        EXPECT_TRUE(DG::RecordedAlerts().empty());
+        EXPECT_EQ(Main().streamVersion, version);
+        EXPECT_TRUE(Main().elementCreated);
+
+        const SurveyorValues& measured = version >= 3 ? Stored : Live;
+        EXPECT_EQ(measuringState.measuredX, measured.measured[0]);
+        EXPECT_EQ(measuringState.stationY, measured.measured[4]);
+        EXPECT_EQ(measuringState.stationAngle, measured.measured[6]);
+        EXPECT_EQ(measuringState.reservedValue4, measured.measured[10]);
+        const double referenceHeight = version >= 5 ? Stored.referenceHeight : Live.referenceHeight;
+        EXPECT_EQ(measuringState.referenceHeight, referenceHeight);
+        const SurveyorValues& markers = version >= 6 ? Stored : Live;
+        EXPECT_EQ(Main().stationId.ToUtf8(), version >= 6 ? "3" : "S1");
+        EXPECT_EQ(Main().activeStationId.ToUtf8(), version >= 6 ? "2" : "S1");
+        EXPECT_EQ(Main().measuredPointLayer, markers.layers[0]);
+        EXPECT_EQ(Main().stationLayer, markers.layers[1]);
+        EXPECT_EQ(Main().freeAreaLayer, markers.layers[2]);
+        EXPECT_EQ(Main().measuredPointPen, markers.pens[0]);
+        EXPECT_EQ(Main().stationPen, markers.pens[1]);
+        EXPECT_EQ(Main().freeAreaPen, markers.pens[2]);
+        // One layer and pen served every kind of element then.
+        EXPECT_EQ(Main().perTypeLayers[0], version >= 6 ? Stored.layers[0] : 0);
+        EXPECT_EQ(Main().perTypeLayers[10], version >= 6 ? Stored.layers[0] : Live.kindLayer);
+        EXPECT_EQ(Main().perTypePens[5], version >= 6 ? Stored.pens[0] : Live.kindPen);
+        const SurveyorValues& stationPoints = version >= 7 ? Stored : Live;
+        EXPECT_EQ(Main().stationPointPen, stationPoints.pens[3]);
+        EXPECT_EQ(Main().stationPointLayer, stationPoints.layers[3]);
+        ASSERT_EQ(Main().userData.GetSize(), 1u);
+        EXPECT_EQ(Main().userData[0].userName.ToUtf8(), "kept");
+        ExpectLaterFieldsKept(Main());
+
+        ASSERT_TRUE(Main().SaveModuleData());
+        ProjectData saved;
+        ASSERT_TRUE(ReadStoredBlock(Model().moduleData[""].bytes, saved));
+        const QuintairDataUserData* surveyor = saved.userData.FindUser(GS::Guid());
+        ASSERT_NE(surveyor, nullptr);
+        EXPECT_EQ(surveyor->measuredX, measured.measured[0]);
+        EXPECT_EQ(surveyor->referenceHeight, referenceHeight);
+        EXPECT_EQ(surveyor->stationId.ToUtf8(), version >= 6 ? "3" : "S1");
+        EXPECT_EQ(surveyor->measuredPointPen, markers.pens[0]);
+        EXPECT_EQ(surveyor->stationPointLayer, stationPoints.layers[3]);
     }
 }
 
