@@ -20,7 +20,7 @@ bool ProjectData::Read(CDataRecorder& recorder)
     if (!reader.Read(streamVersion)) return false;
     ProjectStream stream = StreamOverMembers();
     QuintairDataUserData dropped;
-    stream.ReadUsers(reader, streamVersion, dropped);
+    stream.ReadUsers(reader, streamVersion, dropped, std::nullopt);
     stream.ReadRest(reader, streamVersion);
     return reader.IsWhole();
 }

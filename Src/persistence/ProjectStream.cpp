@@ -47,14 +47,15 @@ void ProjectStream::Write(StreamWriter& writer)
     writer.Write(static_cast<std::int16_t>(fields_.language));
 }
 
-bool ProjectStream::ReadUsers(StreamReader& reader, std::int32_t version, QuintairDataUserData& oldValues)
+bool ProjectStream::ReadUsers(StreamReader& reader, std::int32_t version, QuintairDataUserData& oldValues,
+                              const std::optional<GS::Guid>& soleRecordOwner)
 {
     bool listRead = false;
     reader.Read(fields_.elementCreated);
     if (version < UserListVersion)
         ReadOldValues(reader, version, oldValues);
     else
-        reader.ReadRecord([&](CDataRecorder& r) { return fields_.userData.Read(r, version, listRead); });
+        reader.ReadRecord([&](CDataRecorder& r) { return fields_.userData.Read(r, version, listRead, soleRecordOwner); });
     NoteStop(reader, StoredPart::UserData);
     return listRead;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "GS/Guid.hpp"
 #include "GS/UniString.hpp"
 #include "persistence/StoredPart.hpp"
 
@@ -47,9 +48,11 @@ public:
 
     // What follows the version up to the per-user records: the element-created
     // flag, then the user list, or in a stream older than the list the old
-    // values into `oldValues`, which the caller decides what to do with. True
-    // when the user list was read from this stream, whole or in part.
-    bool ReadUsers(StreamReader& reader, std::int32_t version, QuintairDataUserData& oldValues);
+    // values into `oldValues`, which the caller decides what to do with. A list
+    // of one record cut before its user keeps it as `soleRecordOwner`'s, if
+    // given. True when the user list was read from this stream, whole or in part.
+    bool ReadUsers(StreamReader& reader, std::int32_t version, QuintairDataUserData& oldValues,
+                   const std::optional<GS::Guid>& soleRecordOwner);
     // Everything behind the per-user records.
     void ReadRest(StreamReader& reader, std::int32_t version);
     // The part in which the reading stopped, if it did.

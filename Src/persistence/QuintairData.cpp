@@ -40,10 +40,11 @@ bool QuintairData::Write(CDataRecorder& recorder)
 bool QuintairData::Read(CDataRecorder& recorder, std::int32_t streamVersion)
 {
     bool listRead = false;
-    return Read(recorder, streamVersion, listRead);
+    return Read(recorder, streamVersion, listRead, std::nullopt);
 }
 
-bool QuintairData::Read(CDataRecorder& recorder, std::int32_t streamVersion, bool& listRead)
+bool QuintairData::Read(CDataRecorder& recorder, std::int32_t streamVersion, bool& listRead,
+                        const std::optional<GS::Guid>& soleRecordOwner)
 {
     StreamReader reader(recorder);
     std::int32_t count = 0;
@@ -55,6 +56,11 @@ bool QuintairData::Read(CDataRecorder& recorder, std::int32_t streamVersion, boo
         QuintairDataUserData record;
         bool userRead = false;
         if (!record.Read(recorder, streamVersion, userRead)) reader.Stop();
+        if (!userRead && count == 1 && soleRecordOwner)
+        {
+            record.user = *soleRecordOwner;
+            userRead = true;
+        }
         if (userRead && !Add(record)) reader.Stop();
     }
     return reader.IsWhole();

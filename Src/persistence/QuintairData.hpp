@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "GS/Guid.hpp"
 #include "framework/TypVektor.hpp"
@@ -27,8 +28,11 @@ public:
     // Reads what Write wrote into a list of its own records, each read with the
     // given stream version. A damaged count leaves the list as it was; a record
     // whose stream breaks off ends the reading and is kept with what was read
-    // when it got as far as its user. False when the stream was damaged;
-    // `listRead` tells whether the list was replaced, whole or in part.
+    // when it got as far as its user, or when the list holds only that record
+    // and the caller names the user it can only belong to (`soleRecordOwner`).
+    // False when the stream was damaged; `listRead` tells whether the list was
+    // replaced, whole or in part.
     bool Read(CDataRecorder& recorder, std::int32_t streamVersion);
-    bool Read(CDataRecorder& recorder, std::int32_t streamVersion, bool& listRead);
+    bool Read(CDataRecorder& recorder, std::int32_t streamVersion, bool& listRead,
+              const std::optional<GS::Guid>& soleRecordOwner);
 };

@@ -11,6 +11,7 @@
 #include "measuring/MeasuringState.hpp"
 #include "persistence/ProjectData.hpp"
 #include "persistence/ProjectStream.hpp"
+#include "persistence/ProjectUser.hpp"
 #include "persistence/StreamReader.hpp"
 #include "persistence/StreamWriter.hpp"
 
@@ -213,7 +214,11 @@ void Survanto::ReadProjectData(StreamReader& reader)
     // An old stream's values replace only what it holds.
     QuintairDataUserData oldValues;
     if (streamVersion < ProjectStream::UserListVersion) oldValues.CaptureFrom(measuringState, *this);
-    const bool listRead = stream.ReadUsers(reader, streamVersion, oldValues);
+    // In a solo project the only record can be nobody's but the surveyor's, even
+    // where it broke off before naming its user.
+    const std::optional<GS::Guid> soleRecordOwner =
+        ProjectUser::InTeamworkProject() ? std::nullopt : std::optional<GS::Guid>(GS::Guid());
+    const bool listRead = stream.ReadUsers(reader, streamVersion, oldValues, soleRecordOwner);
     if (streamVersion < ProjectStream::UserListVersion)
         oldValues.ApplyTo(measuringState, *this);
     else if (listRead)

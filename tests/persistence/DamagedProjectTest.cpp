@@ -202,6 +202,7 @@ TEST_F(DamagedProject, IsToldOnceKeptBesideAndWhatWasReadSurvivesTheNextSave)
     for (std::size_t i = 0; i < 4; ++i) hugeCount[UserCountAt + i] = i == 3 ? 0x7F : 0xFF;
     const Bytes insideProfiles(main.begin(), main.begin() + Find(main, u"Profil-B") + 20);
     const Bytes insideLastUserField(main.begin(), main.begin() + Find(main, u"C:\\temp\\vezadovi4vuz.lse") + 2);
+    const Bytes insideUserGuid(main.begin(), main.begin() + Find(main, u"00000000-0000-0000-0000-000000000000") + 10);
     const Bytes insideReportLine(report.begin(), report.begin() + Find(report, u"three") + 2);
 
     const struct
@@ -222,6 +223,8 @@ TEST_F(DamagedProject, IsToldOnceKeptBesideAndWhatWasReadSurvivesTheNextSave)
          }},
         {"a cut two bytes into the user record's last field", MainBlock, insideLastUserField, EveryMainPart,
          [](const ProjectData&, const ReportData&) {}},
+        {"a cut inside the only user record's user GUID", MainBlock, insideUserGuid, EveryMainPart,
+         [](const ProjectData& data, const ReportData&) { EXPECT_EQ(data.userData.GetSize(), 1u); }},
         {"a report record cut inside its third line", ReportBlock, insideReportLine, "Protokoll",
          [](const ProjectData& data, const ReportData& log) {
              EXPECT_EQ(data.sectionPalette.profileNames.GetSize(), 2u);
@@ -257,14 +260,18 @@ TEST_F(DamagedProject, IsToldOnceKeptBesideAndWhatWasReadSurvivesTheNextSave)
         ReportData log;
         ASSERT_TRUE(ReadStoredBlock(after.moduleData[GS::UniString(MainBlock)].bytes, data));
         ASSERT_TRUE(ReadStoredBlock(after.moduleData[GS::UniString(ReportBlock)].bytes, log));
-        // What was read before any of the damages: the surveyor's station and reference height.
+        // What was read before any of the damages: the surveyor's reference height,
+        // and the station where the record got as far as its station records.
         const QuintairDataUserData* surveyor = data.userData.FindUser(GS::Guid());
         ASSERT_NE(surveyor, nullptr);
         if (c.bytes != hugeCount)
         {
+            EXPECT_EQ(surveyor->referenceHeight, 2.5);
+        }
+        if (c.bytes != hugeCount && c.bytes != insideUserGuid)
+        {
             EXPECT_EQ(surveyor->stationX, 7.0);
             EXPECT_EQ(surveyor->stationY, 3.0);
-            EXPECT_EQ(surveyor->referenceHeight, 2.5);
         }
         // The report's block was sound unless it was the one damaged.
         if (std::string(c.block).empty())

@@ -536,7 +536,8 @@ Bytes Flipped(Bytes bytes, std::size_t offset)
 }
 
 // Reading stops at the damage, at once, and nothing behind it changes; the live
-// state takes the current user's record only when the whole list was read.
+// state takes what was read of the current user's record, which in this solo
+// project is also the only record, damaged before naming its user.
 TEST_F(MainObjectStream, DamagedStreamsStopAtTheDamage)
 {
     const Bytes project = ProjectBytes(Live).bytes;
@@ -554,7 +555,7 @@ TEST_F(MainObjectStream, DamagedStreamsStopAtTheDamage)
         {"truncated inside a station angle", Bytes(project.begin(), project.begin() + firstStationAngle + 3), false, true},
         {"flipped byte in the user count", Flipped(project, userCount + 3), false, false},
         {"user count 2^31-1", Patched(project, userCount, {0xFF, 0xFF, 0xFF, 0x7F}), false, false},
-        {"station id longer than the stream", Patched(project, stationIdLength, {0xF0, 0xFF, 0xFF, 0x7F}), false, false},
+        {"station id longer than the stream", Patched(project, stationIdLength, {0xF0, 0xFF, 0xFF, 0x7F}), false, true},
         {"profile count 2^31-1", Patched(project, profileCount, {0xFF, 0xFF, 0xFF, 0x7F}), false, true},
         {"exchange path longer than the stream", Patched(PreferencesBytes().bytes, 4, {0xF0, 0xFF, 0xFF, 0x7F}), true, false},
     };

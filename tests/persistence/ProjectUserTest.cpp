@@ -162,4 +162,35 @@ TEST_F(ProjectUsers, ReadListChangesTheLiveStateOnlyWhenApplied)
     EXPECT_EQ(Main().firstStation.angle, 0.5);
 }
 
+// The project's one user record, cut inside its user GUID text after the
+// reference height: in a solo project it can only be the surveyor's and what was
+// read of it is applied; in a teamwork project it may be anybody's and is left out.
+TEST_F(ProjectUsers, LoneRecordCutInsideItsUserIsTheSurveyorsOnlyInASoloProject)
+{
+    StreamBytes stream;
+    stream.I32(24).Bool(false).I32(1).F64(5.0).Zeros(80).I32(0).Text(u"7").Text(u"0");
+    for (const std::int16_t value : {21, 22, 23, 25, 26, 27, 28, 24}) stream.I16(value);
+    stream.F64(2.5).Text(u"00000000-0000-0000-0000-000000000000");
+    std::vector<std::uint8_t> bytes = stream.bytes;
+    bytes.resize(bytes.size() - 2 * 30);
+
+    for (const bool teamwork : {false, true})
+    {
+        SCOPED_TRACE(teamwork ? "teamwork" : "solo");
+        if (teamwork) Join(2, "anna");
+        Main().userData.Clear();
+        measuringState.measuredX = 1.0;
+        measuringState.referenceHeight = 1.0;
+        Main().stationId = "live";
+        Main().measuredPointPen = 3;
+        EXPECT_FALSE(ReadFrom(bytes, [&](CDataRecorder& r) { return Main().Read(r); }));
+        EXPECT_EQ(measuringState.measuredX, teamwork ? 1.0 : 5.0);
+        EXPECT_EQ(measuringState.referenceHeight, teamwork ? 1.0 : 2.5);
+        EXPECT_EQ(Main().stationId.ToUtf8(), teamwork ? "live" : "7");
+        EXPECT_EQ(Main().measuredPointPen, teamwork ? 3 : 25);
+        ASSERT_EQ(Main().userData.GetSize(), 1u);
+        EXPECT_EQ(Main().userData[0].user, teamwork ? GuidOfUser(2) : GS::Guid());
+    }
+}
+
 }  // namespace
