@@ -197,7 +197,9 @@ void MorphMeshBuilder::Triangulate(const TypVektor<Point>& points, Point& normal
         else
         {
             std::size_t leftOut = 0;
-            triangles = TriangulateInPlan(plan, &leftOut);
+            // Points that rounding or measuring puts just off a line on the boundary
+            // would give faces of no height there.
+            triangles = WithoutFlatTriangles(plan, TriangulateInPlan(plan, &leftOut), GeometricTolerance);
             omitted_.samePlanPosition = leftOut > 0;
         }
     }

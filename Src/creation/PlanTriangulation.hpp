@@ -16,3 +16,11 @@ using PlanTriangle = std::array<std::uint32_t, 3>;
 // method's own. The number of points left out for standing near a kept one goes
 // into `nearLeftOut` when given.
 std::vector<PlanTriangle> TriangulateInPlan(const std::vector<Geometry::Coord>& points, std::size_t* nearLeftOut = nullptr);
+
+// The triangles without the flat ones, those whose corner opposite the longest
+// edge lies nearer than `minHeight` to it. A flat triangle inside has its longest
+// edge flipped, so that its third point joins the point beyond; on the boundary, or
+// where no flip helps, it is taken away: the region lost there is thinner than
+// `minHeight`. Triangles without a flat one come back as they were.
+std::vector<PlanTriangle> WithoutFlatTriangles(const std::vector<Geometry::Coord>& points,
+                                               const std::vector<PlanTriangle>& triangles, double minHeight);

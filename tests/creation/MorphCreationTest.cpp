@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -324,4 +325,76 @@ TEST_F(MorphCreation, SidePlanesTakeTheirPointsFromTheRunningAction)
     bool cornerUsed = false;
     for (const API_Coord3D& v : Morph()->memo.morphBody.vertices) cornerUsed = cornerUsed || v.x < 0 || v.y < 0;
     EXPECT_TRUE(cornerUsed);
+}
+
+// Markers typed with decimals near one straight line in plan: no face is lower than
+// the tolerance, also where the line is the boundary, and the faces cover the region.
+TEST_F(MorphCreation, MarkersNearALineMakeNoFlatFaces)
+{
+    const auto along = [](double s, double across) {
+        return API_Coord {12 + 0.6 * s - 0.8 * across, 3 + 0.8 * s + 0.6 * across};
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<API_Coord> markers;
+        std::size_t faces;
+        double area;
+        std::vector<std::set<std::size_t>> expected;  // when one triangulation is right
+    };
+    const Case cases[] = {
+        // Seven markers 0.7 apart, the fourth 3e-5 off the line: only the fan from it
+        // is high enough. Height over the longest edge: 0-1-3 and 3-5-6 1e-5
+        // (0.7 / 2.1 of 3e-5), 1-2-3 and 3-4-5 1.5e-5, 2-3-4 3e-5; area 4.2 · 3e-5 / 2.
+        {"seven markers, one off the line",
+         {along(0, 0), along(0.7, 0), along(1.4, 0), along(2.1, 3e-5), along(2.8, 0), along(3.5, 0), along(4.2, 0)},
+         5,
+         6.3e-5,
+         {{0, 1, 3}, {1, 2, 3}, {2, 3, 4}, {3, 4, 5}, {3, 5, 6}}},
+        // A kerb 0.15 wide, five markers 0.5 apart on each of its edges: all ten on
+        // the boundary give 2 · 10 - 10 - 2 = 8 faces over 2.0 · 0.15.
+        {"kerb",
+         {along(0, 0), along(0.5, 0), along(1, 0), along(1.5, 0), along(2, 0), along(0, 0.15), along(0.5, 0.15), along(1, 0.15),
+          along(1.5, 0.15), along(2, 0.15)},
+         8,
+         0.3,
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        Model().content.elements.clear();
+        std::vector<API_Guid> markers;
+        for (const API_Coord& m : c.markers) markers.push_back(Place(MarkerPart, m.x, m.y, 0.2));
+        Select(markers);
+        Run();
+        ASSERT_NE(Morph(), nullptr) << c.name;
+        const auto markerAt = [&c](const MorphMeshBuilder::Point& v) {
+            for (std::size_t i = 0; i < c.markers.size(); ++i)
+                if (c.markers[i].x == v.x && c.markers[i].y == v.y) return i;
+            return c.markers.size();
+        };
+        std::vector<std::set<std::size_t>> faces;
+        std::set<std::size_t> corners;
+        double area = 0.0;
+        for (const MeshFaceData& f : Main().meshBuilder.Faces())
+        {
+            const auto& v = f.vertices;
+            const double twiceArea = std::abs((v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[1].y - v[0].y) * (v[2].x - v[0].x));
+            const double longest =
+                std::max({std::hypot(v[1].x - v[0].x, v[1].y - v[0].y), std::hypot(v[2].x - v[1].x, v[2].y - v[1].y),
+                          std::hypot(v[0].x - v[2].x, v[0].y - v[2].y)});
+            EXPECT_GT(twiceArea / longest, 0.99e-5) << c.name << ": a flat face";
+            area += twiceArea / 2;
+            faces.push_back({markerAt(v[0]), markerAt(v[1]), markerAt(v[2])});
+            corners.insert(faces.back().begin(), faces.back().end());
+        }
+        EXPECT_EQ(faces.size(), c.faces) << c.name;
+        EXPECT_NEAR(area, c.area, 1e-12) << c.name << ": the region is covered";
+        EXPECT_EQ(corners.size(), c.markers.size()) << c.name << ": every marker is a corner";
+        if (!c.expected.empty())
+        {
+            std::sort(faces.begin(), faces.end());
+            EXPECT_EQ(faces, c.expected) << c.name;
+        }
+    }
 }

@@ -171,6 +171,60 @@ std::vector<Coord> BentLine(unsigned seed)
     return points;
 }
 
+// Points measured along a line in a random direction, up to 4e-6 off it: one line,
+// or two 0.15 apart like a kerb's edges, sometimes with one point 2e-5 to 1e-4 off.
+std::vector<Coord> NearLines(unsigned seed)
+{
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double angle = 6.283185307179586 * unit(random);
+    const Coord along {std::cos(angle), std::sin(angle)}, across {-along.y, along.x};
+    const auto place = [&](double s, double t) {
+        return Coord {12 + s * along.x + t * across.x, 3 + s * along.y + t * across.y};
+    };
+    const int lines = 1 + static_cast<int>(random() % 2);
+    std::vector<Coord> points;
+    for (int line = 0; line < lines; ++line)
+    {
+        double s = 0.0;
+        const std::size_t count = 4 + random() % 20;
+        for (std::size_t k = 0; k < count; ++k, s += 0.3 + 1.2 * unit(random))
+            points.push_back(place(s, 0.15 * line + 4e-6 * (2 * unit(random) - 1) * static_cast<double>(random() % 2)));
+    }
+    if (lines == 1 || random() % 2 == 0)
+        points.push_back(place(3 * unit(random), (random() % 2 ? -1 : 1) * (2e-5 + 8e-5 * unit(random))));
+    return points;
+}
+
+double TwiceArea(const Coord& a, const Coord& b, const Coord& c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+
+// The convex hull's area and perimeter, with exact turns.
+void Hull(std::vector<Coord> points, double& area, double& perimeter)
+{
+    std::sort(points.begin(), points.end(),
+              [](const Coord& a, const Coord& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::vector<Coord> hull;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const std::size_t base = hull.size();
+        for (const Coord& p : points)
+        {
+            while (hull.size() >= base + 2 && PlanOrientation(hull[hull.size() - 2], hull.back(), p) <= 0) hull.pop_back();
+            hull.push_back(p);
+        }
+        hull.pop_back();
+        std::reverse(points.begin(), points.end());
+    }
+    area = perimeter = 0.0;
+    for (std::size_t i = 0; i < hull.size(); ++i)
+    {
+        const Coord& a = hull[i];
+        const Coord& b = hull[(i + 1) % hull.size()];
+        area += TwiceArea(hull[0], a, b) / 2;
+        perimeter += std::hypot(b.x - a.x, b.y - a.y);
+    }
+}
+
 }  // namespace
 
 TEST(PlanTriangulation, RandomPointsGiveTheFacesOfTheEmptyCircleRule)
@@ -235,6 +289,35 @@ TEST(PlanTriangulation, TilesTheHullWithEmptyCircles)
         SCOPED_TRACE("bent line " + std::to_string(seed));
         const std::vector<Coord> points = BentLine(seed);
         ExpectDelaunayTiling(points, TriangulateInPlan(points), true);
+    }
+}
+
+TEST(PlanTriangulation, WithoutFlatTrianglesTheRestCoversTheHullButThinWedges)
+{
+    for (unsigned seed = 1; seed <= 400; ++seed)
+    {
+        SCOPED_TRACE("near lines " + std::to_string(seed));
+        const std::vector<Coord> points = NearLines(seed);
+        const std::vector<PlanTriangle> all = TriangulateInPlan(points);
+        const std::vector<PlanTriangle> faces = WithoutFlatTriangles(points, all, 1e-5);
+        std::set<std::pair<std::uint32_t, std::uint32_t>> edges;
+        double area = 0.0;
+        for (PlanTriangle f : faces)
+        {
+            const Coord &a = points[f[0]], &b = points[f[1]], &c = points[f[2]];
+            const double twice = std::abs(TwiceArea(a, b, c));
+            const double longest =
+                std::max({std::hypot(b.x - a.x, b.y - a.y), std::hypot(c.x - b.x, c.y - b.y), std::hypot(a.x - c.x, a.y - c.y)});
+            EXPECT_GE(twice / longest, 1e-5 - 1e-9) << "a flat face";
+            area += twice / 2;
+            if (PlanOrientation(a, b, c) < 0) std::swap(f[1], f[2]);
+            for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(edges.insert({f[k], f[(k + 1) % 3]}).second) << "faces overlap";
+        }
+        double hullArea = 0.0, perimeter = 0.0;
+        Hull(points, hullArea, perimeter);
+        EXPECT_LE(area, hullArea + 1e-12) << "faces overlap";
+        // Only wedges along the boundary go, no thicker than the point farthest off a line.
+        EXPECT_GE(area, hullArea - 1e-4 * perimeter) << "more than thin wedges along the boundary is lost";
     }
 }
 
