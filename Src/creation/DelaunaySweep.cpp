@@ -110,6 +110,7 @@ void DelaunaySweep::TakeInSweepOrder(const std::vector<Coord>& p, const std::vec
     order.reserve(used.size());
     for (const std::uint32_t i : used) order.emplace_back(SquaredDistance(p[i], centre_), i);
     std::sort(order.begin(), order.end());
+    LeaveOutRepeats(p, order);
 
     points_.resize(order.size());
     inputIndex_.resize(order.size());
@@ -123,6 +124,38 @@ void DelaunaySweep::TakeInSweepOrder(const std::vector<Coord>& p, const std::vec
             if (seeds[s] == i) renamed[s] = k;
     }
     seeds = renamed;
+}
+
+// A point at the place of an earlier one has the same distance from the centre, so
+// repeats meet within a run of equal distances; each is left out there, before the
+// sweep, where it would cost a walk around the hull and through the triangles. The
+// earliest of a place stays.
+void DelaunaySweep::LeaveOutRepeats(const std::vector<Coord>& p, std::vector<std::pair<double, std::uint32_t>>& order)
+{
+    const auto byPlace = [&p](std::uint32_t a, std::uint32_t b) {
+        return p[a].x < p[b].x || (p[a].x == p[b].x && (p[a].y < p[b].y || (p[a].y == p[b].y && a < b)));
+    };
+    std::vector<bool> repeated;
+    std::vector<std::uint32_t> run;
+    for (std::size_t begin = 0, end = 0; begin < order.size(); begin = end)
+    {
+        for (end = begin + 1; end < order.size() && order[end].first == order[begin].first;) ++end;
+        if (end - begin == 1) continue;
+        run.clear();
+        for (std::size_t k = begin; k < end; ++k) run.push_back(order[k].second);
+        std::sort(run.begin(), run.end(), byPlace);
+        for (std::size_t k = 1; k < run.size(); ++k)
+        {
+            if (p[run[k - 1]].x != p[run[k]].x || p[run[k - 1]].y != p[run[k]].y) continue;
+            if (repeated.empty()) repeated.resize(p.size(), false);
+            repeated[run[k]] = true;
+            repeats_.emplace_back(run[k], run[k - 1]);
+            run[k] = run[k - 1];
+        }
+    }
+    if (repeats_.empty()) return;
+    order.erase(std::remove_if(order.begin(), order.end(), [&](const auto& entry) { return repeated[entry.second]; }),
+                order.end());
 }
 
 void DelaunaySweep::Sweep(const std::array<std::uint32_t, 3>& seeds)

@@ -13,7 +13,7 @@
 // exact tests of PlanPredicates alone. A point that rounding of the order leaves
 // inside the hull is inserted into the triangle or edge that holds it, so no point
 // is lost. Points on one line give no triangle; of points at the same place the
-// first one taken stays.
+// earliest in the input stays.
 class DelaunaySweep
 {
 public:
@@ -28,12 +28,16 @@ public:
     // Points joined by an edge shorter than the near distance, and points left out
     // as equal to one taken (the one left out first).
     const std::vector<std::pair<std::uint32_t, std::uint32_t>>& NearPairs() const { return nearPairs_; }
+    // Points left out before the sweep for standing where an earlier one stands, each
+    // with the earliest point of its place.
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& Repeats() const { return repeats_; }
 
 private:
     static bool ChooseSeeds(const std::vector<Geometry::Coord>& points, const std::vector<std::uint32_t>& used,
                             std::array<std::uint32_t, 3>& seeds);
     void TakeInSweepOrder(const std::vector<Geometry::Coord>& points, const std::vector<std::uint32_t>& used,
                           std::array<std::uint32_t, 3>& seeds);
+    void LeaveOutRepeats(const std::vector<Geometry::Coord>& points, std::vector<std::pair<double, std::uint32_t>>& order);
     void Sweep(const std::array<std::uint32_t, 3>& seeds);
     void StartHull(const std::array<std::uint32_t, 3>& seeds);
     void FindNearPairs(double nearDistance);
@@ -64,6 +68,7 @@ private:
     std::vector<std::uint32_t> triangles_;
     std::vector<std::uint32_t> halfEdges_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> nearPairs_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> repeats_;
 
     // The hull, counter-clockwise, by point; a point taken off the hull is its
     // own successor. hullTri_ holds the half-edge of the hull edge leaving a point.

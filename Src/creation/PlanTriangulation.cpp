@@ -89,6 +89,18 @@ std::vector<std::uint32_t> WithoutNearDuplicates(const std::vector<Coord>& point
     return remaining;
 }
 
+// The points the sweep took: a point at the place of an earlier one is left out
+// whatever its other neighbours, so the sweep drops it before it starts.
+std::vector<std::uint32_t> WithoutRepeats(std::size_t count, const std::vector<std::uint32_t>& used, const DelaunaySweep& sweep)
+{
+    if (sweep.Repeats().empty()) return used;
+    std::vector<bool> repeated(count, false);
+    for (const auto& [repeat, first] : sweep.Repeats()) repeated[repeat] = true;
+    std::vector<std::uint32_t> swept;
+    std::copy_if(used.begin(), used.end(), std::back_inserter(swept), [&](std::uint32_t i) { return !repeated[i]; });
+    return swept;
+}
+
 std::vector<PlanTriangle> TrianglesOf(const DelaunaySweep& sweep)
 {
     const auto& corners = sweep.Triangles();
@@ -114,8 +126,9 @@ std::vector<PlanTriangle> TriangulateInPlan(const std::vector<Coord>& points, st
         if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) used.push_back(i);
 
     const DelaunaySweep sweep(points, used, NearDuplicateDistance);
-    const std::vector<std::uint32_t> kept = WithoutNearDuplicates(points, used, sweep);
+    const std::vector<std::uint32_t> swept = WithoutRepeats(points.size(), used, sweep);
+    const std::vector<std::uint32_t> kept = WithoutNearDuplicates(points, swept, sweep);
     if (nearLeftOut != nullptr) *nearLeftOut = used.size() - kept.size();
-    if (kept.size() == used.size()) return TrianglesOf(sweep);
+    if (kept.size() == swept.size()) return TrianglesOf(sweep);
     return TrianglesOf(DelaunaySweep(points, kept, NearDuplicateDistance));
 }

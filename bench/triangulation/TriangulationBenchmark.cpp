@@ -1,5 +1,6 @@
 // The Delaunay triangulation in plan (plan points in, index triangles out, the check
-// for points near an earlier one included), and the morph mesh builder's whole build.
+// for points near an earlier one included), also with every point given more than
+// once, and the morph mesh builder's whole build.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -41,6 +42,38 @@ void BM_TriangulateGrid(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 BENCHMARK(BM_TriangulateGrid)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// Every point given `times` times: the list once, then again (a survey holding
+// re-measured points, or points from two sources).
+std::vector<Geometry::Coord> Repeated(const std::vector<Geometry::Coord>& points, int times)
+{
+    std::vector<Geometry::Coord> repeated;
+    for (int k = 0; k < times; ++k) repeated.insert(repeated.end(), points.begin(), points.end());
+    return repeated;
+}
+
+// Random points given once, twice and three times (the second argument).
+void BM_TriangulateRepeatedRandomPoints(benchmark::State& state)
+{
+    const std::vector<Geometry::Coord> points =
+        Repeated(RandomPlanPoints(static_cast<std::size_t>(state.range(0))), static_cast<int>(state.range(1)));
+    for (auto _ : state) benchmark::DoNotOptimize(TriangulateInPlan(points));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TriangulateRepeatedRandomPoints)->ArgsProduct({{100000, 1000000}, {1, 2, 3}})->Unit(benchmark::kMillisecond);
+
+// A square grid (its side the first argument) given once, twice and three times.
+void BM_TriangulateRepeatedGrid(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    std::vector<Geometry::Coord> grid;
+    for (int row = 0; row < side; ++row)
+        for (int column = 0; column < side; ++column) grid.push_back({static_cast<double>(column), static_cast<double>(row)});
+    const std::vector<Geometry::Coord> points = Repeated(grid, static_cast<int>(state.range(1)));
+    for (auto _ : state) benchmark::DoNotOptimize(TriangulateInPlan(points));
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_TriangulateRepeatedGrid)->ArgsProduct({{316, 1000}, {1, 2, 3}})->Unit(benchmark::kMillisecond);
 
 // Measured points on a gently waved terrain, thickened by 0.3 m along the normals.
 void BM_BuildThickMorph(benchmark::State& state)

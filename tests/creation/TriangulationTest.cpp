@@ -321,6 +321,46 @@ TEST(PlanTriangulation, WithoutFlatTrianglesTheRestCoversTheHullButThinWedges)
     }
 }
 
+// Points given again (the list twice, a grid three times, each point right after
+// itself, a shuffled copy behind): the earliest of each place stays, and the faces
+// are those of the points given once, in the same order.
+TEST(PlanTriangulation, RepeatedPointsGiveTheFacesOfThePointsOnce)
+{
+    const auto times = [](const std::vector<Coord>& points, int count) {
+        std::vector<Coord> repeated;
+        for (int k = 0; k < count; ++k) repeated.insert(repeated.end(), points.begin(), points.end());
+        return repeated;
+    };
+    const std::vector<Coord> random = RandomPoints(11, 3000, 50.0);
+    const std::vector<Coord> grid = Grid(60, 50, {1, 0}, {0, 1});
+    std::vector<Coord> eachTwice;
+    for (const Coord& p : grid) eachTwice.insert(eachTwice.end(), {p, p});
+    std::vector<Coord> shuffledBehind = random;
+    std::shuffle(shuffledBehind.begin(), shuffledBehind.end(), std::mt19937_64(12));
+    shuffledBehind.insert(shuffledBehind.begin(), random.begin(), random.end());
+    struct Case
+    {
+        const char* name;
+        std::vector<Coord> once, given;
+        std::uint32_t stride;  // the index of point i given once is i · stride in the repeated list
+    };
+    const Case cases[] = {
+        {"random points twice", random, times(random, 2), 1},
+        {"grid three times", grid, times(grid, 3), 1},
+        {"each grid point right after itself", grid, eachTwice, 2},
+        {"random points, then shuffled", random, shuffledBehind, 1},
+    };
+    for (const Case& c : cases)
+    {
+        std::size_t leftOut = 0;
+        std::vector<PlanTriangle> faces = TriangulateInPlan(c.given, &leftOut);
+        for (PlanTriangle& f : faces)
+            for (std::uint32_t& i : f) i /= c.stride;
+        EXPECT_EQ(faces, TriangulateInPlan(c.once)) << c.name;
+        EXPECT_EQ(leftOut, c.given.size() - c.once.size()) << c.name;
+    }
+}
+
 TEST(PlanTriangulation, LeavesOutPointsNearAnEarlierOneAndBadCoordinates)
 {
     const double nan = std::nan("");
