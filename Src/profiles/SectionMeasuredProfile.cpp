@@ -26,6 +26,22 @@ API_PolyArc HostArc(const Curve3DPalette::arcData& arc, const TypVektor<API_Coor
     return {arc.beginIndex + 1, arc.endIndex + 1, z > 0.0 ? arc.angle : -arc.angle};
 }
 
+// A drawing has its y up: the turn about the profile's origin that sends the
+// plane's up direction (in plane coordinates) there. A plane without an up
+// direction of its own (a horizontal one) keeps its axes.
+Geometry::Point2<double> UprightTurn(const Geometry::TRANMAT& toPlane)
+{
+    const Vector up = Geometry::TMBVect(toPlane, {0.0, 0.0, 1.0});
+    const double length = std::hypot(up.x, up.y);
+    if (!(length > Geometry::GeometryEps) || !std::isfinite(length)) return {0.0, 1.0};
+    return {up.x / length, up.y / length};
+}
+
+API_Coord Turned(const Vector& q, const Geometry::Point2<double>& up)
+{
+    return {up.y * q.x - up.x * q.y, up.x * q.x + up.y * q.y};
+}
+
 bool ArcFits(const Curve3DPalette::arcData& arc, std::uint32_t pointCount)
 {
     return arc.beginIndex >= 0 && arc.endIndex >= 0 && static_cast<std::uint32_t>(arc.beginIndex) < pointCount &&
@@ -50,12 +66,10 @@ void SectionPalette::CreateMeasuredProfile()
 
     SectionDataType polygon;
     const auto n = static_cast<std::int32_t>(points.GetSize());
+    const Geometry::Point2<double> up = UprightTurn(toPlane);
     polygon.coords.Add({0.0, 0.0});
     for (const API_Coord3D& point : points)
-    {
-        const Vector q = Geometry::TMBVect(toPlane, Minus(Curves::ToVector(point), plane.origin));
-        polygon.coords.Add({q.x, q.y});
-    }
+        polygon.coords.Add(Turned(Geometry::TMBVect(toPlane, Minus(Curves::ToVector(point), plane.origin)), up));
     polygon.coordCount = n;
     polygon.ends.Add(0);
     polygon.ends.Add(n);
@@ -63,8 +77,6 @@ void SectionPalette::CreateMeasuredProfile()
     for (const Curve3DPalette::arcData& arc : curvePalette.curve.arcs)
         if (ArcFits(arc, points.GetSize())) polygon.arcs.Add(HostArc(arc, points, toPlane));
     polygon.arcCount = static_cast<std::int32_t>(polygon.arcs.GetSize());
-    const Vector up = Geometry::TMBVect(toPlane, {0.0, 0.0, 1.0});
-    if (std::hypot(up.x, up.y) > Geometry::GeometryEps) polygon.measuredUp = {up.x, up.y};
     currentPolygons.Add(polygon);
 
     VectorImage image;

@@ -37,9 +37,6 @@ public:
         std::int16_t backgroundPen = 0;
         std::int16_t fillPattern = 1;
         std::int16_t contourLineType = 1;
-        // A profile just measured: the direction that was up in its measuring
-        // plane, in its own coordinates. Not stored: a drawing has its y up.
-        API_Coord measuredUp {0.0, 1.0};
 
         // Its lists hold at least as many entries as its counts name.
         bool HoldsItsCounts() const;
@@ -66,7 +63,9 @@ public:
     bool ReadProfiles(CDataRecorder& recorder, std::int32_t version);
 
     // A new profile from the closed curve its curve palette measured in a plane:
-    // the plane's origin and axes become the profile's. currentPolygons holds the
+    // the plane's origin becomes the profile's, and its axes are turned in the
+    // plane so that the direction up there is the drawing's y, which the sweep
+    // keeps up along a rail, also once stored and read back. currentPolygons holds the
     // measured polygon afterwards, named or not; axes that span no space give none.
     void CreateMeasuredProfile();
 

@@ -1,12 +1,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "CaseName.hpp"
 #include "CreationFixture.hpp"
 #include "DG/DG.hpp"
+#include "ProjectFile.hpp"
 
 // The morph swept along the rail: the start frame, the rings with their side
 // faces and caps, and the morph the host then holds.
@@ -315,72 +318,112 @@ TEST_F(MorphSweep, TheMorphButtonSweepsTheCurrentProfileAlongTheMeasuredCurve)
     EXPECT_EQ(DG::GetItemValue(Survanto::MainPaletteDialogId, 16), 0.0);
 }
 
-// A rectangle measured upright in the vertical plane through (0, 0, 0) and
-// (1, 0, 0): 0.6 wide along x, 0.4 high. Swept along a rail from (0, 0, 0) to
-// (4, 0, 0) its first ring stands across the rail at x = 0, 0.6 wide (y 0 to
-// 0.6, to the rail's left) and 0.4 high; along an L turning to (4, 4, 0) its
-// last ring stands at y = 4, x 3.4 to 4, z 0 to 0.4. The profile itself stays
-// as measured, its first axis up.
-TEST_F(MorphSweep, AProfileMeasuredUprightStaysUprightAlongTheRail)
+// The surveyor measures a rectangle 0.8 wide and 0.3 high in the vertical plane
+// through (0, 0, 0) and (1, 0, 0) with the profile palette's "Neues Profil
+// einmessen". Swept from (0, 0, 0) to (4, 0, 0) its first ring stands across
+// the rail at x = 0, y 0 to 0.8 (to the rail's left), z 0 to 0.3; along an L
+// turning to (4, 4, 0) its last ring stands at y = 4, x 4 - 0.8 = 3.2 to 4,
+// z 0 to 0.3. So it stays while the palette is open, after "Schliessen" and
+// after the project was saved and opened again, the profile then chosen anew.
+enum class AfterMeasuring
 {
-    Curve3DPalette& measuring = Main().sectionPalette.curvePalette;
-    measuring.sectionMode = true;
-    measuring.toolType = API_MorphID;
-    measuring.SetResourceModules(CurrentResourceModule());
-    ASSERT_EQ(measuring.OpenPalette(0), 0);
-    DG::ClickItem(Curve3DPalette::DialogId, 15);
-    measuring.AddMeasuredPoint({0, 0, 0}, nullptr);
-    measuring.AddMeasuredPoint({1, 0, 0}, nullptr);
-    ASSERT_TRUE(measuring.planeDefined);
-    DG::ClickItem(Curve3DPalette::DialogId, 8);
-    for (const API_Coord3D& p : std::vector<API_Coord3D> {{0, 0, 0}, {0.6, 0, 0}, {0.6, 0, 0.4}, {0, 0, 0.4}, {0, 0, 0}})
-        measuring.AddMeasuredPoint(p, nullptr);
-    AnswerDialogs([](DG::Dialog& dialog) {
-        DG::SetItemText(dialog.resourceId, 4, GS::UniString("Rechteck"));
-        return DG::Accept;
-    });
-    Main().sectionPalette.CreateMeasuredProfile();
-    ASSERT_EQ(Main().sectionPalette.currentPolygons.GetSize(), 1u);
-    const SectionPalette::SectionDataType& stored = Main().sectionPalette.currentPolygons[0];
-    ASSERT_EQ(stored.coordCount, 5);
-    EXPECT_NEAR(stored.coords[3].x, 0.4, 1e-12) << "measured up along the plane's first axis";
-    EXPECT_NEAR(stored.coords[3].y, 0.6, 1e-12);
+    PaletteOpen,
+    PaletteClosed,
+    ProjectReopened
+};
 
+struct UprightCase
+{
+    const char* name;
+    AfterMeasuring after;
+    bool turning;  // along the L, its last ring; else along the straight rail, its first
+    double acrossLow, acrossHigh;
+};
+
+void PrintTo(const UprightCase& c, std::ostream* os) { *os << c.name; }
+
+class MeasuredProfileSweep : public MorphSweep, public ::testing::WithParamInterface<UprightCase>
+{
+protected:
+    static constexpr short ProfilePalette = 32426;
+
+    void MeasureUprightRectangle()
+    {
+        SectionPalette& profiles = Main().sectionPalette;
+        profiles.SetResourceModules(CurrentResourceModule());
+        ASSERT_EQ(profiles.OpenPalette(0), 0);
+        DG::ChangeItem(ProfilePalette, 6, 1);
+        ASSERT_TRUE(DG::IsOpen(Curve3DPalette::DialogId));
+        Curve3DPalette& measuring = profiles.curvePalette;
+        DG::ClickItem(Curve3DPalette::DialogId, Curve3DPalette::ThirdStepItem);
+        measuring.AddMeasuredPoint({0, 0, 0}, nullptr);
+        measuring.AddMeasuredPoint({1, 0, 0}, nullptr);
+        ASSERT_TRUE(measuring.planeDefined);
+        DG::ClickItem(Curve3DPalette::DialogId, Curve3DPalette::EndPointMethodItem);
+        for (const API_Coord3D& p : std::vector<API_Coord3D> {{0, 0, 0}, {0.8, 0, 0}, {0.8, 0, 0.3}, {0, 0, 0.3}})
+            measuring.AddMeasuredPoint(p, nullptr);
+        AnswerDialogs([](DG::Dialog& dialog) {
+            DG::SetItemText(dialog.resourceId, 4, GS::UniString("Gesims"));
+            return DG::Accept;
+        });
+        DG::ClickItem(Curve3DPalette::DialogId, Curve3DPalette::CreateItem);
+        ASSERT_EQ(profiles.profileNames.GetSize(), 1u);
+    }
+    void SaveAndReopenProject()
+    {
+        const TempFolder folder;
+        const std::string path = folder.path() + "/Umbau.json";
+        std::string error;
+        ASSERT_TRUE(SimHost::SaveProjectFile(Model(), path, error)) << error;
+        SimHost::ProjectModel saved;
+        ASSERT_TRUE(SimHost::ReadProjectFile(path, saved, error)) << error;
+        Host().OpenProject("Umbau.json", std::move(saved));
+        Host().RunPendingCommands();
+        ASSERT_EQ(Main().sectionPalette.profileNames.GetSize(), 1u);
+        DG::ChangeItem(ProfilePalette, 3, 1);
+        DG::ClickItem(ProfilePalette, 1);
+    }
+};
+
+TEST_P(MeasuredProfileSweep, AProfileMeasuredUprightStaysUprightAlongTheRail)
+{
+    const UprightCase& c = GetParam();
+    MeasureUprightRectangle();
+    if (c.after == AfterMeasuring::PaletteClosed)
+    {
+        EXPECT_EQ(DG::ClickItem(ProfilePalette, 1), 1) << "Schliessen closes";
+    }
+    if (c.after == AfterMeasuring::ProjectReopened) SaveAndReopenProject();
+    if (c.turning)
+        SetRail({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}});
+    else
+        SetRail({{0, 0, 0}, {4, 0, 0}});
+    Sweep();
+    ASSERT_NE(Morph(), nullptr);
     struct Span
     {
         double low = 1e9, high = -1e9;
         void Take(double v) { low = std::min(low, v), high = std::max(high, v); }
     };
-    struct Case
+    Span across, height;
+    for (const API_Coord3D& v : Morph()->memo.morphBody.vertices)
     {
-        const char* name;
-        std::vector<API_Coord3D> rail;
-        bool atEnd;  // the ring at the rail's end, else at its start
-        double acrossLow, acrossHigh;
-    };
-    const Case cases[] = {
-        {"straight rail, first ring", {{0, 0, 0}, {4, 0, 0}}, false, 0.0, 0.6},
-        {"L-shaped rail, last ring", {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}, true, 3.4, 4.0},
-    };
-    for (const Case& c : cases)
-    {
-        Model().content.elements.clear();
-        Model().undoSteps.clear();
-        SetRail(c.rail);
-        Sweep();
-        ASSERT_NE(Morph(), nullptr) << c.name;
-        Span across, height;
-        for (const API_Coord3D& v : Morph()->memo.morphBody.vertices)
-        {
-            const bool inRing = c.atEnd ? std::fabs(v.y - 4.0) < 1e-9 : std::fabs(v.x) < 1e-9;
-            if (!inRing) continue;
-            across.Take(c.atEnd ? v.x : v.y);
-            height.Take(v.z);
-        }
-        EXPECT_NEAR(across.low, c.acrossLow, 1e-9) << c.name;
-        EXPECT_NEAR(across.high, c.acrossHigh, 1e-9) << c.name;
-        EXPECT_NEAR(height.low, 0.0, 1e-9) << c.name;
-        EXPECT_NEAR(height.high, 0.4, 1e-9) << c.name;
+        const bool inRing = c.turning ? std::fabs(v.y - 4.0) < 1e-9 : std::fabs(v.x) < 1e-9;
+        if (!inRing) continue;
+        across.Take(c.turning ? v.x : v.y);
+        height.Take(v.z);
     }
-    EXPECT_NEAR(Main().sectionPalette.currentPolygons[0].coords[3].x, 0.4, 1e-12) << "the stored profile is left as it was";
+    EXPECT_NEAR(across.low, c.acrossLow, 1e-9);
+    EXPECT_NEAR(across.high, c.acrossHigh, 1e-9);
+    EXPECT_NEAR(height.low, 0.0, 1e-9);
+    EXPECT_NEAR(height.high, 0.3, 1e-9);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MorphSweep, MeasuredProfileSweep,
+    ::testing::Values(UprightCase {"palette open, straight rail", AfterMeasuring::PaletteOpen, false, 0.0, 0.8},
+                      UprightCase {"palette open, L-shaped rail", AfterMeasuring::PaletteOpen, true, 3.2, 4.0},
+                      UprightCase {"palette closed, straight rail", AfterMeasuring::PaletteClosed, false, 0.0, 0.8},
+                      UprightCase {"palette closed, L-shaped rail", AfterMeasuring::PaletteClosed, true, 3.2, 4.0},
+                      UprightCase {"project reopened, straight rail", AfterMeasuring::ProjectReopened, false, 0.0, 0.8}),
+    CaseName());
