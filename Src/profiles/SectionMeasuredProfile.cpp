@@ -81,6 +81,7 @@ void SectionPalette::CreateMeasuredProfile()
 
     VectorImage image;
     PolygonsToImage(image);
-    NameNewProfile(image);
+    const bool added = NameNewProfile(image);
     RefreshList();
+    if (added) StoreWithProject();
 }

@@ -109,9 +109,11 @@ private:
     void SetUpNewProfilePopUp();
     void StartNewProfile(std::int16_t entry);
     void StartMeasuring();
-    void AddProfileFromFills();
-    void ImportFromLibrary();
+    // Whether the list may have changed: a profile was named, or the import confirmed.
+    bool AddProfileFromFills();
+    bool ImportFromLibrary();
     void PlaceCurrentPolygonsAt(const API_Coord& point);
+    // Adds the drawing under the name the user gives; the caller sorts and stores.
     bool NameNewProfile(const VectorImage& image);
     void StoreWithProject();
     bool WritePolygon(CDataRecorder& recorder, const SectionDataType& polygon);

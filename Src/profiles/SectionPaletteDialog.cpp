@@ -104,8 +104,8 @@ void SectionPalette::RenameCurrentProfile()
     nameDialog.SetResourceModules(CurrentResourceModule());
     if (nameDialog.OpenModal() != DG::Accept) return;
     profileNames[static_cast<std::uint32_t>(current - 1)] = nameDialog.name;
-    StoreWithProject();
     RefreshList();
+    StoreWithProject();
 }
 
 void SectionPalette::DeleteSelectedProfile()
@@ -117,8 +117,8 @@ void SectionPalette::DeleteSelectedProfile()
     profileNames.Delete(index);
     if (index < profileImages.GetSize()) profileImages.Delete(index);
     currentProfile = static_cast<std::int16_t>(current - 1);
-    StoreWithProject();
     RefreshList();
+    StoreWithProject();
     ConvertCurrentProfile();
 }
 
@@ -136,26 +136,28 @@ void SectionPalette::SetUpNewProfilePopUp()
 void SectionPalette::StartNewProfile(std::int16_t entry)
 {
     currentProfile = DG::ListViewGetSelected(GetDialogId(), ProfileListItem);
+    bool added = false;
     if (entry == MeasureNewProfile) StartMeasuring();
-    if (entry == ProfileFromFills) AddProfileFromFills();
-    if (entry == ProfileFromLibrary) ImportFromLibrary();
+    if (entry == ProfileFromFills) added = AddProfileFromFills();
+    if (entry == ProfileFromLibrary) added = ImportFromLibrary();
     RefreshList();
+    if (added) StoreWithProject();
     ConvertCurrentProfile();
 }
 
-void SectionPalette::AddProfileFromFills()
+bool SectionPalette::AddProfileFromFills()
 {
-    if (!PolygonsFromSelectedFills()) return;
+    if (!PolygonsFromSelectedFills()) return false;
     VectorImage image;
     PolygonsToImage(image);
-    NameNewProfile(image);
+    return NameNewProfile(image);
 }
 
 // A chosen profile whose name the list has already is left out.
-void SectionPalette::ImportFromLibrary()
+bool SectionPalette::ImportFromLibrary()
 {
     importDialog.SetResourceModules(CurrentResourceModule());
-    if (importDialog.OpenModal() != DG::Accept) return;
+    if (importDialog.OpenModal() != DG::Accept) return false;
     const std::uint32_t count = std::min(importDialog.chosenNames.GetSize(), importDialog.chosenImages.GetSize());
     for (std::uint32_t i = 0; i < count; ++i)
     {
@@ -164,7 +166,7 @@ void SectionPalette::ImportFromLibrary()
     }
     importDialog.chosenNames.Clear();
     importDialog.chosenImages.Clear();
-    StoreWithProject();
+    return true;
 }
 
 void SectionPalette::DrawPreview(const DG::UserUpdateData* data)

@@ -51,12 +51,12 @@ bool SectionPalette::NameNewProfile(const VectorImage& image)
         return false;
     }
     currentProfile = static_cast<std::int16_t>(profileNames.GetSize());
-    StoreWithProject();
     return true;
 }
 
 // The profiles live in the main object's project data: every change to the list
-// is written there at once, as a station is, or saving the project would lose it.
+// is written there at once, as a station is, or saving the project would lose it;
+// after the list is sorted, so that the project keeps the order the palette shows.
 void SectionPalette::StoreWithProject()
 {
     Survanto* survanto = theSurvanto.load();

@@ -137,6 +137,19 @@ TEST_F(ProfileImportTest, ChosenProfilesAreUniqueByDrawingAndNameAndReachThePale
     EXPECT_EQ(box.xMax, 1.0) << "the measured Anker keeps its drawing";
 }
 
+// An imported profile that sorts first is stored where the palette shows it.
+TEST_F(ProfileImportTest, TheProjectStoresImportedProfilesInTheOrderThePaletteShows)
+{
+    ClearLibrary();
+    AddLibraryProfile("Anker", 2);
+    Measure("Mauer");
+    Import([] { Choose(1); });
+    EXPECT_EQ(ListEntries(), (std::vector<std::string> {"Anker", "Mauer"}));
+    Host().OpenProject("Umbau.pln", SimHost::ProjectModel(Model()));
+    Host().RunPendingCommands();
+    EXPECT_EQ(Names(), (std::vector<std::string> {"Anker", "Mauer"}));
+}
+
 TEST_F(ProfileImportTest, BothPreviewsDrawTheirSelectedProfile)
 {
     ClearLibrary();

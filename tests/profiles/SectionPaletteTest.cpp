@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -331,3 +332,39 @@ TEST_F(SectionPaletteDialog, GrowingThePaletteSharesTheGrowthBetweenListAndPrevi
 }
 
 }  // namespace
+
+// The project keeps the profiles in the order the palette shows them: a change
+// that moves a profile in the sorted list stores the list sorted, as opening the
+// project again reads it.
+TEST_F(SectionPaletteDialog, TheProjectStoresTheProfilesInTheOrderThePaletteShows)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases {
+        {"a renamed to z",
+         [this] {
+             Select(1);
+             AnswerName("z");
+             DG::ClickItem(PaletteDialog, 7);
+         },
+         {"b", "c", "z"}},
+        {"0 measured", [this] { MeasureSquare("0", 4); }, {"0", "a", "b", "c"}},
+    };
+    for (const Case& c : cases)
+    {
+        Profiles().profileNames.Clear();
+        Profiles().profileImages.Clear();
+        MeasureSquare("b", 2);
+        MeasureSquare("a", 1);
+        MeasureSquare("c", 3);
+        c.change();
+        EXPECT_EQ(ListEntries(), c.shown) << c.name;
+        Host().OpenProject("Umbau.pln", SimHost::ProjectModel(Model()));
+        Host().RunPendingCommands();
+        EXPECT_EQ(Names(), c.shown) << c.name;
+    }
+}
