@@ -1,7 +1,8 @@
 // The change check with the import of one annotation, from an exchange file that
 // holds many: read the file, find the first annotation, write the rest back, take
 // the point. A million annotations make a file of about 172 MB. Run each size alone
-// (--benchmark_filter) to see its own peak memory.
+// (--benchmark_filter) to see its own peak memory. A file of one long comment and
+// two annotations shows the speed of the bytes that are read and kept unseen.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -74,6 +75,57 @@ void BM_CheckAndImportOneAnnotation(benchmark::State& state)
     std::filesystem::remove_all(work);
 }
 
+// As PointCab might write a file whose bytes are mostly one comment ahead of two
+// annotations: the comment is read and kept, the first annotation taken.
+void WriteCommentedDocument(const std::string& path, std::int64_t commentMegabytes, std::int64_t& nextId)
+{
+    {
+        std::ofstream out(path + ".writing", std::ios::binary | std::ios::trunc);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PointCabExchange>\n<!--";
+        const std::string line = "Scan 17, Station 4: Punktwolke Erdgeschoss, Nordfassade, registriert\n";
+        std::string block;
+        while (block.size() + line.size() <= 64 * 1024) block += line;
+        block.resize(64 * 1024, ' ');
+        for (std::int64_t i = 0; i < commentMegabytes * 16; ++i) out << block;
+        out << "-->\n";
+        for (int i = 0; i < 2; ++i, ++nextId)
+            out << "  <Annotation>\n    <Element type=\"point\" uuid=\"{bench-" << nextId
+                << "}\">\n      <Point3d>12.345 67.891 1.234 0</Point3d>\n      <Origin3d>1.5 2.5 0 0</Origin3d>\n"
+                   "    </Element>\n  </Annotation>\n";
+        out << "</PointCabExchange>\n";
+    }
+    std::filesystem::rename(path + ".writing", path);
+}
+
+void BM_CheckAndImportBehindOneLongComment(benchmark::State& state)
+{
+    const std::string work =
+        (std::filesystem::temp_directory_path() / ("survanto-pointcab-comment-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(work);
+    SimHost::Host::Options options;
+    options.workFolder = work;
+    SimHost::Host host(options);
+    host.LoadStatic({GetExportedFuncAddrs, SetImportedFuncAddrs});
+    host.Start();
+    const std::string path = SimHost::ExchangeFilePath(host);
+    std::int64_t nextId = 0;
+    const double peakBefore = PeakResidentMegabytes();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        WriteCommentedDocument(path, state.range(0), nextId);
+        const std::int32_t taken = takenPointCount;
+        state.ResumeTiming();
+        PollPointCabFile();
+        if (takenPointCount != taken + 1) state.SkipWithError("the first annotation was not taken");
+    }
+    state.counters["file_MB"] = double(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+    state.counters["peak_MB"] = PeakResidentMegabytes();
+    state.counters["peak_growth_MB"] = PeakResidentMegabytes() - peakBefore;
+    host.Shutdown();
+    std::filesystem::remove_all(work);
+}
+
 // Finding the first annotation in the bytes alone: the reading of the whole document.
 void BM_FindFirstAnnotation(benchmark::State& state)
 {
@@ -106,5 +158,12 @@ BENCHMARK(BM_CheckAndImportOneAnnotation)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+BENCHMARK(BM_CheckAndImportBehindOneLongComment)
+    ->ArgName("comment_MB")
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 BENCHMARK_MAIN();
