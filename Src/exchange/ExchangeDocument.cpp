@@ -91,15 +91,19 @@ std::optional<std::size_t> FirstFrom(std::string_view bytes, const std::string& 
 }
 
 // The annotation from its start tag's "<" to its end tag's ">". The parser tells
-// where it was at each tag's end, in some encodings a unit before the ">": so each
-// tag is found from its "<", the nearest before that place, as neither tag holds
-// another "<" (not even in an attribute value) and an end tag holds no other ">".
-std::optional<AnnotationBytes> TagBytes(std::string_view bytes, std::size_t startTagEnd, std::size_t endTagEnd)
+// where it was after the node before the annotation and at each of the annotation's
+// tag ends, in some encodings a unit before the place. Only the start tag's "<"
+// lies between that node and the start tag's end, while an attribute value may hold
+// the byte of "<" in a character of a stateful encoding; the end tag is found from
+// its "<", the nearest before its end, as it holds no other "<" or ">".
+std::optional<AnnotationBytes> TagBytes(std::string_view bytes, std::size_t afterPrevious, std::size_t startTagEnd,
+                                        std::size_t endTagEnd)
 {
     const AngleUnits units = AngleUnitsOf(bytes);
-    const std::optional<std::size_t> begin = LastBefore(bytes, units.open, startTagEnd);
+    const std::optional<std::size_t> begin = FirstFrom(bytes, units.open, afterPrevious - afterPrevious % units.open.size());
+    if (!begin || *begin >= startTagEnd) return std::nullopt;
     const std::optional<std::size_t> endTag = LastBefore(bytes, units.open, endTagEnd);
-    if (!begin || !endTag || *endTag <= *begin) return std::nullopt;
+    if (!endTag || *endTag <= *begin) return std::nullopt;
     const std::optional<std::size_t> close = FirstFrom(bytes, units.close, *endTag);
     if (!close) return std::nullopt;
     return AnnotationBytes {*begin, *close + units.close.size()};
@@ -121,14 +125,14 @@ public:
             return;
         }
         held_.append(data, size);
-        if (tagEnds_) Resolve();
+        if (places_) Resolve();
     }
 
     // The annotation with content has ended; its bytes are cut out once its end
     // tag's ">" has been read.
-    void Take(std::size_t startTagEnd, std::size_t endTagEnd)
+    void Take(std::size_t afterPrevious, std::size_t startTagEnd, std::size_t endTagEnd)
     {
-        tagEnds_ = std::make_pair(startTagEnd, endTagEnd);
+        places_ = TagPlaces {afterPrevious, startTagEnd, endTagEnd};
         Resolve();
     }
 
@@ -144,7 +148,7 @@ public:
     // the taken annotation's tags were not found.
     std::optional<AnnotationBytes> Finish()
     {
-        if (!passing_ && tagEnds_) return std::nullopt;
+        if (!passing_ && places_) return std::nullopt;
         KeepAll();
         return taken_;
     }
@@ -152,7 +156,8 @@ public:
 private:
     void Resolve()
     {
-        const std::optional<AnnotationBytes> found = TagBytes(held_, tagEnds_->first, tagEnds_->second);
+        const std::optional<AnnotationBytes> found =
+            TagBytes(held_, places_->afterPrevious, places_->startTagEnd, places_->endTagEnd);
         if (!found) return;
         taken_ = *found;
         const std::string_view held(held_);
@@ -167,10 +172,18 @@ private:
         std::string().swap(held_);
     }
 
+    // Where the parser was around the taken annotation's tags.
+    struct TagPlaces
+    {
+        std::size_t afterPrevious;
+        std::size_t startTagEnd;
+        std::size_t endTagEnd;
+    };
+
     ExchangeBytes& file_;
     std::string held_;
     bool passing_ = false;
-    std::optional<std::pair<std::size_t, std::size_t>> tagEnds_;
+    std::optional<TagPlaces> places_;
     AnnotationBytes taken_;
 };
 
@@ -195,7 +208,11 @@ public:
             if (hasId) id = uuid;
         }
         if (collector_.Open(depth_, name, point, hasId ? &id : nullptr))
-            startTagEnd_ = static_cast<std::size_t>(reader_.getSrcOffset());
+        {
+            annotationAfterPrevious_ = afterNode_;
+            startTagEnd_ = Offset();
+        }
+        afterNode_ = Offset();
     }
 
     void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override
@@ -203,22 +220,33 @@ public:
         if (collector_.Close(depth_))
         {
             if (collector_.AnnotationHasChildren())
-                kept_.Take(startTagEnd_, static_cast<std::size_t>(reader_.getSrcOffset()));
+                kept_.Take(annotationAfterPrevious_, startTagEnd_, Offset());
             else
                 kept_.KeepAll();
         }
         --depth_;
+        afterNode_ = Offset();
     }
 
     void characters(const XMLCh* const chars, const XMLSize_t length) override
     {
         ChildNode();
         if (std::u16string* text = collector_.Collected()) text->append(chars, length);
+        afterNode_ = Offset();
     }
     void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t length) override { characters(chars, length); }
-    void processingInstruction(const XMLCh* const, const XMLCh* const) override { ChildNode(); }
-    void comment(const XMLCh* const, const XMLSize_t) override { ChildNode(); }
+    void processingInstruction(const XMLCh* const, const XMLCh* const) override
+    {
+        ChildNode();
+        afterNode_ = Offset();
+    }
+    void comment(const XMLCh* const, const XMLSize_t) override
+    {
+        ChildNode();
+        afterNode_ = Offset();
+    }
     void startCDATA() override { ChildNode(); }
+    void endCDATA() override { afterNode_ = Offset(); }
 
     void error(const SAXParseException&) override { ++errors_; }
     void fatalError(const SAXParseException&) override { ++errors_; }
@@ -229,6 +257,8 @@ public:
     ExchangeAnnotation& Annotation() { return collector_.Annotation(); }
 
 private:
+    std::size_t Offset() const { return static_cast<std::size_t>(reader_.getSrcOffset()); }
+
     // A text, comment or instruction one level below the current element.
     void ChildNode()
     {
@@ -241,6 +271,10 @@ private:
     int errors_ = 0;
     int depth_ = 0;
     AnnotationCollector<char16_t> collector_;
+    // Where the parser was after the last node it reported, and after the node
+    // before the annotation's start tag.
+    std::size_t afterNode_ = 0;
+    std::size_t annotationAfterPrevious_ = 0;
     std::size_t startTagEnd_ = 0;
 };
 
