@@ -1,7 +1,9 @@
 #include "exchange/ExchangeScanner.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,6 +34,68 @@ constexpr std::array<bool, 256> PlainTextBytes()
     return plain;
 }
 constexpr std::array<bool, 256> PlainText = PlainTextBytes();
+
+// Bytes that stand for themselves in a comment or CDATA section but the first byte
+// of its end: printable ASCII, tab and line feed.
+constexpr std::array<bool, 256> PlainBetween(char endStart)
+{
+    std::array<bool, 256> plain {};
+    for (int c = 0x20; c < 0x7F; ++c) plain[c] = true;
+    plain['\t'] = plain['\n'] = true;
+    plain[static_cast<unsigned char>(endStart)] = false;
+    return plain;
+}
+constexpr std::array<bool, 256> PlainInComment = PlainBetween('-');
+constexpr std::array<bool, 256> PlainInCData = PlainBetween(']');
+
+// Bytes that stand for themselves in an attribute value, whichever its quote.
+constexpr std::array<bool, 256> PlainValueBytes()
+{
+    std::array<bool, 256> plain {};
+    for (int c = 0x20; c < 0x7F; ++c) plain[c] = true;
+    plain['<'] = plain['&'] = plain['"'] = plain['\''] = false;
+    return plain;
+}
+constexpr std::array<bool, 256> PlainInValue = PlainValueBytes();
+
+// Eight bytes at a time: whether any of them lies outside printable ASCII or is one
+// of `stops` (a byte repeated eight times each). Each test holds for the whole word.
+bool MayStop(std::uint64_t word, std::initializer_list<std::uint64_t> stops)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t High = 0x8080808080808080u;
+    std::uint64_t found = ((word - Ones * 0x20) & ~word) | ((word + Ones) | word);
+    for (const std::uint64_t stop : stops)
+    {
+        const std::uint64_t x = word ^ stop;
+        found |= (x - Ones) & ~x;
+    }
+    return (found & High) != 0;
+}
+
+// The end of the run of `plain` bytes in `bytes` from `from`, at most `limit`: words
+// without a byte to look at are passed whole, as memchr does.
+template <typename... Stops>
+std::size_t PlainRunEnd(std::string_view bytes, std::size_t from, std::size_t limit, const std::array<bool, 256>& plain,
+                        Stops... stops)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    std::size_t at = from;
+    for (;;)
+    {
+        while (at + 8 <= limit)
+        {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + at, 8);
+            if (MayStop(word, {Ones * static_cast<unsigned char>(stops)...})) break;
+            at += 8;
+        }
+        const std::size_t wordEnd = std::min(at + 8, limit);
+        for (; at < wordEnd; ++at)
+            if (!plain[static_cast<unsigned char>(bytes[at])]) return at;
+        if (at == limit) return at;
+    }
+}
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
@@ -85,9 +149,13 @@ public:
             const bool plain = Item();
             if (starved_)
             {
-                at_ = itemBegin;
-                if (text != nullptr) text->resize(collected);
-                place_ = place;
+                // A comment or CDATA section goes on where it stopped: its characters so far are done with.
+                if (unfinished_ == Unfinished::Nothing)
+                {
+                    at_ = itemBegin;
+                    if (text != nullptr) text->resize(collected);
+                    place_ = place;
+                }
                 return PlainDocumentScan::Step::NeedMore;
             }
             if (!plain) return PlainDocumentScan::Step::LeftToParser;
@@ -102,6 +170,8 @@ public:
 private:
     bool Item()
     {
+        if (unfinished_ == Unfinished::Comment) return CommentRest();
+        if (unfinished_ == Unfinished::CData) return CDataRest();
         switch (place_)
         {
             case Place::Declaration:
@@ -219,42 +289,49 @@ private:
         return true;
     }
 
-    // Any character up to `end`, which must come; a carriage return, alone or
-    // before a line feed, reads as one line feed.
-    bool CharactersUpTo(std::string_view end, std::string* text)
+    // Any character up to `end`, which must come: the scan stops before it. A
+    // carriage return, alone or before a line feed, reads as one line feed. When the
+    // piece ends first, `text` holds the characters up to where the scan stopped.
+    bool CharactersUpTo(std::string_view end, const std::array<bool, 256>& plain, std::string* text)
     {
         std::size_t run = at_;
         const auto flush = [&] {
             if (text != nullptr) text->append(bytes_.data() + run, at_ - run);
+            run = at_;
         };
-        while (!AtEnd())
+        for (;;)
         {
+            at_ = PlainRunEnd(bytes_, at_, bytes_.size(), plain, end[0]);
+            if (AtEnd()) break;
             const auto c = static_cast<unsigned char>(bytes_[at_]);
-            if (LooksAt(end))
+            if (c == static_cast<unsigned char>(end[0]))
             {
-                flush();
-                at_ += end.size();
-                return true;
+                if (LooksAt(end))
+                {
+                    flush();
+                    return true;
+                }
+                if (starved_) break;
+                ++at_;
             }
-            if (c >= 0x80)
+            else if (c >= 0x80)
             {
-                if (!MultiByteCharacter()) return false;
+                if (!MultiByteCharacter()) break;
             }
             else if (c == '\r')
             {
                 flush();
+                // The line feed after it must be seen with it.
+                if (Peek(1) == '\0' && starved_) break;
                 NewLine(text);
                 run = at_;
-            }
-            else if (PlainText[c] || c == '<' || c == '&' || c == ']')
-            {
-                ++at_;
             }
             else
             {
                 return false;
             }
         }
+        flush();
         return false;
     }
 
@@ -302,14 +379,31 @@ private:
     bool Comment()
     {
         at_ += 4;
-        // The first "--" must close the comment: so it neither holds "--" nor ends in "-".
-        return CharactersUpTo("--", nullptr) && Skip(">");
+        return CommentRest();
+    }
+
+    // The first "--" must close the comment: so it neither holds "--" nor ends in "-".
+    bool CommentRest()
+    {
+        unfinished_ = Unfinished::Comment;
+        if (!CharactersUpTo("--", PlainInComment, nullptr) || !Skip("-->")) return false;
+        unfinished_ = Unfinished::Nothing;
+        return true;
     }
 
     bool CData()
     {
         at_ += 9;
-        return CharactersUpTo("]]>", collector_.Collected());
+        return CDataRest();
+    }
+
+    bool CDataRest()
+    {
+        unfinished_ = Unfinished::CData;
+        if (!CharactersUpTo("]]>", PlainInCData, collector_.Collected())) return false;
+        at_ += 3;
+        unfinished_ = Unfinished::Nothing;
+        return true;
     }
 
     // One item of the document element or its content.
@@ -355,12 +449,9 @@ private:
         };
         while (at_ < end)
         {
+            at_ = PlainRunEnd(bytes_, at_, end, PlainText, '<', '&', ']');
+            if (at_ == end) break;
             const auto c = static_cast<unsigned char>(bytes_[at_]);
-            if (PlainText[c])
-            {
-                ++at_;
-                continue;
-            }
             if (c == '<') break;
             if (c >= 0x80)
             {
@@ -491,6 +582,9 @@ private:
         ++at_;
         for (;;)
         {
+            const std::size_t from = at_;
+            at_ = PlainRunEnd(bytes_, at_, bytes_.size(), PlainInValue, '<', '&', '"', '\'');
+            if (value != nullptr) value->append(bytes_.data() + from, at_ - from);
             if (AtEnd()) return false;
             const auto c = static_cast<unsigned char>(bytes_[at_]);
             if (c == static_cast<unsigned char>(quote))
@@ -546,12 +640,21 @@ private:
         open_.pop_back();
     }
 
+    // A comment or CDATA section whose end has not come yet.
+    enum class Unfinished
+    {
+        Nothing,
+        Comment,
+        CData
+    };
+
     std::string_view bytes_;
     std::size_t base_ = 0;
     std::size_t at_ = 0;
     bool final_ = false;
     bool starved_ = false;
     Place place_ = Place::Declaration;
+    Unfinished unfinished_ = Unfinished::Nothing;
     std::vector<std::string> open_;
     std::vector<std::string_view> attributes_;
     AnnotationCollector<char> collector_;

@@ -23,6 +23,7 @@ public:
 
     std::optional<std::size_t> Read(char* into, std::size_t capacity) override
     {
+        largestAsk_ = std::max(largestAsk_, capacity);
         const std::size_t count = std::min({capacity, std::size_t {4096}, document_.size() - at_});
         std::memcpy(into, document_.data() + at_, count);
         at_ += count;
@@ -39,12 +40,15 @@ public:
 
     const std::string& Kept() const { return kept_; }
     int Restarts() const { return restarts_; }
+    // The most bytes the reading asked for at once: it grows with the bytes the scan holds.
+    std::size_t LargestAsk() const { return largestAsk_; }
 
 private:
     std::string document_;
     std::size_t at_ = 0;
     std::string kept_;
     int restarts_ = 0;
+    std::size_t largestAsk_ = 0;
 };
 
 // Everything a reading tells, as one text, so that two readings compare at a glance.
@@ -324,6 +328,116 @@ TEST_F(ExchangeScanner, ReadsLargeDocumentsPieceByPieceAsTheParserDoes)
             EXPECT_EQ(imported, ParsedByParser(document));
             EXPECT_EQ(reading, DocumentReading::Parsed);
             EXPECT_LE(file.Restarts(), item[1] == '?' ? 1 : 0);
+        }
+    }
+}
+
+// A comment or CDATA section longer than the pieces that come: each line holds
+// what makes the scan stop and look (a hyphen or bracket alone, a carriage return
+// before a line feed, characters of two to four bytes), so that a piece ends at
+// each of them somewhere.
+std::string LongContent(std::size_t lines, const std::string& lineEnd)
+{
+    return Repeated("Scan-17 Gr\xC3\xB6\xC3\x9F"
+                    "e \xE2\x82\xAC \xF0\x9D\x84\x9E ] -" +
+                        lineEnd,
+                    static_cast<int>(lines));
+}
+
+struct LongItemCase
+{
+    const char* label;
+    std::string head;
+    std::string annotation;
+    std::string tail;
+    std::string point3d;
+    bool itemInAnnotation;
+};
+
+std::vector<LongItemCase> LongItemCases(std::size_t lines)
+{
+    const std::string content = LongContent(lines, "\r\n");
+    const std::string annotation = "<Annotation>" + Point + "</Annotation>";
+    // The text the parser reads from the content: each line end one line feed.
+    const std::string text = LongContent(lines, "\n");
+    return {
+        {"comment before the document element", "<?xml version=\"1.0\"?>\n<!--" + content + "-->\n<X>", annotation, "</X>",
+         "1 2 3 0", false},
+        {"comment before the annotation", "<X>\n<!--" + content + "-->\n", annotation, annotation + "</X>", "1 2 3 0", false},
+        {"CDATA section before the annotation", "<X><Note><![CDATA[" + content + "]]></Note>", annotation, "</X>", "1 2 3 0",
+         false},
+        {"comment behind the annotation", "<X>", annotation, "<!--" + content + "--></X>\n<!--" + content + "-->", "1 2 3 0",
+         false},
+        {"comment in the annotation", "<X>", "<Annotation><!--" + content + "-->" + Point + "</Annotation>", "</X>", "1 2 3 0",
+         true},
+        {"CDATA section in a point's text", "<X>",
+         "<Annotation><Element type='point' uuid='p'><Point3d><![CDATA[" + content +
+             "]]></Point3d><Origin3d>4 5 0 0</Origin3d></Element></Annotation>",
+         "</X>", text, true},
+    };
+}
+
+// A long comment or CDATA section is scanned on from where the last piece ended:
+// the document comes in pieces of a few bytes, and outside the annotation the scan
+// holds no more than a piece and the few bytes of a character or an end not yet
+// whole; it finds the annotation and its texts as written.
+TEST_F(ExchangeScanner, ScansOnThroughALongCommentWhereThePieceEnded)
+{
+    for (const LongItemCase& c : LongItemCases(300))
+    {
+        for (const std::size_t piece : {std::size_t {1}, std::size_t {7}})
+        {
+            SCOPED_TRACE(std::string(c.label) + ", pieces of " + std::to_string(piece));
+            const std::string document = c.head + c.annotation + c.tail;
+            PlainDocumentScan scan;
+            std::size_t upTo = 0;
+            std::size_t mostHeld = 0;
+            PlainDocumentScan::Step step = PlainDocumentScan::Step::NeedMore;
+            while (step == PlainDocumentScan::Step::NeedMore)
+            {
+                upTo = std::min(upTo + piece, document.size());
+                const std::size_t held = scan.HeldFrom();
+                ASSERT_LE(held, upTo);
+                const std::string_view window = std::string_view(document).substr(held, upTo - held);
+                if (held < c.head.size() || held >= c.head.size() + c.annotation.size())
+                    mostHeld = std::max(mostHeld, window.size());
+                step = scan.Resume(window, upTo == document.size());
+            }
+            ASSERT_EQ(step, PlainDocumentScan::Step::Done);
+            const ScannedDocument& found = scan.Result();
+            EXPECT_EQ(found.taken.begin, c.head.size());
+            EXPECT_EQ(found.taken.end, c.head.size() + c.annotation.size());
+            ASSERT_EQ(found.annotation.points.size(), 1u);
+            EXPECT_EQ(found.annotation.points[0].point3d, c.point3d);
+            EXPECT_EQ(found.annotation.points[0].origin3d, "4 5 0 0");
+            // The longest tag here, "<Element ...>", and a piece.
+            EXPECT_LE(mostHeld, std::size_t {40} + piece);
+        }
+    }
+}
+
+// The import's reading of a document whose comment or CDATA section spans many of
+// the pieces it reads: the points and the kept bytes are the document's, no piece
+// is read twice, and outside the annotation the pieces asked for stay as small as
+// the first, however long the comment.
+TEST_F(ExchangeScanner, ReadsAFileOfMostlyOneCommentInPiecesOfOneSize)
+{
+    for (const LongItemCase& c : LongItemCases(60000))
+    {
+        SCOPED_TRACE(c.label);
+        DocumentBytes file(c.head + c.annotation + c.tail);
+        ExchangeAnnotation annotation;
+        AnnotationBytes taken;
+        ASSERT_EQ(FindFirstAnnotation(file, annotation, taken), DocumentReading::Parsed);
+        EXPECT_EQ(file.Restarts(), 0);
+        EXPECT_TRUE(file.Kept() == c.head + c.tail);
+        EXPECT_EQ(taken.begin, c.head.size());
+        EXPECT_EQ(taken.end, c.head.size() + c.annotation.size());
+        ASSERT_EQ(annotation.points.size(), 1u);
+        EXPECT_TRUE(annotation.points[0].point3d == c.point3d);
+        if (!c.itemInAnnotation)
+        {
+            EXPECT_LE(file.LargestAsk(), std::size_t {256 * 1024});
         }
     }
 }
