@@ -39,3 +39,5 @@ fi
 if [ -x scripts/fuzz-moduledata.sh ]; then
   scripts/fuzz-moduledata.sh 30
 fi
+# The exchange-file scanner against the XML parser.
+scripts/fuzz-exchange.sh 30
