@@ -51,6 +51,16 @@ void OpaqueWhenAlphaUnused(GSPixMap& pixMap)
     for (std::size_t i = 3; i < pixMap.pixels.size(); i += 4) pixMap.pixels[i] = 0xFF;
 }
 
+// A header may claim any size: the pixels are made only for a file that holds
+// every row it claims.
+bool HoldsItsRows(std::FILE* file, std::uint32_t pixelOffset, std::int32_t width, std::int32_t height, std::uint16_t bits)
+{
+    if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    const long fileBytes = std::ftell(file);
+    return fileBytes >= 0 &&
+           std::uint64_t(fileBytes) >= pixelOffset + std::uint64_t(RowBytes(width, bits)) * std::uint64_t(height);
+}
+
 bool ReadRows(std::FILE* file, std::uint16_t bits, bool bottomUp, GSPixMap& pixMap)
 {
     const std::size_t bytesPerPixel = bits / 8;
@@ -85,7 +95,8 @@ PixMapPtr ReadBmp(std::FILE* file)
     if (width <= 0 || storedHeight == 0 || storedHeight == std::numeric_limits<std::int32_t>::min()) return nullptr;
     const std::int32_t height = storedHeight < 0 ? -storedHeight : storedHeight;
     if (!FitsPixelBound(std::uint64_t(width), std::uint64_t(height))) return nullptr;
-    if (pixelOffset < FileHeaderBytes + std::uint64_t(infoBytes) || std::fseek(file, long(pixelOffset), SEEK_SET) != 0)
+    if (pixelOffset < FileHeaderBytes + std::uint64_t(infoBytes) || !HoldsItsRows(file, pixelOffset, width, height, bits) ||
+        std::fseek(file, long(pixelOffset), SEEK_SET) != 0)
         return nullptr;
     // Every row is read into place or the picture is given up.
     PixMapPtr pixMap = NewUnsetPixMap(width, height, DpiOf(U32(header + 38)));
