@@ -41,3 +41,5 @@ if [ -x scripts/fuzz-moduledata.sh ]; then
 fi
 # The exchange-file scanner against the XML parser.
 scripts/fuzz-exchange.sh 30
+# The BMP reader, on picture data and image files.
+scripts/fuzz-bmp.sh 25
