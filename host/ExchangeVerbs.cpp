@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "DG/DG.hpp"
+#include "HostFiles.hpp"
 #include "Win/Process.hpp"
 #include "Win/WinStandIns.hpp"
 
@@ -23,14 +24,6 @@ namespace
 constexpr int DefaultWaitMs = 30000;
 constexpr int LongestWaitMs = 600000;
 constexpr const char* EmptyExchangeDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Annotations>\n</Annotations>\n";
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // As PointCab writes: the whole file beside it, then in its place.
 bool WriteAside(const std::string& path, const std::string& content)
@@ -131,6 +124,16 @@ std::size_t CountAnnotations(const std::string& document)
     return count;
 }
 
+// The annotations in the exchange file, "none" without one, and why it was not read.
+std::string ExchangeAnnotationsFact(const std::string& path)
+{
+    std::string document;
+    const FileReading reading = ReadRegularFile(path, document);
+    if (reading == FileReading::Missing) return "none";
+    if (reading != FileReading::Read) return std::string("unread: the file ") + FileReadingText(reading);
+    return std::to_string(CountAnnotations(document));
+}
+
 template <typename T, typename F>
 std::string Listed(const std::vector<T>& items, F format)
 {
@@ -159,7 +162,9 @@ void AddExchangeVerbs(ScenarioVerbs& verbs)
         if (uuid.empty() || !ReadFour(args, point) || point.empty() || !ReadFour(args, origin) || !Scenario::Rest(args).empty())
             return s.Fail("annotation <uuid> <x y z w> [<ox oy oz ow>]");
         const std::string path = ExchangeFilePath(host);
-        std::string document = ReadFile(path);
+        std::string document;
+        const FileReading reading = ReadRegularFile(path, document);
+        if (reading != FileReading::Read && reading != FileReading::Missing) return s.Fail(path + " " + FileReadingText(reading));
         if (document.find("</") == std::string::npos) document = EmptyExchangeDocument;
         return WriteAside(path, Appended(document, Annotation(uuid, point, origin))) || s.Fail("cannot write " + path);
     });
@@ -192,7 +197,7 @@ void AddExchangeVerbs(ScenarioVerbs& verbs)
 void AddExchangeFacts(const Host& host, Facts& facts)
 {
     const std::string path = ExchangeFilePath(host);
-    facts["exchange-annotations"] = fs::exists(path) ? std::to_string(CountAnnotations(ReadFile(path))) : "none";
+    facts["exchange-annotations"] = ExchangeAnnotationsFact(path);
     facts["alerts"] = Listed(DG::RecordedAlerts(), [](const DG::AlertRecord& a) {
         return a.title.ToUtf8() + ": " + a.text1.ToUtf8() + (a.text2.IsEmpty() ? "" : " | " + a.text2.ToUtf8());
     });

@@ -64,10 +64,13 @@ Host::Host(Options options) : options_(std::move(options))
         ownsWorkFolder_ = true;
     }
     // The add-on keeps paths below it for later; a relative one would change meaning.
-    options_.workFolder = fs::absolute(options_.workFolder).string();
-    fs::create_directories(options_.workFolder);
+    const std::string given = options_.workFolder;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(given, ec);
+    if (!ec) options_.workFolder = absolute.string();
     // The host's own folders exist, as in an installed host: the add-on watches one of them.
-    fs::create_directories(fs::path(options_.workFolder) / "AppData");
+    if (!ec) fs::create_directories(fs::path(options_.workFolder) / "AppData", ec);
+    if (ec) workFolderProblem_ = "cannot use work folder " + given + ": " + ec.message();
     instrument_ = std::make_unique<InstrumentLink>(options_.workFolder);
     LoadPreferences(*this);
 }

@@ -200,6 +200,8 @@ public:
 
     const API_ExportedFuncs& EntryRecord() const { return entry_; }
     const std::string& LoadError() const { return loadError_; }
+    // Why the work folder cannot be made or used; empty when it can.
+    const std::string& WorkFolderProblem() const { return workFolderProblem_; }
 
     void NewProject();
     // Opens a project with the given content, a new empty one unless given.
@@ -304,6 +306,7 @@ private:
     std::string installFolder_;
     std::string installedPath_;
     std::string loadError_;
+    std::string workFolderProblem_;
     void* library_handle_ = nullptr;
     void* gdlExtension_ = nullptr;
     AddOnExports exports_;

@@ -5,7 +5,10 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <optional>
+
+#include "IO/FileStatus.hpp"
+#include "IO/RegularFileReader.hpp"
 
 namespace SimHost
 {
@@ -51,13 +54,47 @@ std::string PlatformSignText(std::uint16_t sign)
     return std::to_string(sign);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content)
+const char* FileReadingText(FileReading reading)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    switch (reading)
+    {
+        case FileReading::Read: return "was read";
+        case FileReading::Missing: return "does not exist";
+        case FileReading::NotRegular: return "is not a regular file";
+        case FileReading::TooLarge: return "is too large";
+        case FileReading::Failed: break;
+    }
+    return "cannot be read";
 }
+
+FileReading ReadRegularFile(const std::string& path, std::string& content)
+{
+    IO::RegularFileReader reader(path);
+    if (!reader.IsOpen())
+    {
+        const std::optional<IO::FileStatus> status = IO::StatusAt(path);
+        return !status ? FileReading::Missing : status->regular ? FileReading::Failed : FileReading::NotRegular;
+    }
+    if (std::uint64_t(reader.Status().size) > MaxWholeFileBytes) return FileReading::TooLarge;
+    std::string read(std::size_t(reader.Status().size), '\0');
+    std::size_t filled = 0;
+    while (filled < read.size())
+    {
+        const std::optional<std::size_t> got = reader.Read(read.data() + filled, read.size() - filled);
+        if (!got) return FileReading::Failed;
+        if (*got == 0) break;
+        filled += *got;
+    }
+    // The reader fails on a byte past the size the file had when it was opened.
+    char past = 0;
+    const std::optional<std::size_t> more = reader.Read(&past, 1);
+    if (!more || *more != 0) return FileReading::Failed;
+    read.resize(filled);
+    content = std::move(read);
+    return FileReading::Read;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content) { return ReadRegularFile(path, content) == FileReading::Read; }
 
 bool WriteFileSafely(const std::string& path, const std::string& content, std::string& error)
 {

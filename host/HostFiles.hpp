@@ -15,6 +15,24 @@ bool BytesFromHex(const std::string& text, std::vector<std::uint8_t>& bytes);
 // A platform sign as its two characters ("WW"), or its number when they are not printable.
 std::string PlatformSignText(std::uint16_t sign);
 
+// Files are read as the add-on reads the files others write: a link, a pipe, a
+// device or a folder in the file's place is neither read nor waited on, and a
+// file larger than MaxWholeFileBytes is refused unread.
+constexpr std::uint64_t MaxWholeFileBytes = std::uint64_t(1) << 30;
+
+enum class FileReading
+{
+    Read,
+    Missing,
+    NotRegular,
+    TooLarge,
+    Failed
+};
+
+// What a reading that failed says after the file's name: "is not a regular file" and so on.
+const char* FileReadingText(FileReading reading);
+FileReading ReadRegularFile(const std::string& path, std::string& content);
+// False when the file cannot be read whole, for whatever reason.
 bool ReadWholeFile(const std::string& path, std::string& content);
 // Writes beside the file and then replaces it, so a failed write leaves the old file whole.
 bool WriteFileSafely(const std::string& path, const std::string& content, std::string& error);

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <limits>
 
@@ -13,6 +12,7 @@
 #include "ElementServices.hpp"
 #include "ExchangeVerbs.hpp"
 #include "FillElements.hpp"
+#include "HostFiles.hpp"
 #include "InstrumentLink.hpp"
 #include "InterfaceServices.hpp"
 #include "LibraryParts.hpp"
@@ -70,17 +70,19 @@ Scenario::Scenario(Host::Options options, std::ostream& out) : options_(std::mov
 
 Scenario::~Scenario() = default;
 
+// A scenario may be given through a link; what it leads to must be a regular file.
 bool Scenario::RunFile(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in)
-    {
-        out_ << "cannot read scenario " << path << "\n";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return RunText(text.str(), path);
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::canonical(path, ec);
+    std::string text;
+    const FileReading reading = ec ? FileReading::Missing : ReadRegularFile(file.string(), text);
+    if (ec)
+        out_ << "cannot read scenario " << path << ": " << ec.message() << "\n";
+    else if (reading != FileReading::Read)
+        out_ << "scenario " << path << " " << FileReadingText(reading) << "\n";
+    if (reading != FileReading::Read) return false;
+    return RunText(text, path);
 }
 
 bool Scenario::RunText(const std::string& text, const std::string& origin)
@@ -91,8 +93,14 @@ bool Scenario::RunText(const std::string& text, const std::string& origin)
     std::istringstream lines(text);
     lines_ = &lines;
     bool played = true;
-    for (std::string line; played && NextLine(line);) played = RunLine(line) && !failed_;
+    int actions = 0;
+    for (std::string line; played && NextLine(line); ++actions) played = RunLine(line) && !failed_;
     lines_ = nullptr;
+    if (played && actions == 0)
+    {
+        out_ << origin_ << ": no action: the scenario ran nothing\n";
+        return false;
+    }
     return played;
 }
 
@@ -149,6 +157,7 @@ bool Scenario::StartHost()
 {
     if (!keepWorkState_) ForgetHostState(options_.workFolder);
     host_ = std::make_unique<Host>(options_);
+    if (!host_->WorkFolderProblem().empty()) return Fail(host_->WorkFolderProblem());
     return host_->Start() || Fail("the add-on did not start: " + host_->LoadError());
 }
 

@@ -23,7 +23,8 @@ using ScenarioVerbs = std::map<std::string, ScenarioVerb>;
 void AddFrameVerbs(ScenarioVerbs& verbs);
 
 // Runs a scenario: one host action or expectation per line; blank lines and lines
-// starting with # are skipped. The frame's verbs:
+// starting with # are skipped. A scenario file must be a regular file, and a
+// scenario without a single action fails: it ran nothing. The frame's verbs:
 //   config <line>            a line of Survanto.cfg (before start)
 //   language <code>          the host's language code (before start)
 //   tool <type> [variation]  the current toolbox item (a tool change once started)

@@ -61,17 +61,10 @@ bool AwaitEnd(pid_t pid, int& status)
     return !killed;
 }
 
-}  // namespace
-
-ChildRun RunHostProcess(const std::string& folder, const std::string& scenario, const std::vector<std::string>& prefix)
+// Runs the command line's words, the child's output kept in the folder.
+ChildRun RunWords(const fs::path& base, std::vector<std::string> words)
 {
-    const fs::path base(folder);
-    const std::string scn = (base / "child.scn").string();
-    std::ofstream(scn, std::ios::binary) << scenario;
     const std::string out = (base / "child-out.txt").string(), err = (base / "child-err.txt").string();
-    std::vector<std::string> words = prefix;
-    for (const std::string& word : {std::string(SURVANTO_HOST_PATH), std::string("--work"), (base / "work").string(), scn})
-        words.push_back(word);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -94,4 +87,24 @@ ChildRun RunHostProcess(const std::string& folder, const std::string& scenario, 
     run.err = ReadFile(err);
     if (!run.ended) run.err += "\nkilled: still running after " + std::to_string(Deadline.count()) + " s\n";
     return run;
+}
+
+}  // namespace
+
+ChildRun RunHostProcess(const std::string& folder, const std::string& scenario, const std::vector<std::string>& prefix)
+{
+    const fs::path base(folder);
+    const std::string scn = (base / "child.scn").string();
+    std::ofstream(scn, std::ios::binary) << scenario;
+    std::vector<std::string> words = prefix;
+    for (const std::string& word : {std::string(SURVANTO_HOST_PATH), std::string("--work"), (base / "work").string(), scn})
+        words.push_back(word);
+    return RunWords(base, std::move(words));
+}
+
+ChildRun RunHostArguments(const std::string& folder, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words {SURVANTO_HOST_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return RunWords(fs::path(folder), std::move(words));
 }

@@ -15,3 +15,5 @@ struct ChildRun
 // Plays the scenario text with survanto-host, its work folder `folder`/work, started
 // through `prefix` (a command and its arguments) when one is given.
 ChildRun RunHostProcess(const std::string& folder, const std::string& scenario, const std::vector<std::string>& prefix = {});
+// survanto-host with these arguments alone; its output is kept in `folder`.
+ChildRun RunHostArguments(const std::string& folder, const std::vector<std::string>& arguments);
