@@ -7,7 +7,8 @@
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$repo/build/fuzz-moduledata"
+# One instrumented build of the add-on serves both of its fuzz targets.
+build="$repo/build/fuzz-addon"
 seconds="${1:-45}"
 seeds="$repo/tests/persistence/fuzz/seeds"
 
@@ -17,12 +18,12 @@ cmake -S "$repo" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DSURVANTO_TESTS=OFF -DSURVANTO_BENCH=OFF -DSURVANTO_SANITIZE=OFF -DSURVANTO_WERROR=ON \
-  -DSURVANTO_MODULEDATA_FUZZ=ON >/dev/null
+  -DSURVANTO_MODULEDATA_FUZZ=ON -DSURVANTO_EXCHANGE_FUZZ=ON >/dev/null
 source "$repo/scripts/jobs.sh"
 cmake --build "$build" "${build_jobs[@]}" --target survanto_moduledata_fuzz
 
-corpus="$build/corpus"
-artifacts="$build/artifacts"
+corpus="$build/corpus-moduledata"
+artifacts="$build/artifacts-moduledata"
 mkdir -p "$corpus" "$artifacts"
 cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
 chmod u+w "$corpus"/*

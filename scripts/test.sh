@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer, warnings as errors, and runs every test: unit tests
 # (the E57 reader's also optimised), scenario tests through survanto-host (these and
 # the point-cloud tests also under ThreadSanitizer), and bounded fuzzing runs of the
-# E57 reader and of the module-data reader.
+# E57 reader, the module-data reader, the exchange-file scanner and the BMP reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
