@@ -1,5 +1,7 @@
 #include <cstdint>
+#include <string>
 
+#include "IO/AsideFile.hpp"
 #include "exchange/PointCabWatcher.hpp"
 #include "frame/AddOnGlobals.hpp"
 #include "frame/Survanto.hpp"
@@ -11,8 +13,11 @@
 std::int32_t Survanto::RestartPointCabWatcher()
 {
     StopPointCabWatcher();
+    const std::string path = exchangeFile.ToUtf8();
+    // A write-back a crash cut short left its aside file beside the exchange file.
+    if (!path.empty() && path.front() == '/') IO::AsideFile::RemoveStale(path);
     PointCabWatch watch;
-    watch.folder = PointCabWatchFolder(exchangeFile.ToUtf8());
+    watch.folder = PointCabWatchFolder(path);
     watch.ownModule = OwnModuleId();
     pointCabWatcherNumber = StartPointCabWatcher(watch);
     return pointCabWatcherNumber;

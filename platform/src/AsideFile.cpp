@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
+#include "AsideClaim.hpp"
 #include "FileStatusOf.hpp"
 #include "SafeFiles.hpp"
 
@@ -13,16 +13,17 @@ namespace IO
 {
 
 AsideFile::AsideFile(const std::string& target, std::uint32_t permissions)
-    : target_(target), path_(SafeFiles::AsidePattern(target)), permissions_(permissions), descriptor_(::mkstemp(path_.data()))
-{
-    if (descriptor_ < 0) path_.clear();
-}
+    : target_(target), claim_(std::make_unique<SafeFiles::AsideClaim>(target)), path_(claim_->Path()), permissions_(permissions),
+      descriptor_(claim_->Descriptor())
+{}
 
 AsideFile::~AsideFile()
 {
     if (descriptor_ >= 0) ::close(descriptor_);
     if (!path_.empty()) ::unlink(path_.c_str());
 }
+
+void AsideFile::RemoveStale(const std::string& target) { SafeFiles::RemoveStaleAsides(target); }
 
 bool AsideFile::Write(const char* data, std::size_t size)
 {

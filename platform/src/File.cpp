@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "AsideClaim.hpp"
 #include "DiskFlusher.hpp"
 #include "SafeFiles.hpp"
 
@@ -76,10 +77,14 @@ std::int32_t File::OpenForWriting()
     writing_ = true;
     unsent_ = 0;
     if (IsSpecialFile(path_)) return OpenInPlace();
-    std::string pattern = SafeFiles::AsidePattern(path_);
-    descriptor_ = ::mkstemp(pattern.data());
-    if (descriptor_ < 0) return AccessDenied;
-    asidePath_ = pattern;
+    asideClaim_ = std::make_unique<SafeFiles::AsideClaim>(path_);
+    if (!asideClaim_->IsMade())
+    {
+        asideClaim_.reset();
+        return AccessDenied;
+    }
+    descriptor_ = asideClaim_->Descriptor();
+    asidePath_ = asideClaim_->Path();
     ::fchmod(descriptor_, SafeFiles::KeptMode(path_));
     return 0;
 }
@@ -199,6 +204,7 @@ std::int32_t File::Close()
     {
         const std::string aside = std::move(asidePath_);
         asidePath_.clear();
+        const std::unique_ptr<SafeFiles::AsideClaim> claim = std::move(asideClaim_);
         if (transferFailed_)
         {
             ::close(descriptor);
@@ -218,6 +224,7 @@ void File::Discard()
     descriptor_ = -1;
     if (!asidePath_.empty()) ::unlink(asidePath_.c_str());
     asidePath_.clear();
+    asideClaim_.reset();
     writing_ = false;
 }
 

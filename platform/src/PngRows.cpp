@@ -7,9 +7,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
+#include "AsideClaim.hpp"
 #include "SafeFiles.hpp"
 
 namespace
@@ -64,9 +64,10 @@ bool WritePngRows(const PngRows& rows, const std::string& path, std::string* err
         return false;
     };
     if (rows.width == 0 || rows.height == 0) return fail("the picture is empty");
-    std::string aside = SafeFiles::AsidePattern(path);
-    const int descriptor = ::mkstemp(aside.data());
-    if (descriptor < 0) return fail("cannot create a file beside " + path);
+    const SafeFiles::AsideClaim claim(path);
+    if (!claim.IsMade()) return fail("cannot create a file beside " + path);
+    const std::string& aside = claim.Path();
+    const int descriptor = claim.Descriptor();
     std::unique_ptr<std::FILE, FileCloser> file(::fchmod(descriptor, SafeFiles::KeptMode(path)) == 0 ? ::fdopen(descriptor, "wb")
                                                                                                      : nullptr);
     if (!file)

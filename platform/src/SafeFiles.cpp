@@ -1,11 +1,16 @@
 #include "SafeFiles.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "AsideClaim.hpp"
 
 namespace SafeFiles
 {
@@ -36,6 +41,60 @@ void SyncFolder(const std::string& folder)
     ::fsync(descriptor);
     ::close(descriptor);
 }
+
+std::string NameOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// mkstemp fills its six places with ASCII letters and digits.
+constexpr std::size_t UniquePlaces = 6;
+
+bool IsAsideNameOf(const char* entry, const std::string& prefix)
+{
+    if (std::strlen(entry) != prefix.size() + UniquePlaces || prefix.compare(0, prefix.size(), entry, prefix.size()) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < prefix.size() + UniquePlaces; ++i)
+    {
+        const char c = entry[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+bool IsOwnRegularFile(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_uid == ::geteuid(); }
+
+bool IsSameFile(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// A writer holds its aside file locked while it lives; a lock taken here shows that
+// none does. The name is checked to be that same file again just before removal.
+void RemoveIfStale(int folder, const char* entry)
+{
+    struct stat named
+    {};
+    if (::fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) != 0 || !IsOwnRegularFile(named)) return;
+    const int descriptor = ::openat(folder, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) return;
+    struct stat opened
+    {};
+    struct flock whole
+    {};
+    whole.l_type = F_RDLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fstat(descriptor, &opened) == 0 && IsSameFile(opened, named) && ::fcntl(descriptor, F_OFD_SETLK, &whole) == 0 &&
+        ::fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 && IsSameFile(opened, named))
+        ::unlinkat(folder, entry, 0);
+    ::close(descriptor);
+}
+
+struct FolderCloser
+{
+    void operator()(DIR* folder) const { ::closedir(folder); }
+};
 
 bool WriteAll(int descriptor, const std::string& bytes)
 {
@@ -123,11 +182,17 @@ Refusal ReadRegular(const std::string& path, std::string& bytes, std::uint64_t m
     return refusal;
 }
 
-std::string AsidePattern(const std::string& path)
+std::string AsidePattern(const std::string& path) { return FolderOf(path) + "/." + NameOf(path) + ".XXXXXX"; }
+
+void RemoveStaleAsides(const std::string& path)
 {
-    const auto slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return FolderOf(path) + "/." + name + ".XXXXXX";
+    const std::string name = NameOf(path);
+    if (name.empty()) return;
+    const std::unique_ptr<DIR, FolderCloser> folder(::opendir(FolderOf(path).c_str()));
+    if (!folder) return;
+    const std::string prefix = "." + name + ".";
+    while (const dirent* entry = ::readdir(folder.get()))
+        if (IsAsideNameOf(entry->d_name, prefix)) RemoveIfStale(::dirfd(folder.get()), entry->d_name);
 }
 
 bool CommitAside(int descriptor, const std::string& asidePath, const std::string& path)
@@ -159,16 +224,16 @@ mode_t KeptMode(const std::string& path, mode_t fallback)
 
 bool ReplaceWhole(const std::string& path, const std::string& bytes)
 {
-    std::string aside = AsidePattern(path);
-    const int descriptor = ::mkstemp(aside.data());
-    if (descriptor < 0) return false;
+    const AsideClaim aside(path);
+    if (!aside.IsMade()) return false;
+    const int descriptor = aside.Descriptor();
     if (::fchmod(descriptor, KeptMode(path)) != 0 || !WriteAll(descriptor, bytes))
     {
         ::close(descriptor);
-        ::unlink(aside.c_str());
+        ::unlink(aside.Path().c_str());
         return false;
     }
-    return CommitAside(descriptor, aside, path);
+    return CommitAside(descriptor, aside.Path(), path);
 }
 
 }  // namespace SafeFiles

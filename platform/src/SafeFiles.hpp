@@ -36,6 +36,11 @@ Refusal ReadRegular(const std::string& path, std::string& bytes,
 // A name in the target's folder that no other writer uses: ".<name>.XXXXXX" for mkstemp.
 std::string AsidePattern(const std::string& path);
 
+// Removes the aside files of the target that no living writer holds (AsideClaim):
+// those a crash left behind. Only regular files of this user whose names match the
+// pattern exactly are removed.
+void RemoveStaleAsides(const std::string& path);
+
 // The permissions a replacement takes: those of the file it replaces, so a
 // private file stays private, else the fallback.
 mode_t KeptMode(const std::string& path, mode_t fallback = 0644);

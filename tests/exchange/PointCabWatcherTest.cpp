@@ -2,12 +2,20 @@
 #include <filesystem>
 
 #include "DG/DG.hpp"
+#include "IO/AsideFile.hpp"
 #include "PointCabFixture.hpp"
 #include "RS/ResourceModule.hpp"
 #include "Waiting.hpp"
 
 namespace
 {
+
+std::size_t EntriesIn(const std::string& folder)
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+    return count;
+}
 
 std::size_t ThreadCount()
 {
@@ -44,6 +52,24 @@ TEST_F(PointCabWatcher, NoticesAWriteInASubfolder)
     ASSERT_TRUE(host().WaitForPostedCommand(HangGuardMs));
     host().RunPendingCommands();
     EXPECT_TRUE(Posted(host(), "NEWP"));
+}
+
+// A write-back cut short by a crash left its aside file; a living writer's stays.
+TEST_F(PointCabWatcher, ItsStartRemovesTheExchangeFilesStaleAsideFiles)
+{
+    const std::filesystem::path exchange(exchangePath());
+    const std::string folder = exchange.parent_path().string();
+    const std::string stale = folder + "/." + exchange.filename().string() + ".k3Tq9Z";
+    const std::string notAside = folder + "/." + exchange.filename().string() + ".k3Tq9";
+    IO::AsideFile living(exchangePath(), 0644);
+    ASSERT_TRUE(living.IsOpen());
+    std::ofstream(stale) << "cut short";
+    std::ofstream(notAside) << "kept";
+    const std::size_t before = EntriesIn(folder);
+    survanto().RestartPointCabWatcher();
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(notAside));
+    EXPECT_EQ(EntriesIn(folder), before - 1) << "the living writer's aside file stays";
 }
 
 TEST_F(PointCabWatcher, AFolderThatCannotBeWatchedBringsTheAlert)

@@ -1,20 +1,30 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "IO/FileStatus.hpp"
+
+namespace SafeFiles
+{
+class AsideClaim;
+}
 
 namespace IO
 {
 
 // A new content for a file, written beside it under a name no other writer uses
 // and put in its place whole: a reader or a power cut finds the old file or the new
-// one, never a torn one. An aside file not put in place is removed.
+// one, never a torn one. An aside file not put in place is removed; one a crash
+// left behind is removed at the next write of its target.
 class AsideFile
 {
 public:
+    // Removes the target's aside files that no living writer holds.
+    static void RemoveStale(const std::string& target);
+
     AsideFile(const std::string& target, std::uint32_t permissions);
     AsideFile(const AsideFile&) = delete;
     AsideFile& operator=(const AsideFile&) = delete;
@@ -33,6 +43,7 @@ public:
 
 private:
     std::string target_;
+    std::unique_ptr<SafeFiles::AsideClaim> claim_;
     std::string path_;
     std::uint32_t permissions_;
     int descriptor_ = -1;

@@ -7,6 +7,11 @@
 
 class DiskFlusher;
 
+namespace SafeFiles
+{
+class AsideClaim;
+}
+
 namespace IO
 {
 
@@ -66,6 +71,8 @@ private:
 
     std::string path_;
     std::string asidePath_;
+    // Holds the aside file against removal by other writers until it is put in place or removed.
+    std::unique_ptr<SafeFiles::AsideClaim> asideClaim_;
     std::int32_t status_ = 0;
     int descriptor_ = -1;
     // Written since the disk was last asked to take the file's bytes.
