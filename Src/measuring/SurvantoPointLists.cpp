@@ -31,6 +31,7 @@ constexpr std::int32_t ErrorTitle = AlertErrorTitle;
 constexpr std::int32_t WarningTitle = AlertWarningTitle;
 constexpr std::int32_t NothingToExportText = 80;
 constexpr std::int32_t LinesTakenText = 125;
+constexpr std::int32_t CannotReadText = 126;
 constexpr std::int32_t OkButton = AlertOkButton;
 // The import looks for a cancel this often; the progress moves on as often.
 constexpr std::int64_t LinesPerProgressStep = 500;
@@ -157,6 +158,20 @@ void TellLineCounts(const LineCounts& counts)
     DG::Alert(alert);
 }
 
+// A file that cannot be read, a pipe or a folder in a file's place among them, is named in an error alert.
+void TellCannotRead(const IO::Location& file)
+{
+    const GSResModule module = CurrentResourceModule();
+    std::u16string text = RS::GetIndString(AlertStringListId, CannotReadText, module).Units();
+    ReplaceAll(text, u"[FILEPATH]", GS::UniString(file.ToPath()).Units());
+    DG::AlertRecord alert;
+    alert.type = AlertError;
+    alert.title = RS::GetIndString(AlertStringListId, ErrorTitle, module);
+    alert.text1 = GS::UniString(text);
+    alert.button1 = RS::GetIndString(AlertStringListId, OkButton, module);
+    DG::Alert(alert);
+}
+
 // A marker at the point, its elevation above the record's storey; false when the host refused it.
 bool PlaceMarker(Survanto& survanto, const API_Element& marker, API_ElementMemo& memo, const API_Coord3D& point, double level,
                  TypVektor<API_Guid>& created)
@@ -226,7 +241,11 @@ void Survanto::ImportPointList()
     CDataRecorder recorder(CDataRecorder::EncodingUtf8);
     recorder.SetMode(CDataRecorder::ModeHostFileText);
     recorder.SetPath(chosen.ToPath().c_str());
-    if (recorder.OpenRead() != 0) return;
+    if (recorder.OpenRead() != 0)
+    {
+        TellCannotRead(chosen);
+        return;
+    }
     TypVektor<API_Guid> created;
     LineCounts counts;
     PlaceMarkers(*this, recorder, marker, *memo, created, counts);

@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <clocale>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <locale>
@@ -353,15 +356,40 @@ TEST_F(PointLists, ExportedListReadBackMovesByTheOffset)
     EXPECT_EQ(DG::GetItemValue(Palette, ImportItem), 0.0);
 }
 
-TEST_F(PointLists, ImportEndsQuietlyWhenCancelledOrUnreadable)
+TEST_F(PointLists, ImportEndsQuietlyWhenCancelled)
 {
     DG::QueueOpenAnswer(false, {});
-    Main().ImportPointList();
-    DG::QueueOpenAnswer(true, {IO::Location(folder_.path() + "/missing.xyz")});
     Main().ImportPointList();
     EXPECT_TRUE(PointMarkers().empty());
     EXPECT_TRUE(Model().undoSteps.empty());
     EXPECT_TRUE(DG::RecordedAlerts().empty());
+}
+
+// A picked file that cannot be read is named in an error alert; nothing is placed,
+// and a pipe in the file's place is not waited on.
+TEST_F(PointLists, AFileThatCannotBeReadIsNamedInAnErrorAlert)
+{
+    const std::string pipe = folder_.path() + "/pipe.xyz";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string folder = folder_.path() + "/folder.xyz";
+    std::filesystem::create_directory(folder);
+    OpenMainPalette();
+    for (const std::string& path : {pipe, folder, folder_.path() + "/missing.xyz"})
+    {
+        SCOPED_TRACE(path);
+        DG::ClearRecordedAlerts();
+        DG::QueueOpenAnswer(true, {IO::Location(path)});
+        DG::ChangeItem(Palette, ImportItem, 1.0);
+        ASSERT_EQ(DG::RecordedAlerts().size(), 1u);
+        const DG::AlertRecord& alert = DG::RecordedAlerts()[0];
+        EXPECT_EQ(alert.type, AlertError);
+        EXPECT_EQ(alert.title.ToUtf8(), "Survanto - Fehler!");
+        EXPECT_EQ(alert.text1.ToUtf8(), "Die Punktliste \"" + path + "\" kann nicht gelesen werden.");
+        EXPECT_EQ(alert.button1.ToUtf8(), "OK");
+        EXPECT_TRUE(PointMarkers().empty());
+        EXPECT_TRUE(Model().undoSteps.empty());
+        EXPECT_EQ(DG::GetItemValue(Palette, ImportItem), 0.0);
+    }
 }
 
 TEST_F(PointLists, ARefusedFreeAreaLayerEndsTheImportBeforeTheDialog)
