@@ -5,6 +5,51 @@
 namespace GS
 {
 
+namespace
+{
+
+constexpr char16_t Replacement = 0xFFFD;
+
+// A sequence's length by its first byte, and the range its second byte may take,
+// which keeps out overlong forms, surrogates and code points past U+10FFFF; later
+// bytes are 80..BF. Length 0: the byte starts no character.
+struct Lead
+{
+    std::size_t length;
+    unsigned char low;
+    unsigned char high;
+};
+
+Lead LeadOf(unsigned char c)
+{
+    if (c < 0x80) return {1, 0, 0};
+    if (c >= 0xC2 && c <= 0xDF) return {2, 0x80, 0xBF};
+    if (c == 0xE0) return {3, 0xA0, 0xBF};
+    if (c == 0xED) return {3, 0x80, 0x9F};
+    if (c >= 0xE1 && c <= 0xEF) return {3, 0x80, 0xBF};
+    if (c == 0xF0) return {4, 0x90, 0xBF};
+    if (c >= 0xF1 && c <= 0xF3) return {4, 0x80, 0xBF};
+    if (c == 0xF4) return {4, 0x80, 0x8F};
+    return {0, 0, 0};
+}
+
+void AppendUtf16(std::u16string& out, std::uint32_t cp)
+{
+    if (cp < 0x10000)
+    {
+        out += static_cast<char16_t>(cp);
+        return;
+    }
+    cp -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (cp >> 10));
+    out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+}
+
+}  // namespace
+
+// Each invalid sequence becomes one U+FFFD: a byte that starts none, or the longest
+// start of a valid sequence that the next byte does not go on with. That next byte
+// is read afresh, so an ASCII byte after a broken sequence is kept as it is.
 std::u16string Utf8ToUtf16(const std::string& s)
 {
     std::u16string out;
@@ -12,35 +57,23 @@ std::u16string Utf8ToUtf16(const std::string& s)
     for (std::size_t i = 0; i < s.size();)
     {
         const auto c = static_cast<unsigned char>(s[i]);
-        std::uint32_t cp = c;
-        int extra = 0;
-        if (c >= 0xF0)
+        const Lead lead = LeadOf(c);
+        if (lead.length <= 1)
         {
-            cp = c & 0x07;
-            extra = 3;
+            out += lead.length == 1 ? static_cast<char16_t>(c) : Replacement;
+            ++i;
+            continue;
         }
-        else if (c >= 0xE0)
+        std::uint32_t cp = c & (0x7Fu >> lead.length);
+        std::size_t taken = 1;
+        for (; taken < lead.length && i + taken < s.size(); ++taken)
         {
-            cp = c & 0x0F;
-            extra = 2;
+            const auto next = static_cast<unsigned char>(s[i + taken]);
+            if (next < (taken == 1 ? lead.low : 0x80) || next > (taken == 1 ? lead.high : 0xBF)) break;
+            cp = (cp << 6) | (next & 0x3Fu);
         }
-        else if (c >= 0xC0)
-        {
-            cp = c & 0x1F;
-            extra = 1;
-        }
-        ++i;
-        for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-        if (cp >= 0x10000)
-        {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        }
-        else
-        {
-            out += static_cast<char16_t>(cp);
-        }
+        i += taken;
+        AppendUtf16(out, taken == lead.length ? cp : Replacement);
     }
     return out;
 }

@@ -43,6 +43,7 @@ private:
 // The host's line end in texts it keeps, such as GDL scripts.
 constexpr char EOL[] = "\n";
 
+// Each invalid UTF-8 sequence becomes U+FFFD, as Unicode recommends.
 std::u16string Utf8ToUtf16(const std::string& utf8);
 std::string Utf16ToUtf8(const std::u16string& units);
 // Appends one character (a code point up to 0x10FFFF) as UTF-8.
