@@ -1,7 +1,10 @@
 #include "GS/Guid.hpp"
 
+#include <sys/random.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <random>
+#include <cstdlib>
 
 namespace GS
 {
@@ -14,6 +17,23 @@ int HexValue(char c)
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
+}
+
+// The system's randomness, the same for every thread and process, never a stream
+// of their own that a thread could share or a forked process repeat. Up to 256
+// bytes come whole once the system has gathered its entropy; only a signal while
+// it waits at start-up ends the call early.
+void FillRandom(std::uint8_t* bytes, std::size_t size)
+{
+    std::size_t filled = 0;
+    while (filled < size)
+    {
+        const ssize_t got = ::getrandom(bytes + filled, size - filled, 0);
+        if (got > 0)
+            filled += static_cast<std::size_t>(got);
+        else if (errno != EINTR)
+            std::abort();
+    }
 }
 }  // namespace
 
@@ -57,16 +77,17 @@ std::string Guid::ToText(bool withBraces) const
     return withBraces ? "{" + std::string(buf) + "}" : std::string(buf);
 }
 
+// A version-4 GUID: 122 random bits, the version in the third group's first digit,
+// the variant in the top bits of the fourth group.
 Guid Guid::Generate()
 {
-    static thread_local std::mt19937_64 engine {std::random_device {}()};
+    std::uint8_t bytes[16];
+    FillRandom(bytes, sizeof bytes);
     Parts p;
-    const std::uint64_t a = engine();
-    const std::uint64_t b = engine();
-    p.data1 = static_cast<std::uint32_t>(a);
-    p.data2 = static_cast<std::uint16_t>(a >> 32);
-    p.data3 = static_cast<std::uint16_t>(((a >> 48) & 0x0FFF) | 0x4000);
-    for (int i = 0; i < 8; ++i) p.data4[i] = static_cast<std::uint8_t>(b >> (8 * i));
+    p.data1 = (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) | bytes[3];
+    p.data2 = static_cast<std::uint16_t>((bytes[4] << 8) | bytes[5]);
+    p.data3 = static_cast<std::uint16_t>((((bytes[6] & 0x0F) | 0x40) << 8) | bytes[7]);
+    for (int i = 0; i < 8; ++i) p.data4[i] = bytes[8 + i];
     p.data4[0] = static_cast<std::uint8_t>((p.data4[0] & 0x3F) | 0x80);
     return Guid(p);
 }
