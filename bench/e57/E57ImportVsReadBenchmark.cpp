@@ -10,8 +10,10 @@
 // Two files at 1 M and 10 M points: "colour" (double coordinates, 8-bit colours) and
 // "scaled" (20-bit scaled-integer coordinates, 8-bit colours), both with a pose and
 // thinning by distance. Each round runs the four once, in turn; the counters are the
-// medians over the rounds and their ratios. Run one case alone (--benchmark_filter)
-// to see its own peak memory.
+// medians over the rounds and their ratios, in wall time and in CPU time over all the
+// process's threads (the *_cpu_ms counters): on a busy machine the wall time of work
+// spread over many threads grows with the CPU it takes. Run one case alone
+// (--benchmark_filter) to see its own peak memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -102,21 +104,42 @@ const std::string& GeneratedScan(FileKind kind, std::uint64_t points)
 
 double Seconds(std::chrono::steady_clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
-template <typename Work>
-double Timed(Work work)
+double Seconds(const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) * 1e-6; }
+
+// User and system time of every thread of the process, those that ended included.
+double ProcessCpuSeconds()
 {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return Seconds(std::chrono::steady_clock::now() - start);
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
 }
 
-// The file from the page cache in reads of 1 MiB, every page's checksum compared.
-// One buffer for every round, so that the floor does not depend on what the process
-// did with its memory before.
+struct Times
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+};
+
+template <typename Work>
+void Timed(Times& times, Work work)
+{
+    const double cpuStart = ProcessCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    times.wall.push_back(Seconds(std::chrono::steady_clock::now() - start));
+    times.cpu.push_back(ProcessCpuSeconds() - cpuStart);
+}
+
+// The file from the page cache in reads of 1 MiB, every page's checksum compared,
+// computed as the reader computes it: the pages of a read together, by the fastest
+// check the processor allows. One buffer for every round, so that the floor does not
+// depend on what the process did with its memory before.
 bool CopyAndCheck(const std::string& path)
 {
     constexpr std::size_t Page = 1024, Pages = 1024;
     static std::vector<unsigned char> bytes(Page * Pages);
+    std::array<const unsigned char*, Pages> pages {};
+    std::array<std::uint32_t, Pages> computed {};
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) return false;
     bool sound = true;
@@ -124,12 +147,15 @@ bool CopyAndCheck(const std::string& path)
     {
         const ssize_t got = ::read(descriptor, bytes.data(), bytes.size());
         if (got <= 0) break;
-        for (std::size_t at = 0; at + Page <= std::size_t(got); at += Page)
+        const std::size_t count = std::size_t(got) / Page;
+        for (std::size_t i = 0; i < count; ++i) pages[i] = bytes.data() + i * Page;
+        e57::Crc32c::computeEach(pages.data(), count, 1020, computed.data());
+        for (std::size_t i = 0; i < count; ++i)
         {
-            const unsigned char* page = bytes.data() + at;
+            const unsigned char* page = pages[i];
             const std::uint32_t stored = (std::uint32_t {page[1020]} << 24) | (std::uint32_t {page[1021]} << 16) |
                                          (std::uint32_t {page[1022]} << 8) | std::uint32_t {page[1023]};
-            sound &= e57::Crc32c::compute(page, 1020) == stored;
+            sound &= computed[i] == stored;
         }
     }
     ::close(descriptor);
@@ -226,27 +252,26 @@ void ImportAgainstRead(benchmark::State& state)
     const fs::path outputFolder = BenchFolder() / "output";
     fs::create_directories(outputFolder);
     std::vector<std::uintmax_t> outputSizes;
-    std::vector<double> floor, read, import, output;
+    Times floor, read, import, output;
     double checksum = 0;
     for (auto _ : state)
     {
         bool sound = true;
-        floor.push_back(Timed([&] { sound = CopyAndCheck(path); }));
-        read.push_back(Timed([&] { checksum += ReadEveryField(path); }));
+        Timed(floor, [&] { sound = CopyAndCheck(path); });
+        Timed(read, [&] { checksum += ReadEveryField(path); });
         bool made = false;
-        const auto importOnce = [&] { made = host.Import(path); };
-        import.push_back(Timed(importOnce));
-        state.SetIterationTime(import.back());
+        Timed(import, [&] { made = host.Import(path); });
+        state.SetIterationTime(import.wall.back());
         if (outputSizes.empty()) outputSizes = PointFileSizes(BenchFolder() / "host", path);
         bool wrote = false;
-        output.push_back(Timed([&] { wrote = WriteOutput(outputFolder, outputSizes); }));
+        Timed(output, [&] { wrote = WriteOutput(outputFolder, outputSizes); });
         if (!sound || !made) state.SkipWithError("the file did not check or no cloud was made");
         if (outputSizes.empty() || !wrote) state.SkipWithError("the point files' sizes were not found or not written again");
     }
     benchmark::DoNotOptimize(checksum);
-    if (import.empty()) return;
-    const double floorTime = Median(floor), readTime = Median(read), importTime = Median(import);
-    const double outputTime = Median(output);
+    if (import.wall.empty()) return;
+    const double floorTime = Median(floor.wall), readTime = Median(read.wall), importTime = Median(import.wall);
+    const double outputTime = Median(output.wall);
     state.counters["floor_ms"] = floorTime * 1e3;
     state.counters["read_ms"] = readTime * 1e3;
     state.counters["import_ms"] = importTime * 1e3;
@@ -255,6 +280,13 @@ void ImportAgainstRead(benchmark::State& state)
     state.counters["import/read"] = importTime / readTime;
     state.counters["output/read"] = outputTime / readTime;
     state.counters["import/(read+output)"] = importTime / (readTime + outputTime);
+    const double floorCpu = Median(floor.cpu), readCpu = Median(read.cpu), importCpu = Median(import.cpu);
+    const double outputCpu = Median(output.cpu);
+    state.counters["floor_cpu_ms"] = floorCpu * 1e3;
+    state.counters["read_cpu_ms"] = readCpu * 1e3;
+    state.counters["import_cpu_ms"] = importCpu * 1e3;
+    state.counters["output_cpu_ms"] = outputCpu * 1e3;
+    state.counters["import_cpu/(read_cpu+output_cpu)"] = importCpu / (readCpu + outputCpu);
     state.counters["peak_MB"] = PeakResidentMegabytes();
 }
 
