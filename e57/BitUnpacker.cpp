@@ -19,6 +19,9 @@ namespace {
 constexpr unsigned kWidestVectorWidth = 25;
 constexpr unsigned kWidestWord32Width = 32;
 constexpr unsigned kWidestWidth = 64;
+// Values scaled by one step of the AVX-512 kernel.
+constexpr std::size_t kScaledStep = 16;
+constexpr std::size_t kCacheLine = 64;
 
 inline std::uint64_t load64(const unsigned char* at) {
     std::uint64_t word;
@@ -134,18 +137,23 @@ __attribute__((target("avx2"))) void vectorRuns(const unsigned char* bytes, std:
 // With AVX-512, 16 values a step, each scaled into a double in the same pass: the bytes
 // of two runs gathered into 32-bit lanes by one permutation, shifted, masked, the
 // minimum added, then converted, multiplied and added apart, as the scalar code does,
-// so that every value is rounded the same way.
+// so that every value is rounded the same way. Sixteen values take a whole number of
+// bytes, so a step may start at any bit of a byte: one layout for each first bit.
 template <unsigned Bits>
 struct WideLayout {
-    static constexpr std::array<std::int8_t, 64> permute = [] {
-        std::array<std::int8_t, 64> control{};
-        for (unsigned lane = 0; lane < 16; ++lane)
-            for (unsigned k = 0; k < 4; ++k) control[lane * 4 + k] = static_cast<std::int8_t>(lane * Bits / 8 + k);
+    static constexpr std::array<std::array<std::int8_t, 64>, 8> permute = [] {
+        std::array<std::array<std::int8_t, 64>, 8> control{};
+        for (unsigned first = 0; first < 8; ++first)
+            for (unsigned lane = 0; lane < 16; ++lane)
+                for (unsigned k = 0; k < 4; ++k)
+                    control[first][lane * 4 + k] = static_cast<std::int8_t>((first + lane * Bits) / 8 + k);
         return control;
     }();
-    static constexpr std::array<std::int32_t, 16> shifts = [] {
-        std::array<std::int32_t, 16> shift{};
-        for (unsigned lane = 0; lane < 16; ++lane) shift[lane] = static_cast<std::int32_t>(lane * Bits % 8);
+    static constexpr std::array<std::array<std::int32_t, 16>, 8> shifts = [] {
+        std::array<std::array<std::int32_t, 16>, 8> shift{};
+        for (unsigned first = 0; first < 8; ++first)
+            for (unsigned lane = 0; lane < 16; ++lane)
+                shift[first][lane] = static_cast<std::int32_t>((first + lane * Bits) % 8);
         return shift;
     }();
 };
@@ -158,19 +166,20 @@ struct WideLayout {
 #endif
 template <unsigned Bits>
 __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) std::uint32_t
-wideScaledRuns(const unsigned char* bytes, std::size_t pairs, const BitUnpacker::Scaling& scaling, unsigned char* out) {
+wideScaledRuns(const unsigned char* bytes, unsigned firstBit, std::size_t steps, const BitUnpacker::Scaling& scaling,
+               unsigned char* out) {
     static_assert(Bits >= 1 && Bits <= kWidestVectorWidth, "each value must fit a 32-bit lane after its shift");
-    const __m512i control = _mm512_loadu_si512(WideLayout<Bits>::permute.data());
-    const __m512i shifts = _mm512_loadu_si512(WideLayout<Bits>::shifts.data());
+    const __m512i control = _mm512_loadu_si512(WideLayout<Bits>::permute[firstBit].data());
+    const __m512i shifts = _mm512_loadu_si512(WideLayout<Bits>::shifts[firstBit].data());
     const __m512i mask = _mm512_set1_epi32(static_cast<int>(maskOf(Bits)));
     const __m512i minimum = _mm512_set1_epi32(static_cast<int>(scaling.minimum));
     const __m512d scale = _mm512_set1_pd(scaling.scale);
     const __m512d offset = _mm512_set1_pd(scaling.offset);
-    // The load takes only the bytes the lanes read: a few past the two runs at most.
-    constexpr unsigned used = (15 * Bits) / 8 + 4;
+    // The load takes only the bytes the lanes read: a few past the sixteen values at most.
+    constexpr unsigned used = (7 + 15 * Bits) / 8 + 4;
     constexpr __mmask64 load = used >= 64 ? ~__mmask64{0} : (__mmask64{1} << used) - 1;
     __m512i largest = _mm512_setzero_si512();
-    for (std::size_t p = 0; p < pairs; ++p, bytes += 2 * Bits, out += 16 * sizeof(double)) {
+    for (std::size_t p = 0; p < steps; ++p, bytes += 2 * Bits, out += 16 * sizeof(double)) {
         const __m512i data = _mm512_maskz_loadu_epi8(load, bytes);
         __m512i lanes = _mm512_and_si512(_mm512_srlv_epi32(_mm512_permutexvar_epi8(control, data), shifts), mask);
         largest = _mm512_max_epu32(largest, lanes);
@@ -235,10 +244,23 @@ std::uint32_t BitUnpacker::unpackScaled(const unsigned char* bytes, unsigned shi
             static_cast<double>(static_cast<std::int32_t>(raw + scaling.minimum)) * scaling.scale + scaling.offset;
         std::memcpy(out + i * sizeof value, &value, sizeof value);
     };
-    const std::size_t group = scaledRuns_ ? 16 : 0;
-    inGroups(shift, count, bits_, group, scaleOne, [&](std::size_t byte, std::size_t first, std::size_t groups) {
-        largest = std::max(largest, scaledRuns_(bytes + byte, groups, scaling, out + first * sizeof(double)));
-    });
+    // The values before the first cache line of the output one by one, so that each
+    // wide store after them fills one line rather than two halves.
+    const auto address = reinterpret_cast<std::uintptr_t>(out);
+    const std::size_t head = scaledRuns_ && address % sizeof(double) == 0
+                                 ? (kCacheLine - address % kCacheLine) % kCacheLine / sizeof(double)
+                                 : 0;
+    std::uint64_t bit = shift;
+    std::size_t i = 0;
+    for (; i < count && i < head; ++i, bit += bits_) scaleOne(bit, i);
+    if (scaledRuns_ && count - i >= kScaledStep) {
+        const std::size_t steps = (count - i) / kScaledStep;
+        largest = std::max(largest, scaledRuns_(bytes + bit / 8, static_cast<unsigned>(bit % 8), steps, scaling,
+                                                out + i * sizeof(double)));
+        i += steps * kScaledStep;
+        bit += static_cast<std::uint64_t>(steps) * kScaledStep * bits_;
+    }
+    for (; i < count; ++i, bit += bits_) scaleOne(bit, i);
     return largest;
 }
 

@@ -39,8 +39,9 @@ public:
 
     using Runs32 = void (*)(const unsigned char* bytes, std::size_t runs, std::uint32_t* values);
     using Runs64 = void (*)(const unsigned char* bytes, std::size_t runs, std::uint64_t* values);
-    using ScaledRuns = std::uint32_t (*)(const unsigned char* bytes, std::size_t pairsOfRuns, const Scaling& scaling,
-                                         unsigned char* out);
+    // Sixteen values a step, the first starting firstBit (0 to 7) into bytes.
+    using ScaledRuns = std::uint32_t (*)(const unsigned char* bytes, unsigned firstBit, std::size_t steps,
+                                         const Scaling& scaling, unsigned char* out);
 
 private:
     template <typename Word, typename Runs>

@@ -34,6 +34,17 @@ bool fitsInt32(std::int64_t value) {
     return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
 }
 
+constexpr std::size_t kCacheLine = 64;
+
+// The values of type Out that lie before the first cache line starting in the buffer
+// at out; none where the buffer's values are not aligned to their size.
+template <typename Out>
+std::size_t valuesBeforeLine(const unsigned char* out) {
+    const auto address = reinterpret_cast<std::uintptr_t>(out);
+    if (address % sizeof(Out) != 0) return 0;
+    return (kCacheLine - address % kCacheLine) % kCacheLine / sizeof(Out);
+}
+
 // Stores produce(word) for n words and gives the largest word, for the range check
 // after the loop: every value's computation is independent, so the loop runs wide.
 template <typename Out, typename Word, typename Produce>
@@ -41,12 +52,19 @@ __attribute__((always_inline)) inline Word convertLoop(const unsigned char* word
                                                        std::size_t stride, Produce produce) {
     Word largest = 0;
     if (stride == sizeof(Out)) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const Word raw = loadWord<Word>(words + i * sizeof(Word));
-            largest = std::max(largest, raw);
-            const Out value = produce(raw);
-            std::memcpy(out + i * sizeof(Out), &value, sizeof value);
-        }
+        const auto run = [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                const Word raw = loadWord<Word>(words + i * sizeof(Word));
+                largest = std::max(largest, raw);
+                const Out value = produce(raw);
+                std::memcpy(out + i * sizeof(Out), &value, sizeof value);
+            }
+        };
+        // The values before the first cache line of the buffer one by one, so that the
+        // wide stores after them each fill one line rather than two halves.
+        const std::size_t head = std::min(n, valuesBeforeLine<Out>(out));
+        run(0, head);
+        run(head, n);
     } else {
         for (std::size_t i = 0; i < n; ++i, out += stride) {
             const Word raw = loadWord<Word>(words + i * sizeof(Word));

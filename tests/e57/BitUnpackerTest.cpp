@@ -63,6 +63,37 @@ void expectUnpacked(bool vectorKernel, unsigned maxBits)
     }
 }
 
+// Scaled values written lead doubles past the start of a cache line.
+void expectScaled(const e57::BitUnpacker& unpacker, const std::vector<unsigned char>& bytes, unsigned shift,
+                  const std::vector<std::uint64_t>& values, const e57::BitUnpacker::Scaling& scaling, std::size_t lead)
+{
+    constexpr std::size_t Room = 80;
+    struct alignas(64) Line
+    {
+        double values[Room];
+    } output;
+    std::fill(std::begin(output.values), std::end(output.values), -1.5);
+    const std::size_t count = values.size();
+    ASSERT_LT(lead + count, Room);
+    const std::uint32_t largest =
+        unpacker.unpackScaled(bytes.data(), shift, count, scaling, reinterpret_cast<unsigned char*>(output.values + lead));
+    std::uint32_t expectedLargest = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const auto raw = static_cast<std::uint32_t>(values[i]);
+        expectedLargest = std::max(expectedLargest, raw);
+        const double product = double(std::int32_t(raw + scaling.minimum)) * scaling.scale;
+        ASSERT_EQ(output.values[lead + i], product + scaling.offset)
+            << "from bit " << shift << ", value " << i << ", lead " << lead;
+    }
+    ASSERT_EQ(largest, expectedLargest) << count << " values, lead " << lead;
+    ASSERT_EQ(output.values[lead + count], -1.5) << "written past the values, lead " << lead;
+    if (lead > 0)
+    {
+        ASSERT_EQ(output.values[lead - 1], -1.5) << "written before the values, lead " << lead;
+    }
+}
+
 class Unpacking : public ::testing::TestWithParam<bool>
 {};
 
@@ -71,7 +102,9 @@ TEST_P(Unpacking, EveryWidthFromEveryBitInto32BitWords) { expectUnpacked<std::ui
 TEST_P(Unpacking, EveryWidthFromEveryBitInto64BitWords) { expectUnpacked<std::uint64_t>(GetParam(), 64); }
 
 // Scaled values straight into doubles: stored + minimum as a 32-bit integer, then times
-// the scale plus the offset, two roundings; the largest stored value comes back.
+// the scale plus the offset, two roundings; the largest stored value comes back. The
+// output starts at every double of a cache line, so that the wide steps after the values
+// before the line start at every bit of a byte.
 TEST_P(Unpacking, ScaledWidthsUpTo32BitsIntoDoubles)
 {
     std::mt19937_64 random(4099);
@@ -84,19 +117,12 @@ TEST_P(Unpacking, ScaledWidthsUpTo32BitsIntoDoubles)
             {
                 const auto values = valuesOf(bits, count, random);
                 const auto bytes = packBitByBit(values, bits, shift);
-                std::vector<double> scaled(count + 1, -1.5);
-                const std::uint32_t largest =
-                    unpacker.unpackScaled(bytes.data(), shift, count, scaling, reinterpret_cast<unsigned char*>(scaled.data()));
-                std::uint32_t expectedLargest = 0;
-                for (std::size_t i = 0; i < count; ++i)
+                for (std::size_t lead = 0; lead < 8; ++lead)
                 {
-                    const auto raw = static_cast<std::uint32_t>(values[i]);
-                    expectedLargest = std::max(expectedLargest, raw);
-                    const double product = double(std::int32_t(raw + scaling.minimum)) * scaling.scale;
-                    ASSERT_EQ(scaled[i], product + scaling.offset) << bits << " bits from bit " << shift << ", value " << i;
+                    SCOPED_TRACE(std::to_string(bits) + " bits");
+                    expectScaled(unpacker, bytes, shift, values, scaling, lead);
+                    if (HasFatalFailure()) return;
                 }
-                ASSERT_EQ(largest, expectedLargest) << bits << " bits, " << count << " values";
-                ASSERT_EQ(scaled[count], -1.5) << "written past the values at " << bits << " bits";
             }
     }
 }
