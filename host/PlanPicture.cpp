@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "ElementGeometry.hpp"
 #include "Graphics/NativeContext.hpp"
 #include "Graphics/PngWriter.hpp"
 #include "OpeningElements.hpp"
 #include "PictureFrame.hpp"
+#include "PlanPictureGeometry.hpp"
+#include "PlanPictureLabels.hpp"
 #include "ProjectFile.hpp"
 
 namespace SimHost
@@ -18,21 +22,44 @@ namespace
 {
 
 constexpr std::uint8_t FillAlpha = 51;
+// Room below and above the drawing for the scale bar and the corners' coordinates.
+constexpr std::uint32_t PlanMargin = 40;
+constexpr std::int32_t LabelCell = 2;
+// The roof's shading steps a band for each 0.25 m of rise.
+constexpr double RoofBandRise = 0.25;
+constexpr float MarkSize = 5.0F;
 const Gfx::Color Background {255, 255, 255};
 const Gfx::Color Outline {40, 40, 60};
 const Gfx::Color Fills[] = {
     {70, 130, 180, FillAlpha}, {214, 120, 40, FillAlpha}, {60, 160, 90, FillAlpha}, {170, 70, 150, FillAlpha}};
 const Gfx::Color RoofFill {190, 60, 50, FillAlpha};
+const Gfx::Color SlabFill {200, 170, 90, FillAlpha};
 const Gfx::Color WallFill {110, 110, 110, 2 * FillAlpha};
 const Gfx::Color OpeningFill {70, 130, 180, 4 * FillAlpha};
+const Gfx::Color PointMark {20, 130, 60};
+const Gfx::Color StationMark {30, 60, 200};
+const Gfx::Color Figures {0, 0, 0};
 
-using Contours = std::vector<std::vector<API_Coord>>;
+using Contours = std::vector<PlanContour>;
 
 // A filled area of the picture: its contours and its colour.
 struct Area
 {
     Contours contours;
     Gfx::Color fill;
+};
+
+// A measured point or an instrument's station, shown by a mark of its own.
+struct Mark
+{
+    API_Coord place;
+    bool station;
+};
+
+struct PlanContent
+{
+    std::vector<Area> areas;
+    std::vector<Mark> marks;
 };
 
 // A polygon's contours as plan points: each edge gives its start vertex, placed by
@@ -55,13 +82,35 @@ Contours PlanContours(const API_MorphBody& body, const API_MorphPolygon& polygon
     return contours;
 }
 
-API_Box ExtentOf(const std::vector<Area>& areas)
+bool HasParameter(const StoredElement& element, const char* name)
+{
+    return std::any_of(element.memo.params.begin(), element.memo.params.end(),
+                       [name](const API_AddParType& p) { return strncasecmp(p.name, name, sizeof p.name) == 0; });
+}
+
+// A roof in bands of its rise, each darker than the one below it.
+void AddRoof(const StoredElement& roof, std::vector<Area>& areas)
+{
+    const Contours outline = MemoContours(roof.memo);
+    if (outline.empty()) return;
+    const std::vector<PlanContour> bands = RoofBands(roof.record.roof, outline.front(), RoofBandRise);
+    for (std::size_t i = 0; i < bands.size(); ++i)
+    {
+        Gfx::Color fill = RoofFill;
+        const double share = bands.size() > 1 ? double(i) / double(bands.size() - 1) : 0.0;
+        fill.alpha = static_cast<std::uint8_t>(std::lround(FillAlpha + share * 3 * FillAlpha));
+        areas.push_back({{bands[i]}, fill});
+    }
+}
+
+API_Box ExtentOf(const PlanContent& content)
 {
     API_Box box {0, 0, 1, 1};
     bool first = true;
-    for (const Area& area : areas)
+    for (const Area& area : content.areas)
         for (const auto& contour : area.contours)
             for (const API_Coord& p : contour) Enclose(box, first, p);
+    for (const Mark& mark : content.marks) Enclose(box, first, mark.place);
     return box;
 }
 
@@ -74,27 +123,172 @@ void TraceContour(NewDisplay::NativeContext& context, const PictureFrame& view, 
     if (closeIt) context.LineTo(view.X(contour.front()), view.Y(contour.front()));
 }
 
-// Each area filled in its colour, faint so that overlaps show, then every outline on top.
-NewDisplay::NativeImage DrawPlan(const std::vector<Area>& areas)
+void SetColor(NewDisplay::NativeContext& context, const Gfx::Color& color)
 {
-    const PictureFrame view(ExtentOf(areas));
+    context.SetForeColor(color.red, color.green, color.blue, color.alpha);
+}
+
+// A point as a cross, a station as a filled triangle on its place.
+void DrawMark(NewDisplay::NativeContext& context, const PictureFrame& view, const Mark& mark)
+{
+    const float x = view.X(mark.place), y = view.Y(mark.place);
+    if (!mark.station)
+    {
+        SetColor(context, PointMark);
+        context.MoveTo(x - MarkSize, y - MarkSize);
+        context.LineTo(x + MarkSize, y + MarkSize);
+        context.MoveTo(x - MarkSize, y + MarkSize);
+        context.LineTo(x + MarkSize, y - MarkSize);
+        return;
+    }
+    SetColor(context, StationMark);
+    context.BeginPolygon();
+    context.MoveTo(x, y - 2 * MarkSize);
+    context.LineTo(x + 2 * MarkSize, y + MarkSize);
+    context.LineTo(x - 2 * MarkSize, y + MarkSize);
+    context.EndPolygon();
+}
+
+std::string Metres(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", std::fabs(value) < 0.005 ? 0.0 : value);
+    return text;
+}
+
+// The longest of 1, 2 and 5 times a power of ten that fits a quarter of the span.
+double ScaleBarLength(double span)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(span / 4.0)));
+    for (const double step : {5.0, 2.0, 1.0})
+        if (step * power <= span / 4.0) return step * power;
+    return power;
+}
+
+// The scale bar at the lower right, the coordinates of the drawing's lower left
+// corner below it and of its upper right corner above it, each corner ticked.
+void DrawScaleAndCorners(NewDisplay::NativeImage& image, NewDisplay::NativeContext& context, const PictureFrame& view)
+{
+    const API_Box& e = view.Extent();
+    const double length = ScaleBarLength(std::max(e.xMax - e.xMin, e.yMax - e.yMin));
+    const float right = static_cast<float>(view.Width()) - PlanMargin;
+    const float left = right - static_cast<float>(length * view.Scale());
+    const float y = static_cast<float>(view.Height()) - PlanMargin / 3.0F;
+    SetColor(context, Figures);
+    context.SetLineWidth(3.0F);
+    context.MoveTo(left, y);
+    context.LineTo(right, y);
+    context.SetLineWidth(1.0F);
+    for (const float x : {left, right})
+    {
+        context.MoveTo(x, y - 6.0F);
+        context.LineTo(x, y + 6.0F);
+    }
+    const std::string barText = (length < 1.0 ? Metres(length) : std::to_string(std::lround(length))) + " m";
+    const std::int32_t textHeight = LabelCellsHigh * LabelCell;
+    DrawLabel(image, barText, static_cast<std::int32_t>(left) - 8 - LabelWidth(barText, LabelCell),
+              static_cast<std::int32_t>(y) - textHeight / 2, LabelCell, Figures);
+
+    const API_Coord lowerLeft {e.xMin, e.yMin}, upperRight {e.xMax, e.yMax};
+    for (const API_Coord& corner : {lowerLeft, upperRight})
+    {
+        const float cx = view.X(corner), cy = view.Y(corner);
+        context.MoveTo(cx - 8.0F, cy);
+        context.LineTo(cx + 8.0F, cy);
+        context.MoveTo(cx, cy - 8.0F);
+        context.LineTo(cx, cy + 8.0F);
+    }
+    const std::string low = "(" + Metres(e.xMin) + ", " + Metres(e.yMin) + ")";
+    DrawLabel(image, low, static_cast<std::int32_t>(view.X(lowerLeft)) - 8, static_cast<std::int32_t>(view.Y(lowerLeft)) + 10,
+              LabelCell, Figures);
+    const std::string high = "(" + Metres(e.xMax) + ", " + Metres(e.yMax) + ")";
+    DrawLabel(image, high, static_cast<std::int32_t>(view.X(upperRight)) + 8 - LabelWidth(high, LabelCell),
+              static_cast<std::int32_t>(view.Y(upperRight)) - 10 - textHeight, LabelCell, Figures);
+}
+
+// Each area filled in its colour, faint so that overlaps show, then every outline
+// on top, the marks, and the scale and corners.
+NewDisplay::NativeImage DrawPlan(const PlanContent& content)
+{
+    const PictureFrame view(ExtentOf(content), PlanMargin);
     NewDisplay::NativeImage image(view.Width(), view.Height());
     NewDisplay::NativeContext context(image);
     context.FillRect(0, 0, static_cast<float>(view.Width()), static_cast<float>(view.Height()), Background);
     Gfx::Pattern solid;
     std::fill(std::begin(solid.bits), std::end(solid.bits), std::uint8_t {0xFF});
     context.SetFillPattern(solid);
-    for (const Area& area : areas)
+    for (const Area& area : content.areas)
     {
-        context.SetForeColor(area.fill.red, area.fill.green, area.fill.blue, area.fill.alpha);
+        SetColor(context, area.fill);
         context.BeginPolygon();
         for (const auto& contour : area.contours) TraceContour(context, view, contour, false);
         context.EndPolygon();
     }
-    context.SetForeColor(Outline.red, Outline.green, Outline.blue, Outline.alpha);
-    for (const Area& area : areas)
+    SetColor(context, Outline);
+    for (const Area& area : content.areas)
         for (const auto& contour : area.contours) TraceContour(context, view, contour, true);
+    for (const Mark& mark : content.marks) DrawMark(context, view, mark);
+    DrawScaleAndCorners(image, context, view);
     return image;
+}
+
+struct Counts
+{
+    std::size_t morphs = 0, polygons = 0, roofs = 0, slabs = 0, walls = 0, openings = 0, points = 0, stations = 0;
+};
+
+// What the plan shows, bottom up: slabs, roofs, morphs, walls, the openings in
+// them; the markers apart.
+PlanContent PlanOf(const ProjectModel& model, Counts& counts)
+{
+    PlanContent content;
+    std::vector<const StoredElement*> walls, openings;
+    for (const StoredElement& element : model.content.elements)
+    {
+        const API_ElemTypeID type = element.record.header.typeID;
+        if (type == API_SlabID)
+        {
+            content.areas.push_back({MemoContours(element.memo), SlabFill});
+            ++counts.slabs;
+        }
+        else if (type == API_RoofID)
+        {
+            AddRoof(element, content.areas);
+            ++counts.roofs;
+        }
+        else if (type == API_MorphID)
+        {
+            const Gfx::Color& fill = Fills[counts.morphs++ % std::size(Fills)];
+            for (const API_MorphPolygon& polygon : element.memo.morphBody.polygons)
+                content.areas.push_back(
+                    {PlanContours(element.memo.morphBody, polygon, element.record.morph.transformation), fill});
+            counts.polygons += element.memo.morphBody.polygons.size();
+        }
+        else if (type == API_WallID)
+            walls.push_back(&element);
+        else if (IsOpening(type))
+            openings.push_back(&element);
+        else if (type == API_ObjectID && (HasParameter(element, "strStandortID") || HasParameter(element, "penHotPoint")))
+        {
+            const bool station = HasParameter(element, "strStandortID");
+            content.marks.push_back({element.record.object.position, station});
+            ++(station ? counts.stations : counts.points);
+        }
+    }
+    const std::vector<Contours> wallOutlines = JoinedWallOutlines(walls);
+    for (const Contours& outline : wallOutlines) content.areas.push_back({outline, WallFill});
+    counts.walls = walls.size();
+    for (const StoredElement* opening : openings)
+    {
+        const auto wall = std::find_if(walls.begin(), walls.end(), [&](const StoredElement* w) {
+            return w->record.header.guid == opening->record.window.owner;
+        });
+        const PlanContour box = OpeningPlanOutline(model, *opening);
+        if (wall == walls.end() || box.empty()) continue;
+        content.areas.push_back({{OpeningAcrossWall(box, wallOutlines[std::size_t(wall - walls.begin())])}, OpeningFill});
+        ++counts.openings;
+    }
+    return content;
 }
 
 }  // namespace
@@ -106,40 +300,14 @@ void AddPlanPictureVerbs(ScenarioVerbs& verbs)
         if (host == nullptr) return scenario.Fail("this action needs a started host");
         const std::string file = Scenario::Rest(args);
         if (file.empty()) return scenario.Fail("plan-picture <file>");
-        std::vector<Area> areas;
-        std::size_t morphs = 0, polygons = 0, roofs = 0, walls = 0, openings = 0;
-        for (const StoredElement& element : host->model_.content.elements)
-        {
-            const API_ElemTypeID type = element.record.header.typeID;
-            if (type == API_MorphID)
-            {
-                const Gfx::Color& fill = Fills[morphs++ % std::size(Fills)];
-                for (const API_MorphPolygon& polygon : element.memo.morphBody.polygons)
-                    areas.push_back({PlanContours(element.memo.morphBody, polygon, element.record.morph.transformation), fill});
-                polygons += element.memo.morphBody.polygons.size();
-            }
-            else if (type == API_RoofID)
-            {
-                areas.push_back({MemoContours(element.memo), RoofFill});
-                ++roofs;
-            }
-            else if (type == API_WallID)
-            {
-                areas.push_back({WallContours(element), WallFill});
-                ++walls;
-            }
-            else if (IsOpening(type))
-            {
-                areas.push_back({{OpeningPlanOutline(host->model_, element)}, OpeningFill});
-                ++openings;
-            }
-        }
-        const NewDisplay::NativeImage image = DrawPlan(areas);
+        Counts counts;
+        const NewDisplay::NativeImage image = DrawPlan(PlanOf(host->model_, counts));
         std::string error;
         if (!NewDisplay::WritePngFile(image, WorkPath(*host, file), &error)) return scenario.Fail(error);
-        scenario.Out() << "plan picture " << file << ": " << polygons << " polygons of " << morphs << " morphs, " << roofs
-                       << " roofs, " << walls << " walls, " << openings << " openings, " << image.GetWidth() << " x "
-                       << image.GetHeight() << " pixels\n";
+        scenario.Out() << "plan picture " << file << ": " << counts.polygons << " polygons of " << counts.morphs << " morphs, "
+                       << counts.slabs << " slabs, " << counts.roofs << " roofs, " << counts.walls << " walls, "
+                       << counts.openings << " openings, " << counts.points << " points, " << counts.stations << " stations, "
+                       << image.GetWidth() << " x " << image.GetHeight() << " pixels\n";
         return true;
     };
 }

@@ -1,0 +1,172 @@
+#include "PlanPictureGeometry.hpp"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "OpeningElements.hpp"
+
+namespace SimHost
+{
+
+namespace
+{
+
+constexpr double Touch = 1e-6;
+
+API_Coord Plus(const API_Coord& a, const API_Coord& b) { return {a.x + b.x, a.y + b.y}; }
+API_Coord Minus(const API_Coord& a, const API_Coord& b) { return {a.x - b.x, a.y - b.y}; }
+API_Coord Times(const API_Coord& a, double k) { return {a.x * k, a.y * k}; }
+double Cross(const API_Coord& a, const API_Coord& b) { return a.x * b.y - a.y * b.x; }
+double Dot(const API_Coord& a, const API_Coord& b) { return a.x * b.x + a.y * b.y; }
+bool Same(const API_Coord& a, const API_Coord& b) { return std::hypot(a.x - b.x, a.y - b.y) < Touch; }
+
+struct Line
+{
+    API_Coord from, to;
+};
+
+// Where the line through a meets the line through b, if they are not parallel.
+std::optional<API_Coord> Meeting(const Line& a, const Line& b)
+{
+    const API_Coord da = Minus(a.to, a.from), db = Minus(b.to, b.from);
+    const double d = Cross(da, db);
+    if (std::fabs(d) < 1e-12 * std::max(1.0, Dot(da, da) * Dot(db, db))) return std::nullopt;
+    return Plus(a.from, Times(da, Cross(Minus(b.from, a.from), db) / d));
+}
+
+bool IsStraightPlainWall(const StoredElement& wall)
+{
+    return wall.record.wall.geometryKind == 0 && std::fabs(wall.record.wall.arcAngle) < 1e-5;
+}
+
+// A straight wall's footprint is left face from begin to end, then right face back:
+// corners 0 and 1 the left face, 3 and 2 the right one.
+struct Faces
+{
+    Line left, right;
+};
+
+Faces FacesOf(const PlanContour& footprint) { return {{footprint[0], footprint[1]}, {footprint[3], footprint[2]}}; }
+
+// The ends of the two faces at the wall's begin (end false) or end (end true).
+API_Coord& FaceEnd(Faces& faces, bool left, bool end)
+{
+    Line& face = left ? faces.left : faces.right;
+    return end ? face.to : face.from;
+}
+
+// Keeps the points of the contour on the side of the line where the rise is at
+// least the given one (Sutherland-Hodgman, one edge).
+PlanContour KeepAbove(const PlanContour& contour, const API_Coord& origin, const API_Coord& normal, double least)
+{
+    PlanContour kept;
+    const std::size_t n = contour.size();
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const API_Coord& a = contour[i];
+        const API_Coord& b = contour[(i + 1) % n];
+        const double ha = Dot(Minus(a, origin), normal) - least, hb = Dot(Minus(b, origin), normal) - least;
+        if (ha >= 0.0) kept.push_back(a);
+        if ((ha < 0.0) != (hb < 0.0)) kept.push_back(Plus(a, Times(Minus(b, a), ha / (ha - hb))));
+    }
+    return kept;
+}
+
+}  // namespace
+
+std::vector<std::vector<PlanContour>> JoinedWallOutlines(const std::vector<const StoredElement*>& walls)
+{
+    std::vector<std::vector<PlanContour>> outlines;
+    std::vector<std::optional<Faces>> faces;
+    for (const StoredElement* wall : walls)
+    {
+        outlines.push_back(WallContours(*wall));
+        const bool joinable = IsStraightPlainWall(*wall) && outlines.back().size() == 1 && outlines.back()[0].size() == 4;
+        faces.push_back(joinable ? std::optional<Faces>(FacesOf(outlines.back()[0])) : std::nullopt);
+    }
+    std::vector<std::optional<Faces>> joined = faces;
+    for (std::size_t i = 0; i < walls.size(); ++i)
+        for (std::size_t j = 0; j < walls.size(); ++j)
+        {
+            if (i == j || !faces[i] || !faces[j]) continue;
+            const API_WallType &a = walls[i]->record.wall, &b = walls[j]->record.wall;
+            for (const bool aEnd : {false, true})
+                for (const bool bEnd : {false, true})
+                {
+                    if (!Same(aEnd ? a.endC : a.begC, bEnd ? b.endC : b.begC)) continue;
+                    // Where one wall ends and the next begins their left faces meet;
+                    // two begins or two ends turn one of them round.
+                    const bool sameSide = aEnd != bEnd;
+                    for (const bool left : {true, false})
+                    {
+                        const Line& own = left ? faces[i]->left : faces[i]->right;
+                        const Line& other = (left == sameSide) ? faces[j]->left : faces[j]->right;
+                        if (const std::optional<API_Coord> corner = Meeting(own, other))
+                            FaceEnd(*joined[i], left, aEnd) = *corner;
+                    }
+                }
+        }
+    for (std::size_t i = 0; i < walls.size(); ++i)
+        if (joined[i]) outlines[i] = {{joined[i]->left.from, joined[i]->left.to, joined[i]->right.to, joined[i]->right.from}};
+    return outlines;
+}
+
+PlanContour OpeningAcrossWall(const PlanContour& box, const std::vector<PlanContour>& wallOutline)
+{
+    if (box.size() != 4) return box;
+    // The box runs 0 -> 1 along one face and 3 -> 2 along the other: jambs 0 -> 3 and 1 -> 2.
+    PlanContour across(4);
+    const std::pair<std::size_t, std::size_t> jambs[] = {{0, 3}, {1, 2}};
+    for (const auto& [near, far] : jambs)
+    {
+        const API_Coord& a = box[near];
+        const API_Coord d = Minus(box[far], a);
+        double first = std::numeric_limits<double>::infinity(), last = -first;
+        for (const PlanContour& contour : wallOutline)
+            for (std::size_t k = 0; k < contour.size(); ++k)
+            {
+                const API_Coord& p = contour[k];
+                const API_Coord e = Minus(contour[(k + 1) % contour.size()], p);
+                const double denominator = Cross(d, e);
+                if (std::fabs(denominator) < 1e-12) continue;
+                const double along = Cross(Minus(p, a), e) / denominator, onEdge = Cross(Minus(p, a), d) / denominator;
+                if (onEdge < -Touch || onEdge > 1.0 + Touch) continue;
+                first = std::min(first, along);
+                last = std::max(last, along);
+            }
+        if (!(first < last)) return box;
+        across[near] = Plus(a, Times(d, first));
+        across[far] = Plus(a, Times(d, last));
+    }
+    return across;
+}
+
+std::vector<PlanContour> RoofBands(const API_RoofType& roof, const PlanContour& outline, double rise)
+{
+    const API_Coord pivot = Minus(roof.baseLineEndC, roof.baseLineBegC);
+    const double length = std::hypot(pivot.x, pivot.y);
+    const double slope = std::tan(roof.slopeAngle);
+    if (length < Touch || !(slope > 1e-9) || !(rise > 0.0)) return {outline};
+    // The roof rises on the pivot line's left when posSign is set, else on its right.
+    const API_Coord left {-pivot.y / length, pivot.x / length};
+    const API_Coord up = roof.posSign ? left : Times(left, -1.0);
+    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+    for (const API_Coord& p : outline)
+    {
+        const double height = Dot(Minus(p, roof.baseLineBegC), up) * slope;
+        lowest = std::min(lowest, height);
+        highest = std::max(highest, height);
+    }
+    std::vector<PlanContour> bands;
+    for (auto step = static_cast<std::int64_t>(std::floor(lowest / rise)); step * rise < highest - Touch; ++step)
+    {
+        const double bottom = static_cast<double>(step) * rise;
+        PlanContour band = KeepAbove(outline, roof.baseLineBegC, up, bottom / slope);
+        band = KeepAbove(band, roof.baseLineBegC, Times(up, -1.0), -(bottom + rise) / slope);
+        if (band.size() >= 3) bands.push_back(band);
+    }
+    return bands.empty() ? std::vector<PlanContour> {outline} : bands;
+}
+
+}  // namespace SimHost
