@@ -1,5 +1,6 @@
 #include "PerspectivePicture.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +17,10 @@ namespace
 using Vector = Geometry::Vector3<double>;
 
 constexpr double NearestDepth = 1e-6;
+// A point shows as a square of 1.2 cm seen at its depth, from 1 to 4 pixels wide,
+// so that near points read as surfaces and far ones stay fine.
+constexpr double PointSize = 0.012;
+constexpr double MostPixels = 4.0;
 
 Vector Minus(const Vector& a, const Vector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vector Cross(const Vector& a, const Vector& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
@@ -62,11 +67,16 @@ bool WritePerspectivePicture(const Modeler::Camera& camera, const std::vector<Co
         if (depth < NearestDepth) continue;
         const double px = std::floor(width / 2.0 + focal * Dot(seen, axes.right) / depth);
         const double py = std::floor(height / 2.0 - focal * Dot(seen, axes.up) / depth);
-        if (px < 0.0 || py < 0.0 || px >= width || py >= height) continue;
-        double& nearest = depths[static_cast<std::size_t>(py) * width + static_cast<std::size_t>(px)];
-        if (depth >= nearest) continue;
-        nearest = depth;
-        image.BlendPixel(static_cast<std::int32_t>(px), static_cast<std::int32_t>(py), point.color);
+        const double side = std::clamp(std::floor(focal * PointSize / depth), 1.0, MostPixels);
+        for (double y = py; y < py + side; ++y)
+            for (double x = px; x < px + side; ++x)
+            {
+                if (x < 0.0 || y < 0.0 || x >= width || y >= height) continue;
+                double& nearest = depths[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+                if (depth >= nearest) continue;
+                nearest = depth;
+                image.BlendPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), point.color);
+            }
     }
     return NewDisplay::WritePngFile(image, path, &error);
 }

@@ -97,7 +97,9 @@ enum class Shown
     In3D
 };
 
-std::vector<PlacedCloud> Clouds(const ProjectModel& model, std::vector<ColouredPoint>* points, Shown shown = Shown::All)
+// The placed clouds, all or those shown in 3D, or only those of the named part.
+std::vector<PlacedCloud> Clouds(const ProjectModel& model, std::vector<ColouredPoint>* points, Shown shown = Shown::All,
+                                const std::string& partName = {})
 {
     std::vector<PlacedCloud> clouds;
     for (const StoredElement& element : model.content.elements)
@@ -106,6 +108,7 @@ std::vector<PlacedCloud> Clouds(const ProjectModel& model, std::vector<ColouredP
         const LibraryPartSection* script = part == nullptr ? nullptr : part->Section(FourCC("3DSC"), 0);
         if (element.record.header.typeID != API_ObjectID || script == nullptr) continue;
         if (shown == Shown::In3D && !ShownIn3D(element)) continue;
+        if (!partName.empty() && part->name != partName) continue;
         const std::vector<std::string> names = ActivePointFiles(std::string(script->bytes.begin(), script->bytes.end()));
         if (names.empty()) continue;
         PlacedCloud cloud {part->name, {}};
@@ -122,13 +125,14 @@ std::vector<PlacedCloud> Clouds(const ProjectModel& model, std::vector<ColouredP
     return clouds;
 }
 
-bool WriteCloudPicture(const ProjectModel& model, const std::string& path, std::uint32_t pixels, std::string& error)
+bool WriteCloudPicture(const ProjectModel& model, const std::string& path, std::uint32_t pixels, const std::string& partName,
+                       std::string& error)
 {
     std::vector<ColouredPoint> points;
-    Clouds(model, &points);
+    Clouds(model, &points, Shown::All, partName);
     if (points.empty())
     {
-        error = "no point clouds to show";
+        error = partName.empty() ? "no point clouds to show" : "no points of a cloud named " + partName;
         return false;
     }
     double xMin = points[0].position.x, xMax = xMin, yMin = points[0].position.y, yMax = yMin;
@@ -176,9 +180,9 @@ void AddPointCloudViewVerbs(ScenarioVerbs& verbs)
         std::uint32_t pixels = 512;
         if (host == nullptr) return s.Fail("this action needs a started host");
         if (!(args >> file) || !Scenario::OptionalNumber(args, pixels, std::uint32_t {16}, std::uint32_t {4096}))
-            return s.Fail("cloud-png <file> [pixels]");
+            return s.Fail("cloud-png <file> [<pixels> [<cloud>]]");
         std::string error;
-        return WriteCloudPicture(host->model_, WorkPath(*host, file), pixels, error) || s.Fail(error);
+        return WriteCloudPicture(host->model_, WorkPath(*host, file), pixels, Scenario::Rest(args), error) || s.Fail(error);
     };
     verbs["png-3d"] = [](Scenario& s, std::istringstream& args) {
         Host* host = s.GetHost();
