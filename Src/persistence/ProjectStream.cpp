@@ -130,6 +130,8 @@ void ProjectStream::ReadOldValues(StreamReader& reader, std::int32_t version, Qu
                               &values.stationZ, &values.stationAngle, &values.reservedValue1, &values.reservedValue2,
                               &values.reservedValue3, &values.reservedValue4})
             reader.Read(*value);
+        // Such a stream holds no station records.
+        values.KeepStationInModeRecord();
     }
     if (version == OldDroppedValueVersion)
     {

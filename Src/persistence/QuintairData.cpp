@@ -54,14 +54,15 @@ bool QuintairData::Read(CDataRecorder& recorder, std::int32_t streamVersion, boo
     for (std::int32_t i = 0; i < count && reader.IsWhole(); ++i)
     {
         QuintairDataUserData record;
-        bool userRead = false;
-        if (!record.Read(recorder, streamVersion, userRead)) reader.Stop();
-        if (!userRead && count == 1 && soleRecordOwner)
+        QuintairDataUserData::ReadReach reach;
+        if (!record.Read(recorder, streamVersion, reach)) reader.Stop();
+        if (!reach.user && count == 1 && soleRecordOwner)
         {
             record.user = *soleRecordOwner;
-            userRead = true;
+            reach.user = true;
         }
-        if (userRead && !Add(record)) reader.Stop();
+        if (!reach.stationRecords) record.KeepStationInModeRecord();
+        if (reach.user && !Add(record)) reader.Stop();
     }
     return reader.IsWhole();
 }

@@ -30,6 +30,8 @@ public:
     // whose stream breaks off ends the reading and is kept with what was read
     // when it got as far as its user, or when the list holds only that record
     // and the caller names the user it can only belong to (`soleRecordOwner`).
+    // A record without station records (an older stream, or one cut before
+    // them) keeps its station in the station record of its mode.
     // False when the stream was damaged; `listRead` tells whether the list was
     // replaced, whole or in part.
     bool Read(CDataRecorder& recorder, std::int32_t streamVersion);

@@ -17,6 +17,7 @@ constexpr std::int32_t PerKindVersion = 11;
 
 // Since the station records came, a read record is always in station mode 2.
 constexpr std::int16_t StationModeAfterRead = 2;
+constexpr std::int16_t InstrumentStationMode = 1;
 
 }  // namespace
 
@@ -56,11 +57,11 @@ bool QuintairDataUserData::Write(CDataRecorder& recorder)
 
 bool QuintairDataUserData::Read(CDataRecorder& recorder, std::int32_t streamVersion)
 {
-    bool userRead = false;
-    return Read(recorder, streamVersion, userRead);
+    ReadReach reach;
+    return Read(recorder, streamVersion, reach);
 }
 
-bool QuintairDataUserData::Read(CDataRecorder& recorder, std::int32_t streamVersion, bool& userRead)
+bool QuintairDataUserData::Read(CDataRecorder& recorder, std::int32_t streamVersion, ReadReach& reach)
 {
     StreamReader reader(recorder);
     for (double* value : {&measuredX, &measuredY, &measuredZ, &stationX, &stationY, &stationZ, &stationAngle, &reservedValue1,
@@ -73,7 +74,7 @@ bool QuintairDataUserData::Read(CDataRecorder& recorder, std::int32_t streamVers
                                 &stationPointPen, &stationPointLayer})
         reader.Read(*value);
     reader.Read(referenceHeight);
-    userRead = reader.ReadGuidText(user);
+    reach.user = reader.ReadGuidText(user);
     reader.Read(userName);
     reader.Read(reservedShort);
     reader.Read(alignmentPending);
@@ -84,7 +85,8 @@ bool QuintairDataUserData::Read(CDataRecorder& recorder, std::int32_t streamVers
         reader.Read(stationReferenceElement);
         reader.ReadRecord([this](CDataRecorder& r) { return firstStation.Read(r); });
         reader.ReadRecord([this](CDataRecorder& r) { return secondStation.Read(r); });
-        if (reader.IsWhole()) stationMode = StationModeAfterRead;
+        reach.stationRecords = reader.IsWhole();
+        if (reach.stationRecords) stationMode = StationModeAfterRead;
     }
     if (streamVersion >= PerKindVersion)
     {
@@ -102,6 +104,13 @@ bool QuintairDataUserData::Read(CDataRecorder& recorder, std::int32_t streamVers
     }
     if (streamVersion >= ExchangeFileVersion) reader.Read(exchangeFile);
     return reader.IsWhole();
+}
+
+void QuintairDataUserData::KeepStationInModeRecord()
+{
+    StationReference& modeRecord = stationMode == InstrumentStationMode ? firstStation : secondStation;
+    modeRecord.position = {stationX, stationY, stationZ};
+    modeRecord.angle = stationAngle;
 }
 
 void QuintairDataUserData::CaptureFrom(const MeasuringState& state, const Survanto& main)

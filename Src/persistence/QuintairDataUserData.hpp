@@ -35,9 +35,21 @@ public:
     // list): fields an older version lacks keep their values. False when the
     // stream ended or was damaged; the fields behind that keep their values too.
     bool Read(CDataRecorder& recorder, std::int32_t streamVersion);
-    // The same; `userRead` tells whether the record got as far as its user,
-    // which makes a record cut short behind it worth keeping.
-    bool Read(CDataRecorder& recorder, std::int32_t streamVersion, bool& userRead);
+    // How far a reading got: a record cut short behind its user is worth
+    // keeping; one without its station records holds its station only in the
+    // eleven values.
+    struct ReadReach
+    {
+        bool user = false;
+        bool stationRecords = false;
+    };
+    // The same, telling how far it got.
+    bool Read(CDataRecorder& recorder, std::int32_t streamVersion, ReadReach& reach);
+
+    // The station record of the station mode takes the station position and
+    // angle, for a record read without station records: a project reset makes
+    // that station record the live station.
+    void KeepStationInModeRecord();
 
     // The mirrored fields from the measuring state, the main object's station
     // ids, markers, per-kind layers and pens, station records and reference

@@ -260,16 +260,13 @@ TEST_F(DamagedProject, IsToldOnceKeptBesideAndWhatWasReadSurvivesTheNextSave)
         ReportData log;
         ASSERT_TRUE(ReadStoredBlock(after.moduleData[GS::UniString(MainBlock)].bytes, data));
         ASSERT_TRUE(ReadStoredBlock(after.moduleData[GS::UniString(ReportBlock)].bytes, log));
-        // What was read before any of the damages: the surveyor's reference height,
-        // and the station where the record got as far as its station records.
+        // What was read before any of the damages: the surveyor's reference height
+        // and station, also where the record broke off before its station records.
         const QuintairDataUserData* surveyor = data.userData.FindUser(GS::Guid());
         ASSERT_NE(surveyor, nullptr);
         if (c.bytes != hugeCount)
         {
             EXPECT_EQ(surveyor->referenceHeight, 2.5);
-        }
-        if (c.bytes != hugeCount && c.bytes != insideUserGuid)
-        {
             EXPECT_EQ(surveyor->stationX, 7.0);
             EXPECT_EQ(surveyor->stationY, 3.0);
         }

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DG/DG.hpp"
 #include "MainObjectFixture.hpp"
@@ -14,6 +16,7 @@
 #include "framework/CDataStore.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "persistence/ProjectData.hpp"
+#include "persistence/ProjectStream.hpp"
 
 namespace
 {
@@ -470,6 +473,81 @@ TEST_F(MainObjectStream, OldProjectsOpenWithEveryValueTheirVersionHolds)
         EXPECT_EQ(surveyor->stationId.ToUtf8(), version >= 6 ? "3" : "S1");
         EXPECT_EQ(surveyor->measuredPointPen, markers.pens[0]);
         EXPECT_EQ(surveyor->stationPointLayer, stationPoints.layers[3]);
+    }
+}
+
+// Streams of the user list before its records held station records: the
+// surveyor's record, then from version 9 the profiles and both stations' switches.
+StreamBytes UserListStreamBeforeStationRecords(std::int32_t version)
+{
+    StreamBytes b;
+    b.I32(version).Bool(true).I32(1).Append(SnapshotBytes(Stored, version));
+    if (version >= 9) b.I32(0).Append(StationFieldBytes(Stored.first, 9)).Append(StationFieldBytes(Stored.second, 9));
+    return b;
+}
+
+// A version-24 stream whose only record breaks off five units into its user GUID
+// text: the eleven values and the reserved int32 (92 bytes), the station ids "7"
+// and "7 b" (6 and 10), the eight markers (16), the reference height (8), the
+// text's count (4) and 10 bytes of it.
+StreamBytes RecordCutInsideItsUser()
+{
+    const Bytes record = SnapshotBytes(Stored, 24).bytes;
+    StreamBytes b;
+    b.I32(24).Bool(true).I32(1);
+    return b.Append(Bytes(record.begin(), record.begin() + 92 + 6 + 10 + 16 + 8 + 4 + 10));
+}
+
+// A project whose stream holds its station but no station records is opened:
+// the project reset keeps the station read, and so do the next save and the
+// next opening. The station is the 4th to 7th of the eleven stored values.
+TEST_F(MainObjectStream, ProjectsWithoutStationRecordsKeepTheirStationThroughOpeningSavingAndReopening)
+{
+    struct Case
+    {
+        std::string name;
+        StreamBytes stream;
+        bool damaged;
+    };
+    std::vector<Case> cases;
+    for (std::int32_t version = 3; version < 8; ++version)
+        cases.push_back({"version " + std::to_string(version), OldStream(version), false});
+    for (const std::int32_t version : {8, 9})
+        cases.push_back({"version " + std::to_string(version), UserListStreamBeforeStationRecords(version), false});
+    cases.push_back({"a record cut inside its user", RecordCutInsideItsUser(), true});
+    const auto expectStoredStation = [] {
+        EXPECT_EQ(measuringState.stationX, -4.0);
+        EXPECT_EQ(measuringState.stationY, -5.0);
+        EXPECT_EQ(measuringState.stationZ, -6.0);
+        EXPECT_EQ(measuringState.stationAngle, -0.125);
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DG::ClearRecordedAlerts();
+        SimHost::ProjectModel old;
+        old.moduleData[""].bytes = RecordHeader("MAIN").Append(c.stream).bytes;
+        Host().OpenProject("old", old);
+        ASSERT_EQ(Host().RunPendingCommands(), 1);
+        EXPECT_EQ(DG::RecordedAlerts().size(), c.damaged ? 1u : 0u);
+        EXPECT_EQ(measuringState.stationMode, 2);
+        expectStoredStation();
+
+        ASSERT_TRUE(Main().SaveModuleData());
+        ProjectData saved;
+        ASSERT_TRUE(ReadStoredBlock(Model().moduleData[""].bytes, saved));
+        const QuintairDataUserData* surveyor = saved.userData.FindUser(GS::Guid());
+        ASSERT_NE(surveyor, nullptr);
+        EXPECT_EQ(surveyor->stationX, -4.0);
+        EXPECT_EQ(surveyor->stationAngle, -0.125);
+
+        DG::ClearRecordedAlerts();
+        const SimHost::ProjectModel resaved = Model();
+        Host().OpenProject("old", resaved);
+        ASSERT_EQ(Host().RunPendingCommands(), 1);
+        EXPECT_TRUE(DG::RecordedAlerts().empty());
+        EXPECT_EQ(Main().streamVersion, ProjectStream::CurrentVersion);
+        expectStoredStation();
     }
 }
 
