@@ -1,18 +1,22 @@
 // An orthophoto job of 4096 x 4096 pixels (one tile) and one four times as large
 // (four tiles), JPEG or PNG, placed into a floor plan, against reading the same
-// files alone. The apply also reads its tiles alone in each round, outside the
-// timed part, and reports its processor time as a multiple of that: over all
-// rounds (x_decode) and the median of the rounds' own multiples
-// (x_decode_median), which a neighbour's burst on a shared machine moves
-// least. Every allocation through operator new is counted, so that the apply's
-// peak beyond the pictures the host keeps shows.
+// files alone. Each round applies the job and reads its tiles alone, the two in
+// turn first, and the medians of the rounds are reported: wall time and
+// processor time (user and system) of both, and the apply as a multiple of the
+// reading (x_decode by the wall clock, x_decode_cpu by processor time, which a
+// neighbour's burst on a shared machine moves least). The apply's memory beyond
+// the pictures the host keeps is reported twice: as the high-water mark of
+// everything allocated through operator new, and as the growth of the resident
+// set, which also sees the decoders' own allocations.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -177,14 +181,44 @@ void BM_DecodeAlone(benchmark::State& state)
     SetRates(state, tiles);
 }
 
-// The thread's processor time: on a shared machine the wall clock says more
-// about the neighbours than about the apply.
-double ThreadSeconds()
+// One measured stretch: the wall clock and the process's processor time (user
+// and system, all threads). On a shared machine the wall clock says more about
+// the neighbours than about the work; the processor time still counts the page
+// faults the work causes.
+struct Clocks
 {
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+Clocks Now()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    timespec wall {};
+    clock_gettime(CLOCK_MONOTONIC, &wall);
+    return {double(wall.tv_sec) + double(wall.tv_nsec) * 1e-9, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
+
+Clocks Since(const Clocks& start)
+{
+    const Clocks now = Now();
+    return {now.wall - start.wall, now.cpu - start.cpu};
+}
+
+// The resident set and its high-water mark, in bytes; writing 5 to clear_refs
+// lowers the mark to what is resident now.
+std::int64_t StatusBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::strlen(field)) * 1024;
+    return 0;
+}
+
+bool ResetPeakResident() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
 
 std::int64_t PictureBytesKept(const SimHost::ProjectModel& model)
 {
@@ -205,6 +239,22 @@ double Median(std::vector<double> values)
     return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
+// What one round measured of the apply and of reading the tiles alone.
+struct Rounds
+{
+    std::vector<double> applyWall, applyCpu, decodeWall, decodeCpu, wallMultiple, cpuMultiple;
+
+    void Add(const Clocks& apply, const Clocks& decode)
+    {
+        applyWall.push_back(apply.wall);
+        applyCpu.push_back(apply.cpu);
+        decodeWall.push_back(decode.wall);
+        decodeCpu.push_back(decode.cpu);
+        if (decode.wall > 0.0) wallMultiple.push_back(apply.wall / decode.wall);
+        if (decode.cpu > 0.0) cpuMultiple.push_back(apply.cpu / decode.cpu);
+    }
+};
+
 void BM_Apply(benchmark::State& state)
 {
     const auto format = static_cast<Format>(state.range(0));
@@ -217,38 +267,52 @@ void BM_Apply(benchmark::State& state)
     host.LoadStatic({GetExportedFuncAddrs, SetImportedFuncAddrs});
     host.Start();
     VaroImportPalette& palette = theSurvanto.load()->importPalette;
-    double extraMiB = 0.0;
-    double applySeconds = 0.0, decodeSeconds = 0.0;
-    std::vector<double> roundMultiples;
+    double allocatedMiB = 0.0, residentMiB = 0.0;
+    Rounds rounds;
+    bool applyFirst = true;
     for (auto _ : state)
     {
         state.PauseTiming();
         host.NewProject();
         palette.importData.jobs.Clear();
         palette.importData.jobs.Add(job);
+        // Each goes first in every other round, so that neither always finds the other's freed memory.
+        Clocks decoded {};
+        const auto decode = [&] {
+            const Clocks start = Now();
+            if (!DecodeTiles(TileFiles(format), tiles)) state.SkipWithError("a tile could not be read");
+            decoded = Since(start);
+        };
+        if (!applyFirst) decode();
         const std::int64_t baseline = liveBytes.load();
         peakBytes = baseline;
+        const std::int64_t residentBefore = StatusBytes("VmRSS:");
+        const bool peakReset = ResetPeakResident();
         state.ResumeTiming();
-        const double applyStart = ThreadSeconds();
+        const Clocks start = Now();
         palette.Apply(VaroImportPalette::AllJobs);
-        const double applied = ThreadSeconds() - applyStart;
+        const Clocks applied = Since(start);
         state.PauseTiming();
-        // Read while the placed pictures are still held, so both find memory alike.
-        const double decodeStart = ThreadSeconds();
-        if (!DecodeTiles(TileFiles(format), tiles)) state.SkipWithError("a tile could not be read");
-        const double decoded = ThreadSeconds() - decodeStart;
-        applySeconds += applied;
-        decodeSeconds += decoded;
-        if (decoded > 0.0) roundMultiples.push_back(applied / decoded);
+        const std::int64_t kept = PictureBytesKept(host.model_);
+        allocatedMiB = std::max(allocatedMiB, (peakBytes.load() - baseline - kept) / MiB);
+        if (peakReset) residentMiB = std::max(residentMiB, (StatusBytes("VmHWM:") - residentBefore - kept) / MiB);
+        if (applyFirst) decode();
+        applyFirst = !applyFirst;
+        rounds.Add(applied, decoded);
         if (palette.importData.jobs[0].placedPictures.GetSize() != static_cast<std::uint32_t>(tiles))
             state.SkipWithError("not every tile was placed");
-        extraMiB = std::max(extraMiB, (peakBytes.load() - baseline - PictureBytesKept(host.model_)) / MiB);
         state.ResumeTiming();
     }
     SetRates(state, tiles);
-    state.counters["x_decode"] = decodeSeconds > 0.0 ? applySeconds / decodeSeconds : 0.0;
-    state.counters["x_decode_median"] = Median(roundMultiples);
-    state.counters["peak_beyond_kept_MiB"] = extraMiB;
+    constexpr double Ms = 1e3;
+    state.counters["apply_ms"] = Median(rounds.applyWall) * Ms;
+    state.counters["apply_cpu_ms"] = Median(rounds.applyCpu) * Ms;
+    state.counters["decode_ms"] = Median(rounds.decodeWall) * Ms;
+    state.counters["decode_cpu_ms"] = Median(rounds.decodeCpu) * Ms;
+    state.counters["x_decode"] = Median(rounds.wallMultiple);
+    state.counters["x_decode_cpu"] = Median(rounds.cpuMultiple);
+    state.counters["peak_alloc_beyond_kept_MiB"] = allocatedMiB;
+    state.counters["peak_rss_beyond_kept_MiB"] = residentMiB;
     state.counters["tile_pixels_MiB"] = Side * double(Side) * 4 / MiB;
     host.Shutdown();
 }
@@ -256,5 +320,5 @@ void BM_Apply(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_DecodeAlone)->ArgsProduct({{Jpeg, Png}, {1, 4}})->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Apply)->ArgsProduct({{Jpeg, Png}, {1, 4}})->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_Apply)->ArgsProduct({{Jpeg, Png}, {1, 4}})->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK_MAIN();
