@@ -125,14 +125,11 @@ double ViewTurn()
 }
 
 // The image as BMP data in the memo; false, nothing kept, when it cannot be read.
+// Read and converted in one step: a tile's pixels are not held a second time.
 bool ReadTileImage(const OrtophotoDataPart& tile, API_ElementMemo& memo)
 {
-    GSPixMapHandle image = nullptr;
-    if (!GX::ImageBase::ReadFile(IO::Location(tile.imagePath), image, GSPixMapPixelType32)) return false;
-    const bool converted =
-        GX::ImageBase::ConvertFromPixMap(image, FTM::FileTypeManager::SearchForMime("image/bmp"), memo.pictureData);
-    GXDeleteGSPixMap(image);
-    return converted;
+    return GX::ImageBase::ReadFileConverted(IO::Location(tile.imagePath), FTM::FileTypeManager::SearchForMime("image/bmp"),
+                                            memo.pictureData);
 }
 
 }  // namespace

@@ -33,27 +33,59 @@ FilePtr OpenPicture(const std::string& path)
     return file;
 }
 
-PixMapPtr ReadByKind(std::FILE* file, const FitBox& fit, std::int32_t& fullWidth, std::int32_t& fullHeight)
+enum class Kind
+{
+    Jpeg,
+    Png,
+    Bmp,
+    Tiff,
+    Tga,
+    None
+};
+
+// The file's kind by its first bytes; the file is back at its start after.
+Kind KindOf(std::FILE* file)
 {
     unsigned char start[8] {};
     const std::size_t read = std::fread(start, 1, sizeof start, file);
-    if (std::fseek(file, 0, SEEK_SET) != 0) return nullptr;
-    if (read >= 3 && start[0] == 0xFF && start[1] == 0xD8 && start[2] == 0xFF) return ReadJpeg(file, fit, fullWidth, fullHeight);
+    if (std::fseek(file, 0, SEEK_SET) != 0) return Kind::None;
+    if (read >= 3 && start[0] == 0xFF && start[1] == 0xD8 && start[2] == 0xFF) return Kind::Jpeg;
+    if (read >= 2 && start[0] == 'B' && start[1] == 'M') return Kind::Bmp;
+    if (read == sizeof start && std::memcmp(start, PngSignature, sizeof start) == 0) return Kind::Png;
+    if (read >= 4 && (std::memcmp(start, TiffIntel, 4) == 0 || std::memcmp(start, TiffMotorola, 4) == 0)) return Kind::Tiff;
+    return read > 0 ? Kind::Tga : Kind::None;
+}
+
+PixMapPtr ReadByKind(std::FILE* file, const FitBox& fit, std::int32_t& fullWidth, std::int32_t& fullHeight)
+{
     PixMapPtr pixMap;
-    if (read >= 2 && start[0] == 'B' && start[1] == 'M')
-        pixMap = ReadBmp(file);
-    else if (read == sizeof start && std::memcmp(start, PngSignature, sizeof start) == 0)
-        pixMap = ReadPng(file);
-    else if (read >= 4 && (std::memcmp(start, TiffIntel, 4) == 0 || std::memcmp(start, TiffMotorola, 4) == 0))
-        pixMap = ReadTiff(file);
-    else if (read > 0)
-        pixMap = ReadTga(file);
+    switch (KindOf(file))
+    {
+        case Kind::Jpeg: return ReadJpeg(file, fit, fullWidth, fullHeight);
+        case Kind::Png: pixMap = ReadPng(file); break;
+        case Kind::Bmp: pixMap = ReadBmp(file); break;
+        case Kind::Tiff: pixMap = ReadTiff(file); break;
+        case Kind::Tga: pixMap = ReadTga(file); break;
+        case Kind::None: break;
+    }
     if (pixMap != nullptr)
     {
         fullWidth = pixMap->width;
         fullHeight = pixMap->height;
     }
     return pixMap;
+}
+
+// JPEG and PNG files are decoded straight into the BMP data where they can be,
+// other kinds through a pixmap.
+bool ReadAsBmp(std::FILE* file, std::vector<std::uint8_t>& data)
+{
+    const Kind kind = KindOf(file);
+    if (kind == Kind::Jpeg) return ReadJpegAsBmp(file, data);
+    if (kind == Kind::Png) return ReadPngAsBmp(file, data);
+    std::int32_t fullWidth = 0, fullHeight = 0;
+    const PixMapPtr pixMap = ReadByKind(file, FitBox {}, fullWidth, fullHeight);
+    return pixMap != nullptr && WriteBmp(*pixMap, data);
 }
 
 bool Read(std::FILE* file, GSPixMapHandle& pixMap, const FitBox& fit, std::int32_t& fullWidth, std::int32_t& fullHeight)
@@ -115,6 +147,22 @@ bool ImageBase::ConvertFromPixMap(GSPixMapHandle pixMap, FTM::TypeID fileType, s
     data.clear();
     if (pixMap == nullptr || fileType != FTM::FileTypeManager::Bmp) return false;
     return WriteBmp(*pixMap, data);
+}
+
+bool ImageBase::ReadFileConverted(const IO::Location& location, FTM::TypeID fileType, std::vector<std::uint8_t>& data)
+{
+    data.clear();
+    if (fileType != FTM::FileTypeManager::Bmp) return false;
+    const FilePtr file = OpenPicture(location.ToPath());
+    if (file == nullptr) return false;
+    try
+    {
+        if (ReadAsBmp(file.get(), data)) return true;
+    }
+    catch (const std::bad_alloc&)
+    {}
+    data = std::vector<std::uint8_t>();
+    return false;
 }
 
 bool ImageBase::WriteFile(const IO::Location& location, FTM::TypeID fileType, GSPixMapHandle pixMap)

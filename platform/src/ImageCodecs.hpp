@@ -37,6 +37,12 @@ PixMapPtr ReadJpeg(std::FILE* file, const FitBox& fit, std::int32_t& fullWidth, 
 // The reduction (1, 2, 4 or 8) a JPEG of that size is decoded at for the box.
 int JpegReduction(std::uint32_t width, std::uint32_t height, const FitBox& fit);
 bool WriteBmp(const GSPixMap& pixMap, std::vector<std::uint8_t>& data);
+// The file's picture at full size as ReadJpeg and WriteBmp give it, decoded
+// straight into the rows of the BMP data; false, data empty, when it cannot be read.
+bool ReadJpegAsBmp(std::FILE* file, std::vector<std::uint8_t>& data);
+// The same for a PNG file: one without alpha straight into the BMP data, one
+// with alpha through a pixmap, whose alpha decides between 24 and 32 bits.
+bool ReadPngAsBmp(std::FILE* file, std::vector<std::uint8_t>& data);
 // 8-bit RGBA with the pixmap's resolution, written beside the path and then in
 // its place; false when it cannot.
 bool WritePng(const GSPixMap& pixMap, const std::string& path);

@@ -6,11 +6,13 @@
 #include <jpeglib.h>
 
 #include "ImageCodecs.hpp"
+#include "OpaqueBmpLayout.hpp"
 
 // libjpeg ends the process on an error unless told otherwise: its errors jump
 // back into Decode, and a warning (truncated or corrupt data, which libjpeg
 // would fill with grey) makes the image unreadable too. All decoder state lives
-// in JpegDecoder, in the frame of ReadJpeg, which the jump never leaves.
+// in JpegDecoder, in the frame of ReadJpeg or ReadJpegAsBmp, which the jump
+// never leaves.
 
 namespace
 {
@@ -21,11 +23,13 @@ struct JpegErrors
     std::jmp_buf jump;
 };
 
+// The rows go into pixMap, or into bmp when it is given.
 struct JpegDecoder
 {
     jpeg_decompress_struct info;
     JpegErrors errors;
     PixMapPtr pixMap;
+    std::vector<std::uint8_t>* bmp;
     std::int32_t fullWidth;
     std::int32_t fullHeight;
 };
@@ -38,6 +42,34 @@ void CountWarning(j_common_ptr info, int level)
 }
 
 void Silent(j_common_ptr) {}
+
+// Every scan line is written or the picture is given up.
+bool ReadIntoPixMap(JpegDecoder& decoder)
+{
+    jpeg_decompress_struct& info = decoder.info;
+    decoder.pixMap = NewUnsetPixMap(static_cast<std::int32_t>(info.output_width), static_cast<std::int32_t>(info.output_height));
+    if (decoder.pixMap == nullptr || info.output_components != 4) return false;
+    while (info.output_scanline < info.output_height)
+    {
+        JSAMPROW row = decoder.pixMap->Row(static_cast<std::int32_t>(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    return true;
+}
+
+// Each scan line straight into its row of the BMP file, bottom-up.
+bool ReadIntoBmp(JpegDecoder& decoder)
+{
+    jpeg_decompress_struct& info = decoder.info;
+    const OpaqueBmpLayout layout(static_cast<std::int32_t>(info.output_width), static_cast<std::int32_t>(info.output_height));
+    if (info.output_components != 3 || !layout.Start(*decoder.bmp)) return false;
+    while (info.output_scanline < info.output_height)
+    {
+        JSAMPROW row = decoder.bmp->data() + layout.RowOffset(static_cast<std::int32_t>(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    return true;
+}
 
 // Only trivially destructible objects live here between setjmp and a jump.
 bool Decode(JpegDecoder& decoder, std::FILE* file, const FitBox& fit)
@@ -52,18 +84,22 @@ bool Decode(JpegDecoder& decoder, std::FILE* file, const FitBox& fit)
     decoder.fullHeight = static_cast<std::int32_t>(info.image_height);
     info.scale_num = 1;
     info.scale_denom = static_cast<unsigned>(JpegReduction(info.image_width, info.image_height, fit));
-    info.out_color_space = JCS_EXT_BGRA;
+    info.out_color_space = decoder.bmp != nullptr ? JCS_EXT_BGR : JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
-    // Every scan line is written or the picture is given up.
-    decoder.pixMap = NewUnsetPixMap(static_cast<std::int32_t>(info.output_width), static_cast<std::int32_t>(info.output_height));
-    if (decoder.pixMap == nullptr || info.output_components != 4) return false;
-    while (info.output_scanline < info.output_height)
-    {
-        JSAMPROW row = decoder.pixMap->Row(static_cast<std::int32_t>(info.output_scanline));
-        jpeg_read_scanlines(&info, &row, 1);
-    }
+    if (!(decoder.bmp != nullptr ? ReadIntoBmp(decoder) : ReadIntoPixMap(decoder))) return false;
     jpeg_finish_decompress(&info);
     return info.err->num_warnings == 0;
+}
+
+bool Run(JpegDecoder& decoder, std::FILE* file, const FitBox& fit)
+{
+    decoder.info.err = jpeg_std_error(&decoder.errors.manager);
+    decoder.errors.manager.error_exit = LeaveDecoder;
+    decoder.errors.manager.emit_message = CountWarning;
+    decoder.errors.manager.output_message = Silent;
+    const bool decoded = Decode(decoder, file, fit);
+    jpeg_destroy_decompress(&decoder.info);
+    return decoded;
 }
 
 }  // namespace
@@ -82,14 +118,17 @@ int JpegReduction(std::uint32_t width, std::uint32_t height, const FitBox& fit)
 PixMapPtr ReadJpeg(std::FILE* file, const FitBox& fit, std::int32_t& fullWidth, std::int32_t& fullHeight)
 {
     JpegDecoder decoder {};
-    decoder.info.err = jpeg_std_error(&decoder.errors.manager);
-    decoder.errors.manager.error_exit = LeaveDecoder;
-    decoder.errors.manager.emit_message = CountWarning;
-    decoder.errors.manager.output_message = Silent;
-    const bool decoded = Decode(decoder, file, fit);
-    jpeg_destroy_decompress(&decoder.info);
-    if (!decoded) return nullptr;
+    if (!Run(decoder, file, fit)) return nullptr;
     fullWidth = decoder.fullWidth;
     fullHeight = decoder.fullHeight;
     return std::move(decoder.pixMap);
+}
+
+bool ReadJpegAsBmp(std::FILE* file, std::vector<std::uint8_t>& data)
+{
+    JpegDecoder decoder {};
+    decoder.bmp = &data;
+    if (Run(decoder, file, FitBox {})) return true;
+    data = std::vector<std::uint8_t>();
+    return false;
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <thread>
+
+#include <jpeglib.h>
+#include <png.h>
 
 #include "FTM/FileTypeManager.hpp"
 #include "GX/ImageBase.hpp"
@@ -198,6 +202,171 @@ TEST_P(ImageModule, ReadsWhatItCanAndRefusesTheRest)
 
 INSTANTIATE_TEST_SUITE_P(Files, ImageModule, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Bytes that vary from one component to the next.
+template <typename Component>
+std::vector<Component> Ramp(std::size_t count, unsigned step)
+{
+    std::vector<Component> values(count);
+    for (std::size_t i = 0; i < count; ++i) values[i] = static_cast<Component>(i * step + 11);
+    return values;
+}
+
+// A PNG file of the given simplified-interface format; colormap for the colour-mapped formats.
+Bytes PngOfFormat(std::int32_t width, std::int32_t height, png_uint_32 format, const void* pixels, const void* colormap = nullptr,
+                  png_uint_32 colours = 0)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    image.colormap_entries = colours;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colormap)) return {};
+    Bytes png(size);
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, colormap)) return {};
+    png.resize(size);
+    return png;
+}
+
+// An 8-bit PNG with alpha whose pixel at (x, y) is translucent, the rest opaque.
+Bytes PngTranslucentAt(std::int32_t width, std::int32_t height, std::int32_t x, std::int32_t y)
+{
+    Bytes bgra = Gradient(width, height, false);
+    bgra[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4 + 3] = 200;
+    return MakePng(width, height, bgra);
+}
+
+Bytes PaletteWithAlpha(bool translucent)
+{
+    const Bytes colours = {10, 20, 30, 255, 200, 100, 50, translucent ? std::uint8_t(90) : std::uint8_t(255), 7, 8, 9, 255};
+    const Bytes indices = {0, 1, 2, 1, 0, 2, 2, 1, 0, 0, 1, 2};
+    return PngOfFormat(4, 3, PNG_FORMAT_RGBA_COLORMAP, indices.data(), colours.data(), 3);
+}
+
+// A grey JPEG, or a progressive colour one.
+Bytes JpegOf(std::int32_t width, std::int32_t height, bool grey, bool progressive)
+{
+    const Bytes pixels = Ramp<std::uint8_t>(std::size_t(width) * std::size_t(height) * (grey ? 1 : 3), grey ? 5 : 37);
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 85, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height)
+    {
+        auto row = const_cast<JSAMPROW>(pixels.data() + std::size_t(info.next_scanline) * std::size_t(width) * (grey ? 1 : 3));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    Bytes jpeg(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return jpeg;
+}
+
+struct BmpDataCase
+{
+    const char* name;
+    std::function<Bytes()> file;
+    bool readable;
+};
+
+void PrintTo(const BmpDataCase& c, std::ostream* out) { *out << c.name; }
+
+// Every file of the reading cases, and the kinds of JPEG and PNG files whose
+// pixels take their own way into BMP data: without alpha, with alpha that leaves
+// them opaque or not (in the first row, the last or between), 16 bits, grey,
+// colour-mapped, row widths that need padding.
+std::vector<BmpDataCase> BmpDataCases()
+{
+    std::vector<BmpDataCase> cases;
+    for (const ImageCase& c : Cases()) cases.push_back({c.name, c.file, c.readable});
+    const std::vector<BmpDataCase> more = {
+        {"jpeg37x23", [] { return MakeJpeg(37, 23, Gradient(37, 23, false), 90); }, true},
+        {"jpegGrey", [] { return JpegOf(21, 9, true, false); }, true},
+        {"jpegProgressive", [] { return JpegOf(30, 17, false, true); }, true},
+        {"pngRgb", [] { return PngOfFormat(7, 5, PNG_FORMAT_BGR, Ramp<std::uint8_t>(7 * 5 * 3, 37).data()); }, true},
+        {"pngGrey", [] { return PngOfFormat(6, 4, PNG_FORMAT_GRAY, Ramp<std::uint8_t>(6 * 4, 9).data()); }, true},
+        {"pngLinear16", [] { return PngOfFormat(5, 3, PNG_FORMAT_LINEAR_RGB, Ramp<std::uint16_t>(5 * 3 * 3, 2999).data()); },
+         true},
+        {"pngLinear16WithAlpha",
+         [] { return PngOfFormat(5, 3, PNG_FORMAT_LINEAR_RGB_ALPHA, Ramp<std::uint16_t>(5 * 3 * 4, 2999).data()); }, true},
+        {"pngGreyWithAlpha", [] { return PngOfFormat(6, 4, PNG_FORMAT_GA, Ramp<std::uint8_t>(6 * 4 * 2, 23).data()); }, true},
+        {"pngPalette",
+         [] {
+             const Bytes colours = {10, 20, 30, 200, 100, 50, 7, 8, 9};
+             const Bytes indices = {0, 1, 2, 1, 0, 2, 2, 1, 0, 0, 1, 2};
+             return PngOfFormat(4, 3, PNG_FORMAT_RGB_COLORMAP, indices.data(), colours.data(), 3);
+         },
+         true},
+        {"pngPaletteOpaqueAlpha", [] { return PaletteWithAlpha(false); }, true},
+        {"pngPaletteTranslucent", [] { return PaletteWithAlpha(true); }, true},
+        {"pngOpaqueAlpha", [] { return MakePng(9, 4, Gradient(9, 4, false)); }, true},
+        {"pngTranslucentInTheFirstRow", [] { return PngTranslucentAt(9, 4, 8, 0); }, true},
+        {"pngTranslucentInTheLastRow", [] { return PngTranslucentAt(9, 4, 0, 3); }, true},
+        {"pngTranslucentBetween", [] { return PngTranslucentAt(9, 4, 4, 2); }, true},
+        {"truncatedPngRgb",
+         [] { return Truncated(PngOfFormat(40, 30, PNG_FORMAT_BGR, Ramp<std::uint8_t>(40 * 30 * 3, 37).data()), 120); }, false},
+        {"truncatedPngWithAlpha", [] { return Truncated(MakePng(40, 30, Gradient(40, 30, true)), 120); }, false},
+    };
+    cases.insert(cases.end(), more.begin(), more.end());
+    return cases;
+}
+
+class ImageModuleBmpData : public ::testing::TestWithParam<BmpDataCase>
+{
+protected:
+    TempFolder folder;
+};
+
+// Read straight into BMP data, a file gives the bytes its pixmap converts to,
+// or nothing where the two steps would fail.
+TEST_P(ImageModuleBmpData, ReadingIntoBmpDataGivesWhatThePixMapConvertsTo)
+{
+    const BmpDataCase& c = GetParam();
+    const Bytes bytes = c.file();
+    const std::string path = folder.path() + "/image";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    GSPixMapHandle pixMap = nullptr;
+    Bytes converted;
+    const bool read = GX::ImageBase::ReadFile(IO::Location(path), pixMap, GSPixMapPixelType32) &&
+                      GX::ImageBase::ConvertFromPixMap(pixMap, FTM::FileTypeManager::Bmp, converted);
+    GXDeleteGSPixMap(pixMap);
+    ASSERT_EQ(read, c.readable);
+    Bytes direct = {1, 2, 3};
+    EXPECT_EQ(GX::ImageBase::ReadFileConverted(IO::Location(path), FTM::FileTypeManager::Bmp, direct), read);
+    EXPECT_EQ(direct, converted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ImageModuleBmpData, ::testing::ValuesIn(BmpDataCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImageModuleBmpFiles, OnlyBmpDataAndExistingFilesAreRead)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/a.png";
+    const Bytes png = MakePng(4, 3, Gradient(4, 3, false));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    Bytes data = {1};
+    EXPECT_FALSE(GX::ImageBase::ReadFileConverted(IO::Location(path), FTM::FileTypeManager::Png, data));
+    EXPECT_TRUE(data.empty());
+    data = {1};
+    EXPECT_FALSE(GX::ImageBase::ReadFileConverted(IO::Location(folder.path() + "/missing.png"), FTM::FileTypeManager::Bmp, data));
+    EXPECT_TRUE(data.empty());
+}
 
 // The decoders share nothing: every case read on four threads at once.
 TEST(ImageModuleThreads, ReadsOnSeveralThreadsAtOnce)

@@ -34,6 +34,11 @@ public:
     // The pixmap as a file of the given type into data: BMP only, 24 bits when
     // every pixel is opaque, else 32 bits. False for other types.
     static bool ConvertFromPixMap(GSPixMapHandle pixMap, FTM::TypeID fileType, std::vector<std::uint8_t>& data);
+    // The image file as ReadFile (pixel type 4) and then ConvertFromPixMap give
+    // it, byte for byte, without holding the picture twice where its kind
+    // allows: a JPEG, and a PNG without alpha, are decoded straight into the
+    // BMP data. False, data empty, when either step would fail.
+    static bool ReadFileConverted(const IO::Location& location, FTM::TypeID fileType, std::vector<std::uint8_t>& data);
     // The pixmap as a PNG file (8-bit RGBA, its resolution in the file), written
     // beside the target and then put in its place. False, the target untouched,
     // for another type or when the file cannot be written.

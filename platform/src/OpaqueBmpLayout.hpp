@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A 24-bit BMP file laid out for a decoder that writes each row of blue, green,
+// red straight into its place: the header as the BMP writer makes it for a
+// pixmap of 72 dpi, the rows bottom-up, each padded to 4 bytes with zeros.
+class OpaqueBmpLayout
+{
+public:
+    static constexpr std::size_t HeaderBytes = 54;
+
+    OpaqueBmpLayout(std::int32_t width, std::int32_t height);
+
+    // Sizes data for the file and writes its header; false, data empty, when
+    // the memory cannot be had.
+    bool Start(std::vector<std::uint8_t>& data) const;
+    std::size_t RowBytes() const { return rowBytes_; }
+    // Where the row y, counted from the top, lies in the file.
+    std::size_t RowOffset(std::int32_t y) const { return HeaderBytes + std::size_t(height_ - 1 - y) * rowBytes_; }
+
+private:
+    std::int32_t width_;
+    std::int32_t height_;
+    std::size_t rowBytes_;
+};
