@@ -41,7 +41,7 @@ bool WriteBmp(const GSPixMap& pixMap, std::vector<std::uint8_t>& data);
 // straight into the rows of the BMP data; false, data empty, when it cannot be read.
 bool ReadJpegAsBmp(std::FILE* file, std::vector<std::uint8_t>& data);
 // The same for a PNG file: one without alpha straight into the BMP data, one
-// with alpha through a pixmap, whose alpha decides between 24 and 32 bits.
+// of 8-bit RGBA a row at a time, other kinds with alpha through a pixmap.
 bool ReadPngAsBmp(std::FILE* file, std::vector<std::uint8_t>& data);
 // 8-bit RGBA with the pixmap's resolution, written beside the path and then in
 // its place; false when it cannot.

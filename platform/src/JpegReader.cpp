@@ -5,8 +5,8 @@
 
 #include <jpeglib.h>
 
+#include "DecodedBmpLayout.hpp"
 #include "ImageCodecs.hpp"
-#include "OpaqueBmpLayout.hpp"
 
 // libjpeg ends the process on an error unless told otherwise: its errors jump
 // back into Decode, and a warning (truncated or corrupt data, which libjpeg
@@ -61,7 +61,8 @@ bool ReadIntoPixMap(JpegDecoder& decoder)
 bool ReadIntoBmp(JpegDecoder& decoder)
 {
     jpeg_decompress_struct& info = decoder.info;
-    const OpaqueBmpLayout layout(static_cast<std::int32_t>(info.output_width), static_cast<std::int32_t>(info.output_height));
+    const DecodedBmpLayout layout(static_cast<std::int32_t>(info.output_width), static_cast<std::int32_t>(info.output_height),
+                                  24);
     if (info.output_components != 3 || !layout.Start(*decoder.bmp)) return false;
     while (info.output_scanline < info.output_height)
     {

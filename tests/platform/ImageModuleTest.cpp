@@ -239,6 +239,38 @@ Bytes PngTranslucentAt(std::int32_t width, std::int32_t height, std::int32_t x, 
     return MakePng(width, height, bgra);
 }
 
+void AppendTo(png_structp png, png_bytep bytes, png_size_t count)
+{
+    auto* file = static_cast<Bytes*>(png_get_io_ptr(png));
+    file->insert(file->end(), bytes, bytes + count);
+}
+
+// 8-bit RGBA written through libpng's rows, with a gamma chunk (none for 0) or interlaced.
+Bytes RgbaPng(std::int32_t width, std::int32_t height, const Bytes& bgra, double gamma, bool interlaced)
+{
+    Bytes file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0)
+    {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &file, AppendTo, nullptr);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (gamma > 0.0) png_set_gAMA(png, info, gamma);
+    png_write_info(png, info);
+    png_set_bgr(png);
+    std::vector<png_bytep> rows;
+    for (std::int32_t y = 0; y < height; ++y)
+        rows.push_back(const_cast<png_bytep>(bgra.data() + std::size_t(y) * std::size_t(width) * 4));
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return file;
+}
+
 Bytes PaletteWithAlpha(bool translucent)
 {
     const Bytes colours = {10, 20, 30, 255, 200, 100, 50, translucent ? std::uint8_t(90) : std::uint8_t(255), 7, 8, 9, 255};
@@ -289,7 +321,7 @@ void PrintTo(const BmpDataCase& c, std::ostream* out) { *out << c.name; }
 // Every file of the reading cases, and the kinds of JPEG and PNG files whose
 // pixels take their own way into BMP data: without alpha, with alpha that leaves
 // them opaque or not (in the first row, the last or between), 16 bits, grey,
-// colour-mapped, row widths that need padding.
+// colour-mapped, gamma other than sRGB's, interlaced, row widths that need padding.
 std::vector<BmpDataCase> BmpDataCases()
 {
     std::vector<BmpDataCase> cases;
@@ -318,6 +350,10 @@ std::vector<BmpDataCase> BmpDataCases()
         {"pngTranslucentInTheFirstRow", [] { return PngTranslucentAt(9, 4, 8, 0); }, true},
         {"pngTranslucentInTheLastRow", [] { return PngTranslucentAt(9, 4, 0, 3); }, true},
         {"pngTranslucentBetween", [] { return PngTranslucentAt(9, 4, 4, 2); }, true},
+        {"pngGamma1WithAlpha", [] { return RgbaPng(9, 4, Gradient(9, 4, true), 1.0, false); }, true},
+        {"pngGamma045WithAlpha", [] { return RgbaPng(9, 4, Gradient(9, 4, true), 0.45455, false); }, true},
+        {"pngGamma1Opaque", [] { return RgbaPng(9, 4, Gradient(9, 4, false), 1.0, false); }, true},
+        {"pngInterlacedWithAlpha", [] { return RgbaPng(9, 4, Gradient(9, 4, true), 0.0, true); }, true},
         {"truncatedPngRgb",
          [] { return Truncated(PngOfFormat(40, 30, PNG_FORMAT_BGR, Ramp<std::uint8_t>(40 * 30 * 3, 37).data()), 120); }, false},
         {"truncatedPngWithAlpha", [] { return Truncated(MakePng(40, 30, Gradient(40, 30, true)), 120); }, false},

@@ -1,6 +1,8 @@
-#include "OpaqueBmpLayout.hpp"
+#include "DecodedBmpLayout.hpp"
 
 #include <new>
+
+#include "ImageCodecs.hpp"
 
 namespace
 {
@@ -8,7 +10,6 @@ namespace
 // 72 dots per inch as pixels per metre, rounded.
 constexpr std::uint32_t PixelsPerMetre = 2835;
 constexpr std::uint32_t InfoHeaderBytes = 40;
-constexpr std::uint16_t Bits = 24;
 
 void Put16(std::uint8_t* p, std::uint16_t v)
 {
@@ -23,16 +24,20 @@ void Put32(std::uint8_t* p, std::uint32_t v)
 
 }  // namespace
 
-OpaqueBmpLayout::OpaqueBmpLayout(std::int32_t width, std::int32_t height)
-    : width_(width), height_(height), rowBytes_((std::size_t(width) * 3 + 3) / 4 * 4)
+DecodedBmpLayout::DecodedBmpLayout(std::int32_t width, std::int32_t height, std::uint16_t bits)
+    : width_(width), height_(height), bits_(bits), rowBytes_((std::size_t(width) * bits + 31) / 32 * 4)
 {}
 
-bool OpaqueBmpLayout::Start(std::vector<std::uint8_t>& data) const
+bool DecodedBmpLayout::Start(std::vector<std::uint8_t>& data) const
 {
     const std::size_t imageBytes = rowBytes_ * std::size_t(height_);
     try
     {
-        // Zeroed on the way in, which leaves the padding at 0; the pages are touched then anyway.
+        // Large pages asked for before the first touch, as the BMP writer does; zeroed on the way
+        // in, which leaves the padding at 0, while the pages are touched anyway.
+        data.clear();
+        data.reserve(HeaderBytes + imageBytes);
+        PreferLargePages(data.data(), data.capacity());
         data.assign(HeaderBytes + imageBytes, 0);
     }
     catch (const std::bad_alloc&)
@@ -49,7 +54,7 @@ bool OpaqueBmpLayout::Start(std::vector<std::uint8_t>& data) const
     Put32(h + 18, static_cast<std::uint32_t>(width_));
     Put32(h + 22, static_cast<std::uint32_t>(height_));
     Put16(h + 26, 1);
-    Put16(h + 28, Bits);
+    Put16(h + 28, bits_);
     Put32(h + 34, static_cast<std::uint32_t>(imageBytes));
     Put32(h + 38, PixelsPerMetre);
     Put32(h + 42, PixelsPerMetre);

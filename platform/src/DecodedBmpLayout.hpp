@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <vector>
 
-// A 24-bit BMP file laid out for a decoder that writes each row of blue, green,
-// red straight into its place: the header as the BMP writer makes it for a
+// A BMP file of 24 or 32 bits a pixel laid out for a decoder that writes each
+// row straight into its place: the header as the BMP writer makes it for a
 // pixmap of 72 dpi, the rows bottom-up, each padded to 4 bytes with zeros.
-class OpaqueBmpLayout
+class DecodedBmpLayout
 {
 public:
     static constexpr std::size_t HeaderBytes = 54;
 
-    OpaqueBmpLayout(std::int32_t width, std::int32_t height);
+    DecodedBmpLayout(std::int32_t width, std::int32_t height, std::uint16_t bits);
 
     // Sizes data for the file and writes its header; false, data empty, when
     // the memory cannot be had.
@@ -23,5 +23,6 @@ public:
 private:
     std::int32_t width_;
     std::int32_t height_;
+    std::uint16_t bits_;
     std::size_t rowBytes_;
 };
