@@ -6,13 +6,16 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "DG/DG.hpp"
 #include "ElementServices.hpp"
+#include "GX/ImageBase.hpp"
 #include "Graphics/NativeImage.hpp"
 #include "Graphics/PngWriter.hpp"
+#include "ImageFiles.hpp"
 #include "JobTestSupport.hpp"
 #include "MainObjectFixture.hpp"
 #include "measuring/MeasuringState.hpp"
@@ -351,6 +354,41 @@ TEST_F(PlacementTest, EachPictureHoldsItsTilesImageAsBmpData)
         const SimHost::StoredElement* picture = Model().Find(job.placedPictures[0]);
         ASSERT_NE(picture, nullptr) << c.name;
         EXPECT_EQ(picture->memo.pictureData, c.expected) << c.name;
+    }
+}
+
+// A JPEG tile, and a PNG tile whose alpha turns translucent below its first
+// rows, are stored as the BMP data their decoded pixmaps convert to.
+TEST_F(PlacementTest, EachPictureHoldsWhatItsTilesPixMapConvertsTo)
+{
+    constexpr std::int32_t Width = 37, Height = 23;
+    Bytes bgra;
+    for (std::int32_t y = 0; y < Height; ++y)
+        for (std::int32_t x = 0; x < Width; ++x)
+            bgra.insert(bgra.end(),
+                        {std::uint8_t(x * 7), std::uint8_t(y * 11), std::uint8_t(x * y), std::uint8_t(y < 9 ? 255 : 180)});
+    struct Case
+    {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {{"jpeg", MakeJpeg(Width, Height, bgra, 90)}, {"pngTranslucentBelow", MakePng(Width, Height, bgra)}};
+    for (const Case& c : cases)
+    {
+        Import().importData.jobs.Clear();
+        const OrtophotoData& job = AddJob(c.name, {ACDatabaseID::FloorPlan, APINULLGuid, 0, {}}, {Flat {0, 0, 3, 2}});
+        const std::string path = job.tiles[0].imagePath.ToUtf8();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()), std::streamsize(c.file.size()));
+        GSPixMapHandle pixMap = nullptr;
+        Bytes expected;
+        ASSERT_TRUE(GX::ImageBase::ReadFile(IO::Location(path), pixMap, GSPixMapPixelType32)) << c.name;
+        ASSERT_TRUE(GX::ImageBase::ConvertFromPixMap(pixMap, FTM::FileTypeManager::Bmp, expected)) << c.name;
+        GXDeleteGSPixMap(pixMap);
+        Import().Apply(VaroImportPalette::AllJobs);
+        ASSERT_EQ(job.placedPictures.GetSize(), 1u) << c.name;
+        const SimHost::StoredElement* picture = Model().Find(job.placedPictures[0]);
+        ASSERT_NE(picture, nullptr) << c.name;
+        EXPECT_EQ(picture->memo.pictureData, expected) << c.name;
     }
 }
 
