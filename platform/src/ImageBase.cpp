@@ -56,10 +56,10 @@ Kind KindOf(std::FILE* file)
     return read > 0 ? Kind::Tga : Kind::None;
 }
 
-PixMapPtr ReadByKind(std::FILE* file, const FitBox& fit, std::int32_t& fullWidth, std::int32_t& fullHeight)
+PixMapPtr ReadOfKind(Kind kind, std::FILE* file, const FitBox& fit, std::int32_t& fullWidth, std::int32_t& fullHeight)
 {
     PixMapPtr pixMap;
-    switch (KindOf(file))
+    switch (kind)
     {
         case Kind::Jpeg: return ReadJpeg(file, fit, fullWidth, fullHeight);
         case Kind::Png: pixMap = ReadPng(file); break;
@@ -84,7 +84,7 @@ bool ReadAsBmp(std::FILE* file, std::vector<std::uint8_t>& data)
     if (kind == Kind::Jpeg) return ReadJpegAsBmp(file, data);
     if (kind == Kind::Png) return ReadPngAsBmp(file, data);
     std::int32_t fullWidth = 0, fullHeight = 0;
-    const PixMapPtr pixMap = ReadByKind(file, FitBox {}, fullWidth, fullHeight);
+    const PixMapPtr pixMap = ReadOfKind(kind, file, FitBox {}, fullWidth, fullHeight);
     return pixMap != nullptr && WriteBmp(*pixMap, data);
 }
 
@@ -92,7 +92,7 @@ bool Read(std::FILE* file, GSPixMapHandle& pixMap, const FitBox& fit, std::int32
 {
     try
     {
-        pixMap = ReadByKind(file, fit, fullWidth, fullHeight).release();
+        pixMap = ReadOfKind(KindOf(file), file, fit, fullWidth, fullHeight).release();
     }
     catch (const std::bad_alloc&)
     {
