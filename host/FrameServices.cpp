@@ -316,7 +316,7 @@ void AddFrameFacts(const Host& host, Facts& facts)
     });
     facts["gdl-language"] = host.GdlLanguage();
     facts["report-window"] = Join(host.reportWindow_, [](const std::string& s) { return "[" + s + "]"; });
-    facts["posted"] = Join(host.postedLog_, [](const std::string& s) { return s; });
+    facts["posted-commands-run"] = Join(host.postedLog_, [](const std::string& s) { return s; });
     facts["project"] = host.project_.open ? host.project_.name : "none";
     facts["projection-3d"] = Join(host.projections_, [](const ProjectionRequest& p) {
         return APIGuid2GSGuid(p.projection.cameraGuid).ToText(true) + (p.followsCamera ? "/camera" : "/free");

@@ -197,6 +197,8 @@ public:
     void Shutdown();
     // As a host that drops the add-on without FreeData: only its unload hook runs.
     void UnloadWithoutFreeData();
+    // Between Initialize and FreeData.
+    bool IsStarted() const { return initialized_; }
 
     const API_ExportedFuncs& EntryRecord() const { return entry_; }
     const std::string& LoadError() const { return loadError_; }
@@ -273,7 +275,7 @@ public:
     int keepInMemoryCalls_ = 0;
     API_ToolBoxItem currentTool_ {};
     Project project_;
-    std::vector<std::string> postedLog_;
+    std::vector<std::string> postedLog_;  // the posted commands the event loop ran, in order
     ProjectModel model_;
     std::vector<std::unique_ptr<API_BodyBuilderData>> bodyBuilders_;
     std::optional<StoredPreferences> preferences_;  // kept in the work folder's preferences file

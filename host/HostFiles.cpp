@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 
@@ -54,25 +56,17 @@ std::string PlatformSignText(std::uint16_t sign)
     return std::to_string(sign);
 }
 
-const char* FileReadingText(FileReading reading)
+namespace
 {
-    switch (reading)
-    {
-        case FileReading::Read: return "was read";
-        case FileReading::Missing: return "does not exist";
-        case FileReading::NotRegular: return "is not a regular file";
-        case FileReading::TooLarge: return "is too large";
-        case FileReading::Failed: break;
-    }
-    return "cannot be read";
-}
 
-FileReading ReadRegularFile(const std::string& path, std::string& content)
+FileReading ReadRegularFileOnce(const std::string& path, std::string& content)
 {
     IO::RegularFileReader reader(path);
     if (!reader.IsOpen())
     {
+        const int openError = errno;
         const std::optional<IO::FileStatus> status = IO::StatusAt(path);
+        errno = openError;
         return !status ? FileReading::Missing : status->regular ? FileReading::Failed : FileReading::NotRegular;
     }
     if (std::uint64_t(reader.Status().size) > MaxWholeFileBytes) return FileReading::TooLarge;
@@ -92,6 +86,35 @@ FileReading ReadRegularFile(const std::string& path, std::string& content)
     read.resize(filled);
     content = std::move(read);
     return FileReading::Read;
+}
+
+}  // namespace
+
+const char* FileReadingText(FileReading reading)
+{
+    switch (reading)
+    {
+        case FileReading::Read: return "was read";
+        case FileReading::Missing: return "does not exist";
+        case FileReading::NotRegular: return "is not a regular file";
+        case FileReading::TooLarge: return "is too large";
+        case FileReading::Failed: break;
+    }
+    return "cannot be read";
+}
+
+FileReading ReadRegularFile(const std::string& path, std::string& content, int* error)
+{
+    errno = 0;
+    const FileReading reading = ReadRegularFileOnce(path, content);
+    if (error != nullptr) *error = reading == FileReading::Read ? 0 : errno;
+    return reading;
+}
+
+std::string FileReadingReason(FileReading reading, int error)
+{
+    return error != 0 && reading != FileReading::NotRegular && reading != FileReading::TooLarge ? std::strerror(error)
+                                                                                                : FileReadingText(reading);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content) { return ReadRegularFile(path, content) == FileReading::Read; }

@@ -31,7 +31,10 @@ enum class FileReading
 
 // What a reading that failed says after the file's name: "is not a regular file" and so on.
 const char* FileReadingText(FileReading reading);
-FileReading ReadRegularFile(const std::string& path, std::string& content);
+// `error`, when given, gets the system's error number of a reading that failed (0 when none is known).
+FileReading ReadRegularFile(const std::string& path, std::string& content, int* error = nullptr);
+// Why a reading failed: the system's message for `error`, or the reading's own text.
+std::string FileReadingReason(FileReading reading, int error);
 // False when the file cannot be read whole, for whatever reason.
 bool ReadWholeFile(const std::string& path, std::string& content);
 // Writes beside the file and then replaces it, so a failed write leaves the old file whole.

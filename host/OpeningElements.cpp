@@ -167,8 +167,8 @@ std::string OpeningRow(const ProjectModel& model, const StoredElement& element)
     row << " | width " << NumberText(o.width, 6) << " | height " << NumberText(o.height, 6) << " | sill "
         << NumberText(o.sillHeight, 6) << " | reveal " << NumberText(o.revealDepth, 6) << " | mirrored " << o.mirrored
         << " opening-side " << o.openingSide << " reference-side " << o.referenceSide << " | setting " << o.placementSetting
-        << " flag " << o.placementFlag << " | storey " << element.record.header.floorInd << " | scripts "
-        << element.parameterScriptRuns << " | " << ParametersText(element.memo);
+        << " flag " << o.placementFlag << " | storey " << element.record.header.floorInd << " | " << ParametersText(element.memo)
+        << " || this session: parameter scripts run " << element.parameterScriptRuns;
     return row.str();
 }
 

@@ -62,7 +62,9 @@ bool IsOpeningUtilityRequest(std::int32_t code);
 GSErrCode OpeningUtilityRequest(ProjectModel& model, std::int32_t code, void* par1);
 
 // Facts:
-//   openings        a table of every wall's openings, for a person to read
+//   openings        a table of every wall's openings, for a person to read: what the
+//                   project stores, then after "||" how often the add-on ran the
+//                   opening's parameter script in this session (not stored)
 //   opening <w>.<k> one row of it: the k-th opening (from 1) of the wall that is element w
 void AddOpeningFacts(const Host& host, Facts& facts);
 

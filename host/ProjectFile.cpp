@@ -424,9 +424,11 @@ bool SaveProjectFile(const ProjectModel& model, const std::string& path, std::st
 bool ReadProjectFile(const std::string& path, ProjectModel& model, std::string& error)
 {
     std::string text;
-    if (!ReadWholeFile(path, text))
+    int readError = 0;
+    const FileReading reading = ReadRegularFile(path, text, &readError);
+    if (reading != FileReading::Read)
     {
-        error = "cannot read project file " + path;
+        error = "cannot read project file " + path + ": " + FileReadingReason(reading, readError);
         return false;
     }
     try

@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <limits>
+#include <set>
 
 #include "AxonometricPicture.hpp"
 #include "DialogAnswers.hpp"
 #include "DialogLists.hpp"
 #include "DialogVerbs.hpp"
+#include "ElementDescriptions.hpp"
 #include "ElementServices.hpp"
 #include "ExchangeVerbs.hpp"
 #include "FillElements.hpp"
@@ -76,11 +79,14 @@ bool Scenario::RunFile(const std::string& path)
     std::error_code ec;
     const std::filesystem::path file = std::filesystem::canonical(path, ec);
     std::string text;
-    const FileReading reading = ec ? FileReading::Missing : ReadRegularFile(file.string(), text);
+    int error = 0;
+    const FileReading reading = ec ? FileReading::Missing : ReadRegularFile(file.string(), text, &error);
     if (ec)
         out_ << "cannot read scenario " << path << ": " << ec.message() << "\n";
-    else if (reading != FileReading::Read)
+    else if (reading == FileReading::NotRegular || reading == FileReading::TooLarge)
         out_ << "scenario " << path << " " << FileReadingText(reading) << "\n";
+    else if (reading != FileReading::Read)
+        out_ << "cannot read scenario " << path << ": " << FileReadingReason(reading, error) << "\n";
     if (reading != FileReading::Read) return false;
     return RunText(text, path);
 }
@@ -122,12 +128,14 @@ bool Scenario::NextLine(std::string& line)
 bool Scenario::PlayWhile(const std::function<bool()>& holds)
 {
     std::string line;
+    ++modalDepth_;
     while (!failed_ && holds())
     {
-        if (!NextLine(line)) return false;
+        if (!NextLine(line)) break;
         if (!RunLine(line)) failed_ = true;
     }
-    return !failed_;
+    --modalDepth_;
+    return !failed_ && !holds();
 }
 
 bool Scenario::Fail(const std::string& message)
@@ -161,6 +169,37 @@ bool Scenario::StartHost()
     return host_->Start() || Fail("the add-on did not start: " + host_->LoadError());
 }
 
+namespace
+{
+
+// Verbs that look, answer an input to come, play another program or the event
+// loop itself: the host stays as it is around them. Every other verb stands for
+// a user action or an event the host sends.
+bool IsUserAction(const std::string& verb)
+{
+    static const std::set<std::string> others = [] {
+        std::istringstream words(
+            // the host's own life
+            "config language fail-message keep-work-state start free unload exit "
+            // looking
+            "expect expect-dialog expect-item print print-dialog print-list print-tree print-3d write-view cloud-png "
+            "plan-picture axon-picture png-3d item-picture list-view-png "
+            // answers to inputs to come
+            "answer-alert answer-dialog answer-file answer-folder answer-open script-dialog pick pick-polygon pick-click "
+            "cancel-progress-at "
+            // other programs and the world around
+            "annotation exchange-raw exchange-folder registry clock file-time copy-in write-photo write-orthophoto-job "
+            // the event loop itself
+            "run wait-newp wait-thumbnails await-instrument-event");
+        return std::set<std::string>(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+    }();
+    return others.count(verb) == 0;
+}
+
+}  // namespace
+
+// The real host runs what the add-on posted as soon as it is idle: before the
+// user's next action and after each action or event has been served.
 bool Scenario::RunLine(const std::string& line)
 {
     std::istringstream in(line);
@@ -168,11 +207,45 @@ bool Scenario::RunLine(const std::string& line)
     in >> verb;
     const auto it = verbs_.find(verb);
     if (it == verbs_.end()) return Fail("unknown action '" + verb + "'");
-    return it->second(*this, in);
+    const bool action = IsUserAction(verb);
+    if (action) RunPostedCommands();
+    const bool played = it->second(*this, in);
+    if (action && played) RunPostedCommands();
+    return played;
+}
+
+// A modal dialog holds the event loop: what is posted meanwhile waits for its end.
+void Scenario::RunPostedCommands()
+{
+    if (host_ != nullptr && host_->IsStarted() && modalDepth_ == 0) host_->RunPendingCommands();
 }
 
 namespace
 {
+
+// The element types by the names the element facts use; the highest type is the morph's.
+std::string ToolNames()
+{
+    std::string names;
+    for (API_ElemTypeID type = API_WallID; type <= API_MorphID; ++type)
+        if (ElemTypeName(type).rfind("type", 0) != 0) names += (names.empty() ? "" : ", ") + ElemTypeName(type);
+    return names;
+}
+
+// A tool given by its type's number or its name.
+bool ReadTool(std::istringstream& args, API_ElemTypeID& type)
+{
+    std::string word;
+    if (!(args >> word)) return false;
+    for (API_ElemTypeID named = API_WallID; named <= API_MorphID; ++named)
+        if (ElemTypeName(named) == word)
+        {
+            type = named;
+            return true;
+        }
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), type);
+    return error == std::errc() && end == word.data() + word.size();
+}
 
 // Wraps a verb that needs a started host.
 ScenarioVerb WithHost(std::function<bool(Scenario&, Host&, std::istringstream&)> body)
@@ -206,8 +279,8 @@ void AddFrameVerbs(ScenarioVerbs& verbs)
     verbs["tool"] = [](Scenario& s, std::istringstream& args) {
         API_ElemTypeID type = 0;
         std::int32_t variation = 0;
-        if (!(args >> type)) return s.Fail("tool <type> [variation]");
-        if (!Scenario::OptionalNumber(args, variation)) return s.Fail("tool <type> [variation]");
+        if (!ReadTool(args, type) || !Scenario::OptionalNumber(args, variation) || !Scenario::Rest(args).empty())
+            return s.Fail("tool <type> [variation]: the type's number or name (" + ToolNames() + ")");
         s.Options().currentTool = type;
         if (Host* host = s.GetHost()) host->SelectTool(type, variation);
         return true;

@@ -34,12 +34,18 @@ void AddFrameVerbs(ScenarioVerbs& verbs);
 //   start                    load the add-on and run its entry points
 //   new-project | close-project | quit   (saving and opening projects: ProjectFile.hpp)
 //   project-event <number>   a project event as the host sends it
-//   run                      run the posted add-on commands
+//   run                      run what was posted since (by the add-on's own threads)
 //   free                     FreeData and unload the add-on
 //   unload                   unload the add-on without FreeData
 //   exit                     end the process at once, without FreeData or unloading
 //   print [fact]             print all facts, or one
 //   expect <fact> = <text>   the fact must read exactly so (the name may hold blanks)
+// The host runs the commands the add-on posted as its event loop would: before
+// and after each line that stands for a user action or sends an event (a tool,
+// a click, a menu, opening a project, an instrument's event...), but not around
+// lines that only look (expect, print), answer an input to come (pick,
+// answer-dialog...), or play another program (annotation) or the event loop
+// itself (wait-newp), nor inside a modal dialog.
 // A scenario starts from a clean host: at its start the host's own state in the work
 // folder (its preferences, registry, AppData and installed add-on) is removed, so an
 // earlier run in the same folder changes nothing, unless keep-work-state said
@@ -84,6 +90,7 @@ public:
 
 private:
     bool RunLine(const std::string& line);
+    void RunPostedCommands();
     // The next line to run, without blanks before it; false at the end.
     bool NextLine(std::string& line);
 
@@ -96,6 +103,7 @@ private:
     std::istringstream* lines_ = nullptr;
     bool failed_ = false;
     bool keepWorkState_ = false;
+    int modalDepth_ = 0;
 };
 
 }  // namespace SimHost

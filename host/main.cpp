@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <ostream>
 #include <string>
 
 #include "Scenario.hpp"
@@ -15,9 +16,22 @@ std::string DefaultAddOnPath(const char* argv0)
     return (std::filesystem::absolute(argv0).parent_path() / "Survanto.apx").string();
 }
 
+void PrintUsage(std::ostream& out)
+{
+    out << "usage: survanto-host [--addon PATH] [--work DIR] SCENARIO...\n"
+           "Plays each scenario script in turn, as the host with the add-on loaded.\n"
+           "  --addon PATH  the add-on to load (default: Survanto.apx beside this program)\n"
+           "  --work DIR    the host's work folder, where projects and pictures are written; it is\n"
+           "                kept, and later scenarios and runs go on in it. Without --work each\n"
+           "                scenario gets a new temporary folder, removed at its end.\n"
+           "  --help        shows this text\n"
+           "The verbs are listed in host/Scenario.hpp and beside each family of host services;\n"
+           "README.md, \"Writing a scenario\", shows a survey day.\n";
+}
+
 int Usage()
 {
-    std::cerr << "usage: survanto-host [--addon PATH] [--work DIR] SCENARIO...\n";
+    PrintUsage(std::cerr);
     return 2;
 }
 
@@ -31,6 +45,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
+        if (arg == "--help")
+        {
+            PrintUsage(std::cout);
+            return 0;
+        }
         if (arg == "--addon" && i + 1 < argc)
             options.addOnPath = argv[++i];
         else if (arg == "--work" && i + 1 < argc)

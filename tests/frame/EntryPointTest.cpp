@@ -118,6 +118,6 @@ TEST(EntryPoints, LoadingInitialisingAndFreeingTwiceLeavesNothingBehind)
         EXPECT_EQ(host.RunPendingCommands(), 1);
         host.Shutdown();
         EXPECT_EQ(host.Fact("debug-output"), "") << "round " << round;
-        EXPECT_EQ(host.Fact("posted"), "OPNE");
+        EXPECT_EQ(host.Fact("posted-commands-run"), "OPNE");
     }
 }

@@ -128,7 +128,7 @@ TEST(MainObject, OpeningAProjectPostsOpneWhichRunsFromTheEventLoop)
     EXPECT_EQ(host->RunPendingCommands(), 1);
     EXPECT_FALSE(survanto->elementCreated);
     EXPECT_FALSE(survanto->instrumentPromptSent);
-    EXPECT_EQ(host->Fact("posted"), "OPNE");
+    EXPECT_EQ(host->Fact("posted-commands-run"), "OPNE");
 }
 
 TEST(OwnChangeCounter, BalancedAndNeverBelowZero)

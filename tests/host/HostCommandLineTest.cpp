@@ -99,3 +99,21 @@ TEST(HostCommandLine, APipeInAFilesPlaceIsRefusedUnread)
     EXPECT_TRUE(FailedCleanly(annotation)) << annotation.out << annotation.err;
     EXPECT_TRUE(Says(annotation, "vezadovi4vuz.lse is not a regular file\n")) << annotation.out;
 }
+
+// Asked for, the usage is the answer: on the standard output, and the run passes;
+// a mistyped option gets the same text as an error.
+TEST(HostCommandLine, HelpIsAnAnswerAndAWrongOptionAnError)
+{
+    TempFolder folder;
+    const ChildRun help = RunHostArguments(folder.path(), {"--help"});
+    EXPECT_TRUE(help.ended && WIFEXITED(help.status) && WEXITSTATUS(help.status) == 0) << help.out << help.err;
+    EXPECT_EQ(help.out.rfind("usage: survanto-host [--addon PATH] [--work DIR] SCENARIO...\n", 0), 0u) << help.out;
+    EXPECT_TRUE(Says(help, "Without --work each\n                scenario gets a new temporary folder, removed at its end."))
+        << help.out;
+    EXPECT_EQ(help.err, "");
+
+    const ChildRun wrong = RunHostArguments(folder.path(), {"--hepl"});
+    EXPECT_TRUE(wrong.ended && WIFEXITED(wrong.status) && WEXITSTATUS(wrong.status) == 2) << wrong.out << wrong.err;
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err, help.out);
+}

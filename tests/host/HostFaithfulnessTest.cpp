@@ -286,7 +286,8 @@ TEST(ScenarioScript, BadLinesFailWithTheirLine)
         int failingLine;
     } cases[] = {
         {"tool\n", 1},
-        {"tool wall\n", 1},
+        {"tool walls\n", 1},
+        {"tool wall 1 2\n", 1},
         {"tool 1 x\n", 1},
         {"language\n", 1},
         {"# note\nsummon 3\n", 2},

@@ -143,7 +143,7 @@ TEST_F(ProjectFileTest, SavingAndOpeningRestoresElementsAndModuleDataByteForByte
     ASSERT_TRUE(SimHost::ReadProjectFile(path, opened, error)) << error;
     host->OpenProject("project.json", std::move(opened));
     EXPECT_EQ(host->RunPendingCommands(), 1);
-    EXPECT_EQ(host->Fact("posted"), "OPNE");
+    EXPECT_EQ(host->Fact("posted-commands-run"), "OPNE");
 
     const SimHost::ProjectContent& content = host->model_.content;
     ASSERT_EQ(content.elements.size(), 3u);
@@ -253,7 +253,7 @@ TEST_F(ProjectFileTest, ABrokenProjectFileIsRefusedWithItsReason)
         EXPECT_NE(error.find("a shell whose shapes or contour cannot be read"), std::string::npos) << error;
     }
     EXPECT_FALSE(SimHost::ReadProjectFile(work.path() + "/missing.json", model, error));
-    EXPECT_EQ(error, "cannot read project file " + work.path() + "/missing.json");
+    EXPECT_EQ(error, "cannot read project file " + work.path() + "/missing.json: No such file or directory");
 }
 
 // Every whole number is read in its own field's range: a layer index of 70000
