@@ -17,6 +17,7 @@ namespace
 constexpr std::size_t FileHeaderBytes = 14;
 constexpr std::size_t InfoHeaderBytes = 40;
 constexpr std::size_t HeaderBytes = FileHeaderBytes + InfoHeaderBytes;
+static_assert(HeaderBytes == BmpHeaderBytes);
 constexpr std::uint32_t Uncompressed = 0;
 constexpr double MetresPerInch = 0.0254;
 
@@ -105,19 +106,17 @@ PixMapPtr ReadBmp(std::FILE* file)
     return pixMap;
 }
 
-namespace
+void PutBmpHeader(std::int32_t width, std::int32_t height, std::uint16_t bits, std::size_t imageBytes, double dpi,
+                  std::uint8_t* h)
 {
-
-void PutHeader(const GSPixMap& pixMap, std::uint16_t bits, std::size_t imageBytes, std::uint8_t* h)
-{
-    const auto pixelsPerMetre = static_cast<std::uint32_t>(std::lround(pixMap.horizontalDpi / MetresPerInch));
+    const auto pixelsPerMetre = static_cast<std::uint32_t>(std::lround(dpi / MetresPerInch));
     h[0] = 'B';
     h[1] = 'M';
     Put32(h + 2, static_cast<std::uint32_t>(HeaderBytes + imageBytes));
     Put32(h + 10, HeaderBytes);
     Put32(h + 14, InfoHeaderBytes);
-    Put32(h + 18, static_cast<std::uint32_t>(pixMap.width));
-    Put32(h + 22, static_cast<std::uint32_t>(pixMap.height));
+    Put32(h + 18, static_cast<std::uint32_t>(width));
+    Put32(h + 22, static_cast<std::uint32_t>(height));
     Put16(h + 26, 1);
     Put16(h + 28, bits);
     Put32(h + 30, Uncompressed);
@@ -125,6 +124,9 @@ void PutHeader(const GSPixMap& pixMap, std::uint16_t bits, std::size_t imageByte
     Put32(h + 38, pixelsPerMetre);
     Put32(h + 42, pixelsPerMetre);
 }
+
+namespace
+{
 
 // The file with rows of 24 or 32 bits, each row written once into the grown
 // data, never cleared first as a whole. False for 24 bits when a row is not
@@ -137,7 +139,7 @@ bool WriteRows(const GSPixMap& pixMap, std::uint16_t bits, std::vector<std::uint
     data.reserve(HeaderBytes + imageBytes);
     PreferLargePages(data.data(), data.capacity());
     data.resize(HeaderBytes);
-    PutHeader(pixMap, bits, imageBytes, data.data());
+    PutBmpHeader(pixMap.width, pixMap.height, bits, imageBytes, pixMap.horizontalDpi, data.data());
     const std::size_t pixelBytes = std::size_t(pixMap.width) * 4;
     for (std::int32_t i = 0; i < pixMap.height; ++i)
     {

@@ -4,26 +4,6 @@
 
 #include "ImageCodecs.hpp"
 
-namespace
-{
-
-// 72 dots per inch as pixels per metre, rounded.
-constexpr std::uint32_t PixelsPerMetre = 2835;
-constexpr std::uint32_t InfoHeaderBytes = 40;
-
-void Put16(std::uint8_t* p, std::uint16_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void Put32(std::uint8_t* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-}  // namespace
-
 DecodedBmpLayout::DecodedBmpLayout(std::int32_t width, std::int32_t height, std::uint16_t bits)
     : width_(width), height_(height), bits_(bits), rowBytes_((std::size_t(width) * bits + 31) / 32 * 4)
 {}
@@ -45,18 +25,6 @@ bool DecodedBmpLayout::Start(std::vector<std::uint8_t>& data) const
         data = std::vector<std::uint8_t>();
         return false;
     }
-    std::uint8_t* h = data.data();
-    h[0] = 'B';
-    h[1] = 'M';
-    Put32(h + 2, static_cast<std::uint32_t>(HeaderBytes + imageBytes));
-    Put32(h + 10, HeaderBytes);
-    Put32(h + 14, InfoHeaderBytes);
-    Put32(h + 18, static_cast<std::uint32_t>(width_));
-    Put32(h + 22, static_cast<std::uint32_t>(height_));
-    Put16(h + 26, 1);
-    Put16(h + 28, bits_);
-    Put32(h + 34, static_cast<std::uint32_t>(imageBytes));
-    Put32(h + 38, PixelsPerMetre);
-    Put32(h + 42, PixelsPerMetre);
+    PutBmpHeader(width_, height_, bits_, imageBytes, 72.0, data.data());
     return true;
 }

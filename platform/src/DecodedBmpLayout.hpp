@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "ImageCodecs.hpp"
+
 // A BMP file of 24 or 32 bits a pixel laid out for a decoder that writes each
 // row straight into its place: the header as the BMP writer makes it for a
 // pixmap of 72 dpi, the rows bottom-up, each padded to 4 bytes with zeros.
 class DecodedBmpLayout
 {
 public:
-    static constexpr std::size_t HeaderBytes = 54;
+    static constexpr std::size_t HeaderBytes = BmpHeaderBytes;
 
     DecodedBmpLayout(std::int32_t width, std::int32_t height, std::uint16_t bits);
 

@@ -37,6 +37,10 @@ PixMapPtr ReadJpeg(std::FILE* file, const FitBox& fit, std::int32_t& fullWidth, 
 // The reduction (1, 2, 4 or 8) a JPEG of that size is decoded at for the box.
 int JpegReduction(std::uint32_t width, std::uint32_t height, const FitBox& fit);
 bool WriteBmp(const GSPixMap& pixMap, std::vector<std::uint8_t>& data);
+// The header of a BMP file whose rows run bottom-up, as WriteBmp makes it.
+constexpr std::size_t BmpHeaderBytes = 54;
+void PutBmpHeader(std::int32_t width, std::int32_t height, std::uint16_t bits, std::size_t imageBytes, double dpi,
+                  std::uint8_t* header);
 // The file's picture at full size as ReadJpeg and WriteBmp give it, decoded
 // straight into the rows of the BMP data; false, data empty, when it cannot be read.
 bool ReadJpegAsBmp(std::FILE* file, std::vector<std::uint8_t>& data);
