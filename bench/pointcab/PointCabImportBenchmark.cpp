@@ -31,6 +31,14 @@ double PeakResidentMegabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+void WriteAnnotations(std::ofstream& out, std::int64_t annotations, std::int64_t& nextId)
+{
+    for (std::int64_t i = 0; i < annotations; ++i, ++nextId)
+        out << "  <Annotation>\n    <Element type=\"point\" uuid=\"{bench-" << nextId
+            << "}\">\n      <Point3d>12.345 67.891 1.234 0</Point3d>\n      <Origin3d>1.5 2.5 0 0</Origin3d>\n"
+               "    </Element>\n  </Annotation>\n";
+}
+
 // As PointCab writes: the whole file beside it, then in its place; written as it
 // is made, so that the benchmark's own memory stays small.
 void WriteExchangeDocument(const std::string& path, std::int64_t annotations, std::int64_t& nextId)
@@ -38,41 +46,10 @@ void WriteExchangeDocument(const std::string& path, std::int64_t annotations, st
     {
         std::ofstream out(path + ".writing", std::ios::binary | std::ios::trunc);
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PointCabExchange>\n";
-        for (std::int64_t i = 0; i < annotations; ++i, ++nextId)
-            out << "  <Annotation>\n    <Element type=\"point\" uuid=\"{bench-" << nextId
-                << "}\">\n      <Point3d>12.345 67.891 1.234 0</Point3d>\n      <Origin3d>1.5 2.5 0 0</Origin3d>\n"
-                   "    </Element>\n  </Annotation>\n";
+        WriteAnnotations(out, annotations, nextId);
         out << "</PointCabExchange>\n";
     }
     std::filesystem::rename(path + ".writing", path);
-}
-
-void BM_CheckAndImportOneAnnotation(benchmark::State& state)
-{
-    const std::string work =
-        (std::filesystem::temp_directory_path() / ("survanto-pointcab-bench-" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(work);
-    SimHost::Host::Options options;
-    options.workFolder = work;
-    SimHost::Host host(options);
-    host.LoadStatic({GetExportedFuncAddrs, SetImportedFuncAddrs});
-    host.Start();
-    const std::string path = SimHost::ExchangeFilePath(host);
-    std::int64_t nextId = 0;
-    const double peakBefore = PeakResidentMegabytes();
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        WriteExchangeDocument(path, state.range(0), nextId);
-        state.ResumeTiming();
-        PollPointCabFile();
-    }
-    state.SetComplexityN(state.range(0));
-    state.counters["file_MB"] = double(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
-    state.counters["peak_MB"] = PeakResidentMegabytes();
-    state.counters["peak_growth_MB"] = PeakResidentMegabytes() - peakBefore;
-    host.Shutdown();
-    std::filesystem::remove_all(work);
 }
 
 // As PointCab might write a file whose bytes are mostly one comment ahead of two
@@ -88,19 +65,22 @@ void WriteCommentedDocument(const std::string& path, std::int64_t commentMegabyt
         block.resize(64 * 1024, ' ');
         for (std::int64_t i = 0; i < commentMegabytes * 16; ++i) out << block;
         out << "-->\n";
-        for (int i = 0; i < 2; ++i, ++nextId)
-            out << "  <Annotation>\n    <Element type=\"point\" uuid=\"{bench-" << nextId
-                << "}\">\n      <Point3d>12.345 67.891 1.234 0</Point3d>\n      <Origin3d>1.5 2.5 0 0</Origin3d>\n"
-                   "    </Element>\n  </Annotation>\n";
+        WriteAnnotations(out, 2, nextId);
         out << "</PointCabExchange>\n";
     }
     std::filesystem::rename(path + ".writing", path);
 }
 
-void BM_CheckAndImportBehindOneLongComment(benchmark::State& state)
+// Ids go on across runs: the benchmark library runs each benchmark more than once in
+// the process, and the add-on refuses an id among the last ones it took.
+std::int64_t nextAnnotationId = 0;
+
+// Writes a document of the benchmark's size before each pass, then times the change
+// check that takes its first annotation, in a host of its own work folder.
+template <typename WriteDocument>
+void TimeChangeChecks(benchmark::State& state, const char* folderName, WriteDocument writeDocument)
 {
-    const std::string work =
-        (std::filesystem::temp_directory_path() / ("survanto-pointcab-comment-" + std::to_string(::getpid()))).string();
+    const std::string work = (std::filesystem::temp_directory_path() / (folderName + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(work);
     SimHost::Host::Options options;
     options.workFolder = work;
@@ -108,22 +88,36 @@ void BM_CheckAndImportBehindOneLongComment(benchmark::State& state)
     host.LoadStatic({GetExportedFuncAddrs, SetImportedFuncAddrs});
     host.Start();
     const std::string path = SimHost::ExchangeFilePath(host);
-    std::int64_t nextId = 0;
     const double peakBefore = PeakResidentMegabytes();
     for (auto _ : state)
     {
         state.PauseTiming();
-        WriteCommentedDocument(path, state.range(0), nextId);
+        writeDocument(path, state.range(0), nextAnnotationId);
         const std::int32_t taken = takenPointCount;
         state.ResumeTiming();
         PollPointCabFile();
-        if (takenPointCount != taken + 1) state.SkipWithError("the first annotation was not taken");
+        if (takenPointCount != taken + 1)
+        {
+            state.SkipWithError("the first annotation was not taken");
+            break;
+        }
     }
     state.counters["file_MB"] = double(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
     state.counters["peak_MB"] = PeakResidentMegabytes();
     state.counters["peak_growth_MB"] = PeakResidentMegabytes() - peakBefore;
     host.Shutdown();
     std::filesystem::remove_all(work);
+}
+
+void BM_CheckAndImportOneAnnotation(benchmark::State& state)
+{
+    TimeChangeChecks(state, "survanto-pointcab-bench-", WriteExchangeDocument);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_CheckAndImportBehindOneLongComment(benchmark::State& state)
+{
+    TimeChangeChecks(state, "survanto-pointcab-comment-", WriteCommentedDocument);
 }
 
 // Finding the first annotation in the bytes alone: the reading of the whole document.
