@@ -50,6 +50,12 @@ Bytes MakePng(std::int32_t width, std::int32_t height, const Bytes& bgra)
 
 Bytes MakeJpeg(std::int32_t width, std::int32_t height, const Bytes& bgra, int quality)
 {
+    return MakeJpegOf(width, height, bgra, JpegPixels::Bgra, quality, false);
+}
+
+Bytes MakeJpegOf(std::int32_t width, std::int32_t height, const Bytes& pixels, JpegPixels layout, int quality, bool progressive)
+{
+    const int components = layout == JpegPixels::Grey ? 1 : layout == JpegPixels::Rgb ? 3 : 4;
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -59,14 +65,15 @@ Bytes MakeJpeg(std::int32_t width, std::int32_t height, const Bytes& bgra, int q
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(width);
     info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 4;
-    info.in_color_space = JCS_EXT_BGRA;
+    info.input_components = components;
+    info.in_color_space = layout == JpegPixels::Grey ? JCS_GRAYSCALE : layout == JpegPixels::Rgb ? JCS_RGB : JCS_EXT_BGRA;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height)
     {
-        auto row = const_cast<JSAMPROW>(bgra.data() + std::size_t(info.next_scanline) * std::size_t(width) * 4);
+        auto row = const_cast<JSAMPROW>(pixels.data() + std::size_t(info.next_scanline) * std::size_t(width) * components);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);

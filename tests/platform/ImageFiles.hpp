@@ -8,6 +8,14 @@ using Bytes = std::vector<std::uint8_t>;
 // Image files made in the tests: pixels are blue, green, red, alpha, top row first.
 Bytes MakePng(std::int32_t width, std::int32_t height, const Bytes& bgra);
 Bytes MakeJpeg(std::int32_t width, std::int32_t height, const Bytes& bgra, int quality);
+// Pixels of one of three layouts, top row first; progressive or baseline.
+enum class JpegPixels
+{
+    Grey,
+    Rgb,
+    Bgra
+};
+Bytes MakeJpegOf(std::int32_t width, std::int32_t height, const Bytes& pixels, JpegPixels layout, int quality, bool progressive);
 // 8-bit RGBA strips through libtiff.
 Bytes MakeTiff(std::int32_t width, std::int32_t height, const Bytes& bgra);
 // Uncompressed 32-bit true colour, rows top-down.

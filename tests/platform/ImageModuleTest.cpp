@@ -6,7 +6,6 @@
 #include <functional>
 #include <thread>
 
-#include <jpeglib.h>
 #include <png.h>
 
 #include "FTM/FileTypeManager.hpp"
@@ -282,31 +281,7 @@ Bytes PaletteWithAlpha(bool translucent)
 Bytes JpegOf(std::int32_t width, std::int32_t height, bool grey, bool progressive)
 {
     const Bytes pixels = Ramp<std::uint8_t>(std::size_t(width) * std::size_t(height) * (grey ? 1 : 3), grey ? 5 : 37);
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = grey ? 1 : 3;
-    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 85, TRUE);
-    if (progressive) jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height)
-    {
-        auto row = const_cast<JSAMPROW>(pixels.data() + std::size_t(info.next_scanline) * std::size_t(width) * (grey ? 1 : 3));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    Bytes jpeg(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return jpeg;
+    return MakeJpegOf(width, height, pixels, grey ? JpegPixels::Grey : JpegPixels::Rgb, 85, progressive);
 }
 
 struct BmpDataCase
