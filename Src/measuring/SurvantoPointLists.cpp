@@ -143,6 +143,17 @@ void ReplaceAll(std::u16string& text, const std::u16string& what, const std::u16
         text.replace(at, what.size(), with);
 }
 
+// An alert of the point-list messages with one text and an OK button.
+void ShowListAlert(std::int16_t type, std::int32_t titleIndex, const std::u16string& text, GSResModule module)
+{
+    DG::AlertRecord alert;
+    alert.type = type;
+    alert.title = RS::GetIndString(AlertStringListId, titleIndex, module);
+    alert.text1 = GS::UniString(text);
+    alert.button1 = RS::GetIndString(AlertStringListId, OkButton, module);
+    DG::Alert(alert);
+}
+
 // How many lines were taken and how many skipped.
 void TellLineCounts(const LineCounts& counts)
 {
@@ -150,12 +161,7 @@ void TellLineCounts(const LineCounts& counts)
     std::u16string text = RS::GetIndString(AlertStringListId, LinesTakenText, module).Units();
     ReplaceAll(text, u"[TAKEN]", GS::UniString(std::to_string(counts.taken)).Units());
     ReplaceAll(text, u"[SKIPPED]", GS::UniString(std::to_string(counts.skipped)).Units());
-    DG::AlertRecord alert;
-    alert.type = AlertWarning;
-    alert.title = RS::GetIndString(AlertStringListId, WarningTitle, module);
-    alert.text1 = GS::UniString(text);
-    alert.button1 = RS::GetIndString(AlertStringListId, OkButton, module);
-    DG::Alert(alert);
+    ShowListAlert(AlertWarning, WarningTitle, text, module);
 }
 
 // A file that cannot be read, a pipe or a folder in a file's place among them, is named in an error alert.
@@ -164,12 +170,7 @@ void TellCannotRead(const IO::Location& file)
     const GSResModule module = CurrentResourceModule();
     std::u16string text = RS::GetIndString(AlertStringListId, CannotReadText, module).Units();
     ReplaceAll(text, u"[FILEPATH]", GS::UniString(file.ToPath()).Units());
-    DG::AlertRecord alert;
-    alert.type = AlertError;
-    alert.title = RS::GetIndString(AlertStringListId, ErrorTitle, module);
-    alert.text1 = GS::UniString(text);
-    alert.button1 = RS::GetIndString(AlertStringListId, OkButton, module);
-    DG::Alert(alert);
+    ShowListAlert(AlertError, ErrorTitle, text, module);
 }
 
 // A marker at the point, its elevation above the record's storey; false when the host refused it.
