@@ -14,6 +14,9 @@
 // process's threads (the *_cpu_ms counters): on a busy machine the wall time of work
 // spread over many threads grows with the CPU it takes. Run one case alone
 // (--benchmark_filter) to see its own peak memory.
+// The first import in a host process matters most to a user: each round also runs
+// the read, the import and the output once more, each as the first of a fresh
+// process (the first_* counters); first_import_peak_MB is that process's peak.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -23,10 +26,12 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -243,6 +248,66 @@ double Median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// One run in a process of its own, started from this program: its wall and CPU time
+// and the process's peak memory.
+struct FreshRun
+{
+    double wall = 0;
+    double cpu = 0;
+    double peakMegabytes = 0;
+    bool done = false;
+};
+
+// "read PATH", "import PATH" or "output SIZE..."; the run's figures on one line.
+int RunFresh(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() < 2) return 2;
+    const std::string& what = arguments[0];
+    Times times;
+    bool done = true;
+    if (what == "read")
+    {
+        Timed(times, [&] { benchmark::DoNotOptimize(ReadEveryField(arguments[1])); });
+    }
+    else if (what == "import")
+    {
+        ImportHost host(BenchFolder() / "host");
+        Timed(times, [&] { done = host.Import(arguments[1]); });
+    }
+    else if (what == "output")
+    {
+        std::vector<std::uintmax_t> sizes;
+        for (std::size_t i = 1; i < arguments.size(); ++i) sizes.push_back(std::stoull(arguments[i]));
+        const fs::path folder = BenchFolder() / "output";
+        fs::create_directories(folder);
+        Timed(times, [&] { done = WriteOutput(folder, sizes); });
+    }
+    else
+    {
+        return 2;
+    }
+    std::printf("%.6f %.6f %.3f\n", times.wall.back(), times.cpu.back(), PeakResidentMegabytes());
+    return done ? 0 : 1;
+}
+
+FreshRun InFreshProcess(const std::string& arguments)
+{
+    FreshRun run;
+    const std::string command = fs::read_symlink("/proc/self/exe").string() + " --fresh " + arguments;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    const int read = std::fscanf(pipe, "%lf %lf %lf", &run.wall, &run.cpu, &run.peakMegabytes);
+    run.done = ::pclose(pipe) == 0 && read == 3;
+    return run;
+}
+
+std::string SizesArgument(const std::vector<std::uintmax_t>& sizes)
+{
+    std::ostringstream text;
+    for (const std::uintmax_t size : sizes) text << ' ' << size;
+    return text.str();
+}
+
 void ImportAgainstRead(benchmark::State& state)
 {
     const auto kind = static_cast<FileKind>(state.range(0));
@@ -252,7 +317,8 @@ void ImportAgainstRead(benchmark::State& state)
     const fs::path outputFolder = BenchFolder() / "output";
     fs::create_directories(outputFolder);
     std::vector<std::uintmax_t> outputSizes;
-    Times floor, read, import, output;
+    Times floor, read, import, output, freshRead, freshImport, freshOutput;
+    std::vector<double> firstImportPeak;
     double checksum = 0;
     for (auto _ : state)
     {
@@ -267,6 +333,16 @@ void ImportAgainstRead(benchmark::State& state)
         Timed(output, [&] { wrote = WriteOutput(outputFolder, outputSizes); });
         if (!sound || !made) state.SkipWithError("the file did not check or no cloud was made");
         if (outputSizes.empty() || !wrote) state.SkipWithError("the point files' sizes were not found or not written again");
+        const FreshRun runs[] = {InFreshProcess("read " + path), InFreshProcess("import " + path),
+                                 InFreshProcess("output" + SizesArgument(outputSizes))};
+        Times* const kept[] = {&freshRead, &freshImport, &freshOutput};
+        for (std::size_t i = 0; i < 3; ++i)
+        {
+            kept[i]->wall.push_back(runs[i].wall);
+            kept[i]->cpu.push_back(runs[i].cpu);
+        }
+        firstImportPeak.push_back(runs[1].peakMegabytes);
+        if (!runs[0].done || !runs[1].done || !runs[2].done) state.SkipWithError("a run in a fresh process failed");
     }
     benchmark::DoNotOptimize(checksum);
     if (import.wall.empty()) return;
@@ -288,6 +364,19 @@ void ImportAgainstRead(benchmark::State& state)
     state.counters["output_cpu_ms"] = outputCpu * 1e3;
     state.counters["import_cpu/(read_cpu+output_cpu)"] = importCpu / (readCpu + outputCpu);
     state.counters["peak_MB"] = PeakResidentMegabytes();
+    const double firstRead = Median(freshRead.wall), firstImport = Median(freshImport.wall);
+    const double firstOutput = Median(freshOutput.wall);
+    state.counters["first_read_ms"] = firstRead * 1e3;
+    state.counters["first_import_ms"] = firstImport * 1e3;
+    state.counters["first_output_ms"] = firstOutput * 1e3;
+    state.counters["first_import/(read+output)"] = firstImport / (firstRead + firstOutput);
+    const double firstReadCpu = Median(freshRead.cpu), firstImportCpu = Median(freshImport.cpu);
+    const double firstOutputCpu = Median(freshOutput.cpu);
+    state.counters["first_read_cpu_ms"] = firstReadCpu * 1e3;
+    state.counters["first_import_cpu_ms"] = firstImportCpu * 1e3;
+    state.counters["first_output_cpu_ms"] = firstOutputCpu * 1e3;
+    state.counters["first_import_cpu/(read_cpu+output_cpu)"] = firstImportCpu / (firstReadCpu + firstOutputCpu);
+    state.counters["first_import_peak_MB"] = Median(firstImportPeak);
 }
 
 BENCHMARK(ImportAgainstRead)
@@ -302,4 +391,12 @@ BENCHMARK(ImportAgainstRead)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::string(argv[1]) == "--fresh") return RunFresh(std::vector<std::string>(argv + 2, argv + argc));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
