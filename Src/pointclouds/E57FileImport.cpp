@@ -1,9 +1,11 @@
 #include "pointclouds/E57FileImport.hpp"
 
 #include <cstdio>
+#include <utility>
 
 #include "API/AddOnInterface.hpp"
 #include "RS/ResourceModule.hpp"
+#include "e57/E57Exception.hpp"
 #include "e57/VectorNode.hpp"
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
@@ -36,9 +38,7 @@ bool AsksToImportScansWithoutPose()
 
 }  // namespace
 
-E57FileImport::E57FileImport(Survanto& survanto, const E57ImportOptions& options, bool& cancelled, bool& failed)
-    : survanto_(survanto), options_(options), cancelled_(cancelled), failed_(failed)
-{}
+E57FileImport::E57FileImport(Survanto& survanto, const E57ImportOptions& options) : survanto_(survanto), options_(options) {}
 
 void E57FileImport::SetValue(std::int32_t value)
 {
@@ -66,7 +66,7 @@ std::uint64_t E57FileImport::MeasureScan(const E57Scan& scan, std::int32_t pass,
         if (records / 3 < collected && value_ == StepsPerPass * pass + 1) SetValue(value_ + 1);
         if (2 * records / 3 < collected && value_ == StepsPerPass * pass + 2) SetValue(value_ + 1);
         if (!CancelledAt(value_)) return true;
-        cancelled_ = true;
+        outcome_.cancelled = true;
         return false;
     });
 }
@@ -95,7 +95,7 @@ GS::UniString E57FileImport::PartName(const IO::Location& file, std::int32_t pas
 
 // Writes the part, places its object and, for a scan with its scanner, the camera.
 void E57FileImport::MakePart(const GS::UniString& name, E57CloudSource& source, const CloudExtent& extent,
-                             const E57Scan* positioned, std::vector<API_Guid>& made)
+                             const E57Scan* positioned)
 {
     const API_Coord3D scanner =
         positioned != nullptr ? positioned->ScannerPosition() : API_Coord3D {extent.box.xMin, extent.box.yMin, extent.box.zMin};
@@ -105,21 +105,36 @@ void E57FileImport::MakePart(const GS::UniString& name, E57CloudSource& source, 
     API_Guid object {};
     if (libIndex <= 0 || PlacePointCloudObject(libIndex, extent.box, options_.storeyIndex, object) != NoError)
     {
-        failed_ = true;
+        outcome_.failed = true;
     }
     else
     {
-        made.push_back(object);
+        outcome_.made.push_back(object);
         if (positioned != nullptr)
         {
             const API_Guid camera = CreateScannerCamera(object);
-            if (camera != APINULLGuid) made.push_back(camera);
+            if (camera != APINULLGuid) outcome_.made.push_back(camera);
         }
     }
     SetValue(value_ + 1);
 }
 
-void E57FileImport::Run(const IO::Location& file, std::vector<API_Guid>& made)
+E57FileImport::Outcome E57FileImport::Run(const IO::Location& file)
+{
+    outcome_ = Outcome();
+    value_ = 0;
+    try
+    {
+        ReadScans(file);
+    }
+    catch (const e57::E57Exception&)
+    {
+        outcome_.failed = true;
+    }
+    return std::move(outcome_);
+}
+
+void E57FileImport::ReadScans(const IO::Location& file)
 {
     e57::ImageFile image(file.ToPath(), "r", e57::ImageFile::kChecksumAll);
     const e57::StructureNode root = image.root();
@@ -147,18 +162,18 @@ void E57FileImport::Run(const IO::Location& file, std::vector<API_Guid>& made)
     CloudExtent mergedExtent;
     for (std::int32_t m = 0; m < passes; ++m)
     {
-        if (cancelled_ || CancelledAt(StepsPerPass * m + 1))
+        if (outcome_.cancelled || CancelledAt(StepsPerPass * m + 1))
         {
-            cancelled_ = true;
+            outcome_.cancelled = true;
             break;
         }
         if (m == n)
         {
             SetValue(value_ + 1);
             if (mergedExtent.points == 0)
-                failed_ = true;
+                outcome_.failed = true;
             else
-                MakePart(PartName(file, n, outputs), merged, mergedExtent, nullptr, made);
+                MakePart(PartName(file, n, outputs), merged, mergedExtent, nullptr);
             continue;
         }
         const E57Scan& scan = scans[static_cast<std::size_t>(m)];
@@ -174,12 +189,12 @@ void E57FileImport::Run(const IO::Location& file, std::vector<API_Guid>& made)
         SetValue(value_ + (scan.HasCartesian() ? 1 : 3));
         if (extent.points == 0)
         {
-            failed_ = true;
+            outcome_.failed = true;
             continue;
         }
         E57CloudSource source(Thinning(&scan));
         source.AddScan(scan, records);
-        MakePart(PartName(file, m, outputs), source, extent, &scan, made);
+        MakePart(PartName(file, m, outputs), source, extent, &scan);
     }
     image.close();
 }

@@ -29,16 +29,23 @@ struct E57ImportOptions
 
 // The import of one E57 file: each scan with a pose becomes a part with its point
 // files, a placed object and a camera at the scanner; the scans without a pose
-// become one merged part when the user wants them. The cancel and failure flags
-// belong to the whole command.
+// become one merged part when the user wants them.
 class E57FileImport
 {
 public:
-    E57FileImport(Survanto& survanto, const E57ImportOptions& options, bool& cancelled, bool& failed);
+    // What the import of a file came to.
+    struct Outcome
+    {
+        // The objects and cameras made, also those made before a cancel or a failure.
+        std::vector<API_Guid> made;
+        bool cancelled = false;
+        // A scan gave no part, or the reader failed and ended the file.
+        bool failed = false;
+    };
 
-    // Reads the file's scans; the GUIDs of the objects and cameras made go into `made`.
-    // The reader's errors end the file and reach the caller.
-    void Run(const IO::Location& file, std::vector<API_Guid>& made);
+    E57FileImport(Survanto& survanto, const E57ImportOptions& options);
+
+    Outcome Run(const IO::Location& file);
 
 private:
     // What the first reading of a cloud gave: its box and its number of points.
@@ -54,12 +61,12 @@ private:
     std::uint64_t MeasureScan(const E57Scan& scan, std::int32_t pass, CloudExtent& extent);
     PointThinning Thinning(const E57Scan* positioned) const;
     GS::UniString PartName(const IO::Location& file, std::int32_t passIndex, std::int32_t outputs) const;
-    void MakePart(const GS::UniString& name, E57CloudSource& source, const CloudExtent& extent, const E57Scan* positioned,
-                  std::vector<API_Guid>& made);
+    void MakePart(const GS::UniString& name, E57CloudSource& source, const CloudExtent& extent, const E57Scan* positioned);
+    // The passes over the file's scans; the reader's errors end them.
+    void ReadScans(const IO::Location& file);
 
     Survanto& survanto_;
     const E57ImportOptions& options_;
-    bool& cancelled_;
-    bool& failed_;
+    Outcome outcome_;
     std::int32_t value_ = 0;
 };

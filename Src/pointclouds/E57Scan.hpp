@@ -1,20 +1,18 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 #include "API/Types.hpp"
 #include "Geometry/Transformation.hpp"
 #include "e57/CompressedVectorNode.hpp"
 #include "e57/ImageFile.hpp"
-#include "e57/PacketIndex.hpp"
 #include "e57/StructureNode.hpp"
 #include "pointclouds/PointCloudBox.hpp"
 #include "pointclouds/PointFileSet.hpp"
 #include "pointclouds/PointThinning.hpp"
 
-// One scan of an opened E57 file: its pose and its points, read in batches on threads
-// side by side and taken in blocks of 40 records. A pose without "rotation" does not
+// One scan of an opened E57 file: its pose and its points, read in order by one
+// reader and taken in blocks of 40 records. A pose without "rotation" does not
 // turn, one without "translation" does not move; a pose with a value that is no
 // number counts as none. Points marked invalid and points that are no numbers are
 // left out.
@@ -41,16 +39,11 @@ public:
     // still 0) sets the box. points counts the points taken; returns the records read.
     std::uint64_t TakeBox(PointCloudBox& box, std::uint64_t& points, const BeforeBlock& beforeBlock) const;
     // Writes the points of the first recordLimit records with their colours into the
-    // open point files, each on its level: block by block, each block in parts side
-    // by side, while other threads read the next blocks. A read that fails stops
-    // the reading threads before the exception goes on.
+    // open point files, each on its level, batch by batch.
     void WritePoints(std::uint64_t recordLimit, PointThinning& thinning, PointFileSet& files) const;
 
 private:
     void ReadPose();
-    // The scan's packet index, taken at its first use and kept for the next reading;
-    // copies of the scan share it.
-    std::shared_ptr<const e57::PacketIndex> PacketIndex(const e57::CompressedVectorNode& cloud) const;
 
     const e57::ImageFile* file_;
     e57::StructureNode scan_;
@@ -58,5 +51,4 @@ private:
     bool hasCartesian_ = false;
     TRANMAT pose_;
     API_Coord3D scanner_ {};
-    mutable std::shared_ptr<const e57::PacketIndex> index_;
 };

@@ -1,6 +1,5 @@
 #include "pointclouds/PartPool.hpp"
 
-#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -54,12 +53,6 @@ void PartPool::Stop()
     }
     started_.notify_all();
     for (std::thread& helper : helpers_) helper.join();
-}
-
-std::size_t PartPool::HelpersBeside(std::size_t busy, std::size_t most)
-{
-    const std::size_t threads = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(threads > busy ? threads - busy : 0, 1, std::max<std::size_t>(most, 1));
 }
 
 void PartPool::Run(const Work& work)

@@ -25,10 +25,6 @@ public:
     PartPool(const PartPool&) = delete;
     PartPool& operator=(const PartPool&) = delete;
 
-    // Helpers for work beside that of `busy` other threads: the processor's threads
-    // less those, at least one and at most `most`.
-    static std::size_t HelpersBeside(std::size_t busy, std::size_t most);
-
     std::size_t Parts() const { return helpers_.size() + 1; }
     // Runs work(part) for every part from 0 to Parts() - 1. The first exception of a
     // part comes here, once every part has ended.

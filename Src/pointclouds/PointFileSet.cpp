@@ -1,6 +1,7 @@
 #include "pointclouds/PointFileSet.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>

@@ -1,6 +1,5 @@
 #pragma once
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -68,12 +67,6 @@ public:
             std::memcpy(at, record, PointSize);
             at += PointSize;
         }
-        // Moves past the room of as many points a level, as Put would.
-        void Skip(const std::array<std::uint64_t, MaxLevels>& counts)
-        {
-            for (std::uint32_t level = 0; level < MaxLevels; ++level)
-                at_[level < levels_ ? level : 0] += counts[level] * PointSize;
-        }
 
     private:
         friend class PointFileSet;
@@ -97,7 +90,7 @@ public:
 
 private:
     // Points are collected up to this many bytes a level before they are written:
-    // room for the largest blocks the import puts at once (20,480 points).
+    // room for four of the import's batches (5,120 points each).
     static constexpr std::size_t CollectedBytes = 320 * 1024;
     // Collected blocks go to each level's file on a thread of the level's own, at
     // most this many a level on their way at a time.

@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstdint>
 
 #include "API/Types.hpp"
@@ -18,15 +17,6 @@ public:
     static PointThinning ByIndex();
 
     static constexpr std::uint32_t MaxLevels = 3;
-
-    // The points of a run, counted by the counter each moves on. With it the thinning
-    // can tell how many of the run's points go to each level and skip the run, so
-    // that runs can be taken apart from each other.
-    struct Tally
-    {
-        std::uint64_t points = 0;
-        std::uint64_t within[3] {};
-    };
 
     std::uint32_t LevelCount() const { return levelCount_; }
     // Starts the cloud again from its first point.
@@ -48,18 +38,6 @@ public:
             default: return 0;
         }
     }
-    // Inline, as NextLevel.
-    void Count(const API_Coord3D& point, Tally& tally) const
-    {
-        ++tally.points;
-        if (levelCount_ != 2) return;
-        const int band = Band(point);
-        if (band > 0) ++tally.within[band - 1];
-    }
-    // How many of the tallied points, taken from here on, go to each level.
-    std::array<std::uint64_t, MaxLevels> LevelCounts(const Tally& tally) const;
-    // Moves on as if NextLevel had been given the tallied points.
-    void Skip(const Tally& tally);
 
 private:
     explicit PointThinning(std::uint32_t levelCount) : levelCount_(levelCount) {}

@@ -9,7 +9,6 @@
 #include "FTM/FileTypeManager.hpp"
 #include "IO/Folder.hpp"
 #include "RS/ResourceModule.hpp"
-#include "e57/E57Exception.hpp"
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/OwnChangeScope.hpp"
@@ -115,22 +114,15 @@ private:
 GSErrCode ImportE57Scans(Survanto& survanto, const DG::FileDialog& dialog, const E57OpenFilePanel& panel)
 {
     const OwnChangeScope own("ImportE57Scans");
-    bool cancelled = false, failed = false;
+    bool failed = false;
     const E57ImportOptions options = OptionsOf(panel, dialog.GetSelectionCount());
-    for (std::size_t i = 0; i < dialog.GetSelectionCount() && !cancelled; ++i)
+    for (std::size_t i = 0; i < dialog.GetSelectionCount(); ++i)
     {
         LoadTargetFolder(panel.targetFolder);
-        std::vector<API_Guid> made;
-        try
-        {
-            E57FileImport(survanto, options, cancelled, failed).Run(dialog.GetSelectedFile(i), made);
-        }
-        catch (const e57::E57Exception&)
-        {
-            failed = true;
-        }
-        if (cancelled) break;
-        if (panel.lockElements && !made.empty()) LockElements(made);
+        const E57FileImport::Outcome outcome = E57FileImport(survanto, options).Run(dialog.GetSelectedFile(i));
+        failed = failed || outcome.failed;
+        if (outcome.cancelled) break;
+        if (panel.lockElements && !outcome.made.empty()) LockElements(outcome.made);
     }
     if (failed)
         ShowAlert(AlertError, AlertStringListId, ErrorTitle, NoPointCloudText, NoAlertText, OkButton, NoAlertText, NoAlertText,
