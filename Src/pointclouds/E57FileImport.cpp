@@ -61,14 +61,15 @@ std::uint64_t E57FileImport::MeasureScan(const E57Scan& scan, std::int32_t pass,
     const std::uint64_t records = scan.RecordCount();
     const std::uint64_t pointsBefore = extent.points;
     // Only the box is taken: the points' colours are read when the point files are written.
-    return scan.TakeBox(extent.box, extent.points, [&](std::uint64_t pointsSoFar) {
+    const auto beforeBlock = [&](std::uint64_t pointsSoFar) {
         const std::uint64_t collected = pointsBefore + pointsSoFar;
         if (records / 3 < collected && value_ == StepsPerPass * pass + 1) SetValue(value_ + 1);
         if (2 * records / 3 < collected && value_ == StepsPerPass * pass + 2) SetValue(value_ + 1);
         if (!CancelledAt(value_)) return true;
         outcome_.cancelled = true;
         return false;
-    });
+    };
+    return scan.TakeBox(extent.box, extent.points, beforeBlock, batch_);
 }
 
 PointThinning E57FileImport::Thinning(const E57Scan* positioned) const
@@ -158,7 +159,7 @@ void E57FileImport::ReadScans(const IO::Location& file)
     HostInterfaceRequest(FourCC("SPRP"), &phase, &maximum);
     value_ = 0;
 
-    E57CloudSource merged(Thinning(nullptr));
+    E57CloudSource merged(Thinning(nullptr), batch_);
     CloudExtent mergedExtent;
     for (std::int32_t m = 0; m < passes; ++m)
     {
@@ -192,7 +193,7 @@ void E57FileImport::ReadScans(const IO::Location& file)
             outcome_.failed = true;
             continue;
         }
-        E57CloudSource source(Thinning(&scan));
+        E57CloudSource source(Thinning(&scan), batch_);
         source.AddScan(scan, records);
         MakePart(PartName(file, m, outputs), source, extent, &scan);
     }

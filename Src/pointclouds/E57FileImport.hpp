@@ -10,6 +10,7 @@
 #include "pointclouds/E57Scan.hpp"
 #include "pointclouds/PointCloudBox.hpp"
 #include "pointclouds/PointThinning.hpp"
+#include "pointclouds/RecordBatch.hpp"
 
 class Survanto;
 
@@ -67,6 +68,8 @@ private:
 
     Survanto& survanto_;
     const E57ImportOptions& options_;
+    // Every reading of the file's scans goes through it.
+    RecordBatch batch_;
     Outcome outcome_;
     std::int32_t value_ = 0;
 };

@@ -9,7 +9,6 @@
 #include "e57/IntegerNode.hpp"
 #include "e57/ScaledIntegerNode.hpp"
 #include "framework/FiniteCoord.hpp"
-#include "framework/LargeBlock.hpp"
 #include "pointclouds/PoseMatrix.hpp"
 #include "pointclouds/PoseQuaternion.hpp"
 #include "pointclouds/ScanBounds.hpp"
@@ -17,11 +16,6 @@
 
 namespace
 {
-
-// The scan is read in order by one reader, in batches of 128 blocks of 40 records,
-// on the import's thread: a batch takes 40 KB a field, so that its records are
-// still in the cache when they are taken.
-constexpr std::size_t BatchRecords = 128 * E57Scan::BlockSize;
 
 double NumberOf(const e57::Node& node)
 {
@@ -32,58 +26,50 @@ double NumberOf(const e57::Node& node)
 
 double Child(const e57::StructureNode& structure, const char* name) { return NumberOf(structure.get(name)); }
 
-// The fields of a batch, one binding for all its reads: coordinates, and colours,
-// intensity and invalid state where the scan has them and they are asked for. All
-// of them lie in one block of fresh memory: a field that is not read holds zeros.
-struct FieldBlock
+// The fields that one reading binds in the batch: coordinates, and colours,
+// intensity and invalid state where the scan has them and they are asked for.
+struct Binding
 {
-    static constexpr std::size_t Fields = 8;
-
-    FieldBlock()
-        : memory(Fields * BatchRecords * sizeof(double)), x(Field(0)), y(Field(1)), z(Field(2)), red(Field(3)), green(Field(4)),
-          blue(Field(5)), intensity(Field(6)),
-          invalid(reinterpret_cast<std::int64_t*>(memory.Data() + 7 * BatchRecords * sizeof(double)))
-    {}
-
-    LargeBlock memory;
-    double *x, *y, *z, *red, *green, *blue, *intensity;
-    std::int64_t* invalid;
+    const e57::ImageFile& file;
+    const RecordBatch& batch;
     std::vector<e57::SourceDestBuffer> buffers;
     bool invalidBound = false;
 
-    void Bind(const e57::ImageFile& file, const char* field, double* data)
+    void Bind(const char* field, double* data)
     {
-        buffers.emplace_back(file, field, data, BatchRecords, true, true, sizeof(double));
+        buffers.emplace_back(file, field, data, RecordBatch::Records, true, true, sizeof(double));
     }
 
-    void BindInvalidState(const e57::ImageFile& file)
+    void BindCoordinates()
     {
-        buffers.emplace_back(file, "cartesianInvalidState", invalid, BatchRecords, true, true, sizeof(std::int64_t));
+        Bind("cartesianX", batch.X());
+        Bind("cartesianY", batch.Y());
+        Bind("cartesianZ", batch.Z());
+    }
+
+    void BindInvalidState()
+    {
+        buffers.emplace_back(file, "cartesianInvalidState", batch.Invalid(), RecordBatch::Records, true, true,
+                             sizeof(std::int64_t));
         invalidBound = true;
     }
 
-    const std::int64_t* Invalid() const { return invalidBound ? invalid : nullptr; }
-
-private:
-    double* Field(std::size_t index) const
-    {
-        return reinterpret_cast<double*>(memory.Data() + index * BatchRecords * sizeof(double));
-    }
+    const std::int64_t* Invalid() const { return invalidBound ? batch.Invalid() : nullptr; }
 };
 
 // The scan's records up to the limit, batch after batch, from the start.
 class Reading
 {
 public:
-    Reading(const e57::CompressedVectorNode& cloud, const FieldBlock& fields, std::uint64_t recordLimit)
-        : reader_(cloud.reader(fields.buffers)), left_(std::min(recordLimit, reader_.recordCount()))
+    Reading(const e57::CompressedVectorNode& cloud, const Binding& binding, std::uint64_t recordLimit)
+        : reader_(cloud.reader(binding.buffers)), left_(std::min(recordLimit, reader_.recordCount()))
     {}
 
     // The records of the next batch: 0 after the last.
     std::size_t Next()
     {
         if (left_ == 0) return 0;
-        const std::size_t read = reader_.read(0, static_cast<std::size_t>(std::min<std::uint64_t>(BatchRecords, left_)));
+        const std::size_t read = reader_.read(0, static_cast<std::size_t>(std::min<std::uint64_t>(RecordBatch::Records, left_)));
         left_ = read == 0 ? 0 : left_ - read;
         return read;
     }
@@ -93,28 +79,39 @@ private:
     std::uint64_t left_;
 };
 
-// Puts the batch's points into the files, every step of a point in one loop: its
-// place, its colour, its level, its bytes. Everything the loop reads is in locals
-// that nothing else can reach, so that the stores of the bytes cannot change them.
-void PutBatch(const FieldBlock& fields, std::size_t records, const ScanColours& scanColours, const PoseMatrix& scanPose,
-              PointThinning& thinning, PointFileSet& files)
+// Each valid point of the batch, its place and colour already taken, on its level.
+// Everything the loop reads is in locals that nothing else can reach, so that the
+// stores of the bytes cannot change them.
+void PutPoints(const Binding& fields, std::size_t records, PointThinning& thinning, PointFileSet& files)
 {
     PointFileSet::Appender appender = files.Reserve(records);
     PointThinning levels = thinning;
-    const PoseMatrix pose = scanPose;
-    const ScanColours colours = scanColours;
-    const double *xs = fields.x, *ys = fields.y, *zs = fields.z;
-    const double *red = fields.red, *green = fields.green, *blue = fields.blue, *intensity = fields.intensity;
+    const RecordBatch& batch = fields.batch;
+    const double *xs = batch.X(), *ys = batch.Y(), *zs = batch.Z();
+    const double *red = batch.Red(), *green = batch.Green(), *blue = batch.Blue();
     const std::int64_t* invalid = fields.Invalid();
     for (std::size_t i = 0; i < records; ++i)
     {
-        const API_Coord3D point = pose.Transformed(xs[i], ys[i], zs[i]);
+        const API_Coord3D point {xs[i], ys[i], zs[i]};
         if (!GivesPoint(invalid, i, point)) continue;
-        const API_RGBColor colour = colours.Of(red, green, blue, intensity, i);
-        appender.Put(levels.NextLevel(point), point, colour.f_red, colour.f_green, colour.f_blue);
+        appender.Put(levels.NextLevel(point), point, red[i], green[i], blue[i]);
     }
     thinning = levels;
     files.Commit(appender);
+}
+
+// Puts the batch's points into the files: first every record's place and colour,
+// where they lie, in loops that take several records at a time; then each point's
+// level and bytes.
+void PutBatch(const Binding& fields, std::size_t records, const ScanColours& colours, const PoseMatrix& pose,
+              PointThinning& thinning, PointFileSet& files)
+{
+    const RecordBatch& batch = fields.batch;
+    double *xs = batch.X(), *ys = batch.Y(), *zs = batch.Z();
+    double *red = batch.Red(), *green = batch.Green(), *blue = batch.Blue();
+    pose.TransformInPlace(xs, ys, zs, records);
+    colours.ToComponents(red, green, blue, batch.Intensity(), records);
+    PutPoints(fields, records, thinning, files);
 }
 
 }  // namespace
@@ -161,15 +158,14 @@ std::uint64_t E57Scan::RecordCount() const
     return static_cast<std::uint64_t>(e57::CompressedVectorNode(scan_.get("points")).childCount());
 }
 
-std::uint64_t E57Scan::TakeBox(PointCloudBox& box, std::uint64_t& points, const BeforeBlock& beforeBlock) const
+std::uint64_t E57Scan::TakeBox(PointCloudBox& box, std::uint64_t& points, const BeforeBlock& beforeBlock,
+                               const RecordBatch& batch) const
 {
     if (!hasCartesian_) return 0;
     const e57::CompressedVectorNode cloud(scan_.get("points"));
-    FieldBlock fields;
-    fields.Bind(*file_, "cartesianX", fields.x);
-    fields.Bind(*file_, "cartesianY", fields.y);
-    fields.Bind(*file_, "cartesianZ", fields.z);
-    if (cloud.prototype().isDefined("cartesianInvalidState")) fields.BindInvalidState(*file_);
+    Binding fields {*file_, batch, {}};
+    fields.BindCoordinates();
+    if (cloud.prototype().isDefined("cartesianInvalidState")) fields.BindInvalidState();
     Reading reading(cloud, fields, UINT64_MAX);
     const PoseMatrix pose(pose_);
     // Before the first point of all the box is empty: every point widens it.
@@ -188,7 +184,7 @@ std::uint64_t E57Scan::TakeBox(PointCloudBox& box, std::uint64_t& points, const 
             if (inBatch == 0) break;
         }
         const std::size_t got = std::min(BlockSize, inBatch - next);
-        pointsSoFar += bounds.Widen(fields.x, fields.y, fields.z, fields.Invalid(), next, next + got, pose);
+        pointsSoFar += bounds.Widen(batch.X(), batch.Y(), batch.Z(), fields.Invalid(), next, next + got, pose);
         records += got;
         next += got;
         if (got < BlockSize) break;
@@ -198,22 +194,20 @@ std::uint64_t E57Scan::TakeBox(PointCloudBox& box, std::uint64_t& points, const 
     return records;
 }
 
-void E57Scan::WritePoints(std::uint64_t recordLimit, PointThinning& thinning, PointFileSet& files) const
+void E57Scan::WritePoints(std::uint64_t recordLimit, PointThinning& thinning, PointFileSet& files, const RecordBatch& batch) const
 {
     if (!hasCartesian_) return;
     const e57::CompressedVectorNode cloud(scan_.get("points"));
     const e57::StructureNode prototype = cloud.prototype();
     const ScanColours colours(scan_, prototype);
-    FieldBlock fields;
-    fields.Bind(*file_, "cartesianX", fields.x);
-    fields.Bind(*file_, "cartesianY", fields.y);
-    fields.Bind(*file_, "cartesianZ", fields.z);
+    Binding fields {*file_, batch, {}};
+    fields.BindCoordinates();
     const char* const names[] = {"colorRed", "colorGreen", "colorBlue"};
-    double* const data[] = {fields.red, fields.green, fields.blue};
+    double* const data[] = {batch.Red(), batch.Green(), batch.Blue()};
     for (int channel = 0; channel < 3; ++channel)
-        if (colours.HasChannel(channel)) fields.Bind(*file_, names[channel], data[channel]);
-    if (colours.HasIntensity()) fields.Bind(*file_, "intensity", fields.intensity);
-    if (prototype.isDefined("cartesianInvalidState")) fields.BindInvalidState(*file_);
+        if (colours.HasChannel(channel)) fields.Bind(names[channel], data[channel]);
+    if (colours.HasIntensity()) fields.Bind("intensity", batch.Intensity());
+    if (prototype.isDefined("cartesianInvalidState")) fields.BindInvalidState();
     const PoseMatrix pose(pose_);
     Reading reading(cloud, fields, recordLimit);
     for (std::size_t records = reading.Next(); records > 0; records = reading.Next())

@@ -10,6 +10,7 @@
 #include "pointclouds/PointCloudBox.hpp"
 #include "pointclouds/PointFileSet.hpp"
 #include "pointclouds/PointThinning.hpp"
+#include "pointclouds/RecordBatch.hpp"
 
 // One scan of an opened E57 file: its pose and its points, read in order by one
 // reader and taken in blocks of 40 records. A pose without "rotation" does not
@@ -20,6 +21,7 @@ class E57Scan
 {
 public:
     static constexpr std::size_t BlockSize = 40;
+    static_assert(RecordBatch::Records % BlockSize == 0, "a batch holds whole blocks");
 
     // Told the number of points read so far before each block; false stops the reading.
     using BeforeBlock = std::function<bool(std::uint64_t pointsSoFar)>;
@@ -34,13 +36,15 @@ public:
     bool HasCartesian() const { return hasCartesian_; }
     std::uint64_t RecordCount() const;
 
-    // Reads the scan's coordinates from the start, while beforeBlock agrees, and widens
-    // the box by its points in project coordinates: the first point of all (points
-    // still 0) sets the box. points counts the points taken; returns the records read.
-    std::uint64_t TakeBox(PointCloudBox& box, std::uint64_t& points, const BeforeBlock& beforeBlock) const;
+    // Reads the scan's coordinates from the start into the batch, while beforeBlock
+    // agrees, and widens the box by its points in project coordinates: the first point
+    // of all (points still 0) sets the box. points counts the points taken; returns
+    // the records read.
+    std::uint64_t TakeBox(PointCloudBox& box, std::uint64_t& points, const BeforeBlock& beforeBlock,
+                          const RecordBatch& batch) const;
     // Writes the points of the first recordLimit records with their colours into the
-    // open point files, each on its level, batch by batch.
-    void WritePoints(std::uint64_t recordLimit, PointThinning& thinning, PointFileSet& files) const;
+    // open point files, each on its level, read batch by batch into the batch.
+    void WritePoints(std::uint64_t recordLimit, PointThinning& thinning, PointFileSet& files, const RecordBatch& batch) const;
 
 private:
     void ReadPose();

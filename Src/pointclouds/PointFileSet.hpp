@@ -90,11 +90,12 @@ public:
 
 private:
     // Points are collected up to this many bytes a level before they are written:
-    // room for four of the import's batches (5,120 points each).
-    static constexpr std::size_t CollectedBytes = 320 * 1024;
+    // room for two of the import's batches (5,120 points each).
+    static constexpr std::size_t CollectedBytes = 160 * 1024;
     // Collected blocks go to each level's file on a thread of the level's own, at
-    // most this many a level on their way at a time.
-    static constexpr std::size_t BlocksUnderway = 4;
+    // most this many a level on their way at a time. With three levels every block
+    // lies in one large page.
+    static constexpr std::size_t BlocksUnderway = 2;
 
     // Points collected for a level's file: in the set's memory, or in memory of its
     // own where more points were put at once than a block holds.

@@ -1,5 +1,6 @@
 #include "pointclouds/ScanColours.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -98,4 +99,32 @@ ScanColours::ScanColours(const e57::StructureNode& scan, const e57::StructureNod
     intensity_.defined = true;
     intensity_.low = range->first;
     intensity_.factor = 255.0 / (range->second - range->first);
+}
+
+void ScanColours::Scale::Apply(const double* values, double* components, std::size_t count) const
+{
+    if (!defined)
+    {
+        std::fill(components, components + count, 0.0);
+        return;
+    }
+    const double from = low, by = factor;
+    for (std::size_t i = 0; i < count; ++i) components[i] = std::min(std::max(0.0, (values[i] - from) * by), 255.0);
+}
+
+void ScanColours::ToComponents(double* red, double* green, double* blue, const double* intensity, std::size_t count) const
+{
+    if (hasColour_)
+    {
+        channels_[0].Apply(red, red, count);
+        channels_[1].Apply(green, green, count);
+        channels_[2].Apply(blue, blue, count);
+        return;
+    }
+    if (hasIntensity_)
+        intensity_.Apply(intensity, red, count);
+    else
+        std::fill(red, red + count, MidGrey);
+    std::copy(red, red + count, green);
+    std::copy(red, red + count, blue);
 }

@@ -1,8 +1,6 @@
 #pragma once
-#include <algorithm>
 #include <cstddef>
 
-#include "API/Attributes.hpp"
 #include "e57/StructureNode.hpp"
 
 // How one scan's records give their points' colours, each component from 0 to 255.
@@ -19,14 +17,10 @@ public:
     // Whether the field of that colour channel (0 red, 1 green, 2 blue) is defined.
     bool HasChannel(int channel) const { return channels_[channel].defined; }
 
-    // The components of record i: the arrays hold the values as read (scaled, as
-    // doubles); the value of a field that is not read is not used.
-    API_RGBColor Of(const double* red, const double* green, const double* blue, const double* intensity, std::size_t i) const
-    {
-        if (hasColour_) return {channels_[0].Of(red[i]), channels_[1].Of(green[i]), channels_[2].Of(blue[i])};
-        const double grey = hasIntensity_ ? intensity_.Of(intensity[i]) : MidGrey;
-        return {grey, grey, grey};
-    }
+    // Turns the values as read of the first count records (scaled, as doubles) into
+    // their components where they lie; without colours the grey goes into all three.
+    // The value of a field that is not read is not used.
+    void ToComponents(double* red, double* green, double* blue, const double* intensity, std::size_t count) const;
 
 private:
     static constexpr double MidGrey = 128.0;
@@ -38,8 +32,9 @@ private:
         double low = 0.0;
         double factor = 1.0;
 
-        // A max and a min, no branch on the value; a NaN gives 0.
-        double Of(double value) const { return defined ? std::min(std::max(0.0, (value - low) * factor), 255.0) : 0.0; }
+        // The components of count values, which may lie where the values do. A max
+        // and a min, no branch on the value; a NaN gives 0.
+        void Apply(const double* values, double* components, std::size_t count) const;
     };
 
     Scale channels_[3];

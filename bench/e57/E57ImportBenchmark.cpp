@@ -29,6 +29,7 @@
 #include "pointclouds/E57Scan.hpp"
 #include "pointclouds/PointFileSet.hpp"
 #include "pointclouds/PointThinning.hpp"
+#include "pointclouds/RecordBatch.hpp"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +92,7 @@ struct OpenScan
     {}
     e57::ImageFile file;
     E57Scan scan;
+    RecordBatch batch;
 };
 
 void BoxReading(benchmark::State& state)
@@ -103,7 +105,7 @@ void BoxReading(benchmark::State& state)
         OpenScan open(path);
         PointCloudBox box;
         std::uint64_t taken = 0;
-        open.scan.TakeBox(box, taken, Always);
+        open.scan.TakeBox(box, taken, Always, open.batch);
         benchmark::DoNotOptimize(box);
     }
     Report(state, points * state.iterations(), peakBefore);
@@ -165,8 +167,8 @@ void TwoReadings(benchmark::State& state)
         OpenScan open(path);
         PointCloudBox box;
         std::uint64_t taken = 0;
-        const std::uint64_t records = open.scan.TakeBox(box, taken, Always);
-        E57CloudSource source(DistanceThinning(open.scan));
+        const std::uint64_t records = open.scan.TakeBox(box, taken, Always, open.batch);
+        E57CloudSource source(DistanceThinning(open.scan), open.batch);
         source.AddScan(open.scan, records);
         PointFileSet files(IO::Location(target.string()), GS::UniString("Scan"), source.LevelCount());
         files.Open(box);
