@@ -7,6 +7,7 @@
 //            aside, synced and put over the last round's as the import writes them. The
 //            import reads the scan and writes these, so it cannot take less than
 //            read + output.
+// The floor and the read alone come once more, in more rounds.
 // Two files at 1 M and 10 M points: "colour" (double coordinates, 8-bit colours) and
 // "scaled" (20-bit scaled-integer coordinates, 8-bit colours), both with a pose and
 // thinning by distance. Each round runs the four once, in turn; the counters are the
@@ -378,6 +379,45 @@ void ImportAgainstRead(benchmark::State& state)
     state.counters["first_import_cpu/(read_cpu+output_cpu)"] = firstImportCpu / (firstReadCpu + firstOutputCpu);
     state.counters["first_import_peak_MB"] = Median(firstImportPeak);
 }
+
+// The read against the floor alone, in more rounds than the import allows, floor and
+// read in turn: the two figures the reader's speed is judged by.
+void ReadAgainstFloor(benchmark::State& state)
+{
+    const auto kind = static_cast<FileKind>(state.range(0));
+    const auto points = static_cast<std::uint64_t>(state.range(1));
+    const std::string& path = GeneratedScan(kind, points);
+    Times floor, read;
+    double checksum = 0;
+    for (auto _ : state)
+    {
+        bool sound = true;
+        Timed(floor, [&] { sound = CopyAndCheck(path); });
+        Timed(read, [&] { checksum += ReadEveryField(path); });
+        state.SetIterationTime(read.wall.back());
+        if (!sound) state.SkipWithError("the file did not check");
+    }
+    benchmark::DoNotOptimize(checksum);
+    if (read.wall.empty()) return;
+    const double floorTime = Median(floor.wall), readTime = Median(read.wall);
+    const double floorCpu = Median(floor.cpu), readCpu = Median(read.cpu);
+    state.counters["floor_ms"] = floorTime * 1e3;
+    state.counters["read_ms"] = readTime * 1e3;
+    state.counters["read/floor"] = readTime / floorTime;
+    state.counters["floor_cpu_ms"] = floorCpu * 1e3;
+    state.counters["read_cpu_ms"] = readCpu * 1e3;
+    state.counters["read_cpu/floor_cpu"] = readCpu / floorCpu;
+}
+
+BENCHMARK(ReadAgainstFloor)
+    ->ArgNames({"scaled", "points"})
+    ->Args({0, 1'000'000})
+    ->Args({1, 1'000'000})
+    ->Args({0, 10'000'000})
+    ->Args({1, 10'000'000})
+    ->Iterations(31)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(ImportAgainstRead)
     ->ArgNames({"scaled", "points"})
