@@ -45,30 +45,27 @@ __attribute__((target("sse4.2"))) std::uint32_t crcWithSse42(const unsigned char
     return ~crc32;
 }
 
-// Three independent chains: the instruction takes three cycles and starts one a cycle.
-__attribute__((target("sse4.2"))) void crc3WithSse42(const unsigned char* a, const unsigned char* b,
-                                                     const unsigned char* c, std::size_t n, std::uint32_t* out) {
-    std::uint64_t crcA = 0xFFFFFFFFu, crcB = 0xFFFFFFFFu, crcC = 0xFFFFFFFFu;
+// Chains independent blocks side by side: the instruction takes three cycles, and newer
+// processors start up to two a cycle, so that eight chains keep them busy.
+template <std::size_t Chains>
+__attribute__((target("sse4.2"))) void crcChainsWithSse42(const unsigned char* const* blocks, std::size_t n,
+                                                          std::uint32_t* out) {
+    std::array<std::uint64_t, Chains> crc;
+    crc.fill(0xFFFFFFFFu);
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        std::uint64_t wordA, wordB, wordC;
-        std::memcpy(&wordA, a + i, 8);
-        std::memcpy(&wordB, b + i, 8);
-        std::memcpy(&wordC, c + i, 8);
-        crcA = _mm_crc32_u64(crcA, wordA);
-        crcB = _mm_crc32_u64(crcB, wordB);
-        crcC = _mm_crc32_u64(crcC, wordC);
+#pragma GCC unroll 8
+        for (std::size_t c = 0; c < Chains; ++c) {
+            std::uint64_t word;
+            std::memcpy(&word, blocks[c] + i, 8);
+            crc[c] = _mm_crc32_u64(crc[c], word);
+        }
     }
-    auto a32 = static_cast<std::uint32_t>(crcA), b32 = static_cast<std::uint32_t>(crcB),
-         c32 = static_cast<std::uint32_t>(crcC);
-    for (; i < n; ++i) {
-        a32 = _mm_crc32_u8(a32, a[i]);
-        b32 = _mm_crc32_u8(b32, b[i]);
-        c32 = _mm_crc32_u8(c32, c[i]);
+    for (std::size_t c = 0; c < Chains; ++c) {
+        auto crc32 = static_cast<std::uint32_t>(crc[c]);
+        for (std::size_t j = i; j < n; ++j) crc32 = _mm_crc32_u8(crc32, blocks[c][j]);
+        out[c] = ~crc32;
     }
-    out[0] = ~a32;
-    out[1] = ~b32;
-    out[2] = ~c32;
 }
 #endif
 
@@ -111,8 +108,10 @@ void Crc32c::computeEachWithInstruction(const unsigned char* const* blocks, std:
                                         std::uint32_t* checksums) {
     std::size_t i = 0;
 #ifdef E57_HAVE_X86
-    if (instructionAvailable())
-        for (; i + 3 <= count; i += 3) crc3WithSse42(blocks[i], blocks[i + 1], blocks[i + 2], size, checksums + i);
+    if (instructionAvailable()) {
+        for (; i + 8 <= count; i += 8) crcChainsWithSse42<8>(blocks + i, size, checksums + i);
+        for (; i + 3 <= count; i += 3) crcChainsWithSse42<3>(blocks + i, size, checksums + i);
+    }
 #endif
     for (; i < count; ++i) checksums[i] = computeWithInstruction(blocks[i], size);
 }

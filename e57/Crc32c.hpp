@@ -12,7 +12,7 @@ public:
     static std::uint32_t compute(const void* data, std::size_t size);
 
     // The checksums of count blocks of one size (the pages of a file) at once: with the
-    // instruction, three blocks side by side, so that its latency is hidden.
+    // instruction, eight blocks side by side, so that its latency is hidden.
     static void computeEach(const unsigned char* const* blocks, std::size_t count, std::size_t size,
                             std::uint32_t* checksums);
 

@@ -142,9 +142,10 @@ TEST(Crc32c, SamplePagesStoreTheChecksumBigEndian)
 TEST(Crc32c, PagesAtOnceAgreeWithOneByOne)
 {
     std::mt19937 random(57);
-    std::vector<unsigned char> bytes(8 * 1031);
+    std::vector<unsigned char> bytes(20 * 1031);
     for (auto& byte : bytes) byte = static_cast<unsigned char>(random());
-    for (std::size_t count = 0; count <= 7; ++count)
+    // Up to two groups of eight, then groups of three, then one by one.
+    for (std::size_t count = 0; count <= 19; ++count)
         for (std::size_t size : {0u, 1u, 9u, 1020u})
         {
             // Blocks at odd distances and out of order, as checked pages of a window may be.
