@@ -134,11 +134,7 @@ __attribute__((target("avx2"))) void vectorRuns(const unsigned char* bytes, std:
     }
 }
 
-// With AVX-512, 16 values a step, each scaled into a double in the same pass: the bytes
-// of two runs gathered into 32-bit lanes by one permutation, shifted, masked, the
-// minimum added, then converted, multiplied and added apart, as the scalar code does,
-// so that every value is rounded the same way. Sixteen values take a whole number of
-// bytes, so a step may start at any bit of a byte: one layout for each first bit.
+// The permutation and shifts of a step of sixteen values for each first bit.
 template <unsigned Bits>
 struct WideLayout {
     static constexpr std::array<std::array<std::int8_t, 64>, 8> permute = [] {
@@ -164,40 +160,104 @@ struct WideLayout {
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
+#define E57_WIDE_SCALED_TARGET __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi")))
+
+// The sixteen values of a step whose first starts firstBit into the bytes at `at`, of
+// which load selects the bytes to read.
 template <unsigned Bits>
-__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) std::uint32_t
-wideScaledRuns(const unsigned char* bytes, unsigned firstBit, std::size_t steps, const BitUnpacker::Scaling& scaling,
-               unsigned char* out) {
+E57_WIDE_SCALED_TARGET inline __attribute__((always_inline)) __m512i wideLanes(const unsigned char* at, __mmask64 load,
+                                                                               __m512i control, __m512i shifts) {
+    const __m512i data = _mm512_maskz_loadu_epi8(load, at);
+    return _mm512_and_si512(_mm512_srlv_epi32(_mm512_permutexvar_epi8(control, data), shifts),
+                            _mm512_set1_epi32(static_cast<int>(maskOf(Bits))));
+}
+
+struct WideScaling {
+    __m512i minimum;
+    __m512d scale;
+    __m512d offset;
+};
+
+struct ScaledHalves {
+    __m512d first;
+    __m512d second;
+};
+
+// The minimum added, then converted, multiplied and added apart, as the scalar code does,
+// so that every value is rounded the same way.
+E57_WIDE_SCALED_TARGET inline __attribute__((always_inline)) ScaledHalves scaledLanes(__m512i lanes,
+                                                                                      const WideScaling& scaling) {
+    const __m512i values = _mm512_add_epi32(lanes, scaling.minimum);
+    const __m512d first = _mm512_cvtepi32_pd(_mm512_castsi512_si256(values));
+    const __m512d second = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(values, 1));
+    return {_mm512_add_pd(_mm512_mul_pd(first, scaling.scale), scaling.offset),
+            _mm512_add_pd(_mm512_mul_pd(second, scaling.scale), scaling.offset)};
+}
+
+// With AVX-512, 16 values a step, each scaled into a double in the same pass: the bytes
+// of two runs gathered into 32-bit lanes by one permutation, shifted and masked. Sixteen
+// values take a whole number of bytes, so a step may start at any bit of a byte: one
+// layout for each first bit. The values before the output's first cache line and the
+// last values are one masked step each, so that the wide stores between fill whole lines.
+template <unsigned Bits>
+E57_WIDE_SCALED_TARGET std::uint32_t wideScaledValues(const unsigned char* bytes, unsigned firstBit, std::size_t count,
+                                                      const BitUnpacker::Scaling& scaling, unsigned char* out) {
     static_assert(Bits >= 1 && Bits <= kWidestVectorWidth, "each value must fit a 32-bit lane after its shift");
+    const WideScaling wide{_mm512_set1_epi32(static_cast<int>(scaling.minimum)), _mm512_set1_pd(scaling.scale),
+                           _mm512_set1_pd(scaling.offset)};
+    __m512i largest = _mm512_setzero_si512();
+    // The bytes the first `lanes` lanes read: the four from the byte where the last starts.
+    const auto loadFor = [&firstBit](std::size_t lanes) {
+        const std::size_t used = (firstBit + (lanes - 1) * Bits) / 8 + 4;
+        return used >= 64 ? ~__mmask64{0} : (__mmask64{1} << used) - 1;
+    };
+    const auto address = reinterpret_cast<std::uintptr_t>(out);
+    const std::size_t head = std::min(count, address % sizeof(double) == 0
+                                                 ? (kCacheLine - address % kCacheLine) % kCacheLine / sizeof(double)
+                                                 : std::size_t{0});
+    if (head > 0) {
+        const __m512i control = _mm512_loadu_si512(WideLayout<Bits>::permute[firstBit].data());
+        const __m512i shifts = _mm512_loadu_si512(WideLayout<Bits>::shifts[firstBit].data());
+        const auto keep = static_cast<__mmask16>((1u << head) - 1);
+        const __m512i lanes = wideLanes<Bits>(bytes, loadFor(head), control, shifts);
+        largest = _mm512_maskz_mov_epi32(keep, lanes);
+        const auto scaled = scaledLanes(lanes, wide);
+        _mm512_mask_storeu_pd(out, static_cast<__mmask8>(keep), scaled.first);
+        const unsigned bit = firstBit + static_cast<unsigned>(head) * Bits;
+        bytes += bit / 8;
+        firstBit = bit % 8;
+        out += head * sizeof(double);
+        count -= head;
+    }
     const __m512i control = _mm512_loadu_si512(WideLayout<Bits>::permute[firstBit].data());
     const __m512i shifts = _mm512_loadu_si512(WideLayout<Bits>::shifts[firstBit].data());
-    const __m512i mask = _mm512_set1_epi32(static_cast<int>(maskOf(Bits)));
-    const __m512i minimum = _mm512_set1_epi32(static_cast<int>(scaling.minimum));
-    const __m512d scale = _mm512_set1_pd(scaling.scale);
-    const __m512d offset = _mm512_set1_pd(scaling.offset);
-    // The load takes only the bytes the lanes read: a few past the sixteen values at most.
-    constexpr unsigned used = (7 + 15 * Bits) / 8 + 4;
-    constexpr __mmask64 load = used >= 64 ? ~__mmask64{0} : (__mmask64{1} << used) - 1;
-    __m512i largest = _mm512_setzero_si512();
-    for (std::size_t p = 0; p < steps; ++p, bytes += 2 * Bits, out += 16 * sizeof(double)) {
-        const __m512i data = _mm512_maskz_loadu_epi8(load, bytes);
-        __m512i lanes = _mm512_and_si512(_mm512_srlv_epi32(_mm512_permutexvar_epi8(control, data), shifts), mask);
+    const __mmask64 load = loadFor(kScaledStep);
+    for (; count >= kScaledStep; count -= kScaledStep, bytes += 2 * Bits, out += kScaledStep * sizeof(double)) {
+        const __m512i lanes = wideLanes<Bits>(bytes, load, control, shifts);
         largest = _mm512_max_epu32(largest, lanes);
-        const __m512i values = _mm512_add_epi32(lanes, minimum);
-        const __m512d first = _mm512_cvtepi32_pd(_mm512_castsi512_si256(values));
-        const __m512d second = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(values, 1));
-        _mm512_storeu_pd(out, _mm512_add_pd(_mm512_mul_pd(first, scale), offset));
-        _mm512_storeu_pd(out + 8 * sizeof(double), _mm512_add_pd(_mm512_mul_pd(second, scale), offset));
+        const auto scaled = scaledLanes(lanes, wide);
+        _mm512_storeu_pd(out, scaled.first);
+        _mm512_storeu_pd(out + 8 * sizeof(double), scaled.second);
+    }
+    if (count > 0) {
+        const auto keep = static_cast<__mmask16>((1u << count) - 1);
+        const __m512i lanes = wideLanes<Bits>(bytes, loadFor(count), control, shifts);
+        largest = _mm512_mask_max_epu32(largest, keep, largest, lanes);
+        const auto scaled = scaledLanes(lanes, wide);
+        _mm512_mask_storeu_pd(out, static_cast<__mmask8>(keep), scaled.first);
+        _mm512_mask_storeu_pd(out + 8 * sizeof(double), static_cast<__mmask8>(keep >> 8), scaled.second);
     }
     return _mm512_reduce_max_epu32(largest);
 }
+#undef E57_WIDE_SCALED_TARGET
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
 
 template <std::size_t... Index>
 constexpr auto wideScaledTable(std::index_sequence<Index...>) {
-    return std::array<BitUnpacker::ScaledRuns, sizeof...(Index)>{&wideScaledRuns<static_cast<unsigned>(Index + 1)>...};
+    return std::array<BitUnpacker::ScaledRuns, sizeof...(Index)>{
+        &wideScaledValues<static_cast<unsigned>(Index + 1)>...};
 }
 
 template <std::size_t... Index>
@@ -236,31 +296,16 @@ void BitUnpacker::unpack(const unsigned char* bytes, unsigned shift, std::size_t
 
 std::uint32_t BitUnpacker::unpackScaled(const unsigned char* bytes, unsigned shift, std::size_t count,
                                         const Scaling& scaling, unsigned char* out) const {
+    if (scaledRuns_) return scaledRuns_(bytes, shift, count, scaling, out);
     std::uint32_t largest = 0;
-    const auto scaleOne = [&](std::uint64_t bit, std::size_t i) {
+    std::uint64_t bit = shift;
+    for (std::size_t i = 0; i < count; ++i, bit += bits_) {
         const auto raw = static_cast<std::uint32_t>(valueAtBit(bytes, bit, bits_, mask_));
         largest = std::max(largest, raw);
         const double value =
             static_cast<double>(static_cast<std::int32_t>(raw + scaling.minimum)) * scaling.scale + scaling.offset;
         std::memcpy(out + i * sizeof value, &value, sizeof value);
-    };
-    // The values before the first cache line of the output one by one, so that each
-    // wide store after them fills one line rather than two halves.
-    const auto address = reinterpret_cast<std::uintptr_t>(out);
-    const std::size_t head = scaledRuns_ && address % sizeof(double) == 0
-                                 ? (kCacheLine - address % kCacheLine) % kCacheLine / sizeof(double)
-                                 : 0;
-    std::uint64_t bit = shift;
-    std::size_t i = 0;
-    for (; i < count && i < head; ++i, bit += bits_) scaleOne(bit, i);
-    if (scaledRuns_ && count - i >= kScaledStep) {
-        const std::size_t steps = (count - i) / kScaledStep;
-        largest = std::max(largest, scaledRuns_(bytes + bit / 8, static_cast<unsigned>(bit % 8), steps, scaling,
-                                                out + i * sizeof(double)));
-        i += steps * kScaledStep;
-        bit += static_cast<std::uint64_t>(steps) * kScaledStep * bits_;
     }
-    for (; i < count; ++i, bit += bits_) scaleOne(bit, i);
     return largest;
 }
 

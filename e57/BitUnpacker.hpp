@@ -39,8 +39,8 @@ public:
 
     using Runs32 = void (*)(const unsigned char* bytes, std::size_t runs, std::uint32_t* values);
     using Runs64 = void (*)(const unsigned char* bytes, std::size_t runs, std::uint64_t* values);
-    // Sixteen values a step, the first starting firstBit (0 to 7) into bytes.
-    using ScaledRuns = std::uint32_t (*)(const unsigned char* bytes, unsigned firstBit, std::size_t steps,
+    // Any count of values, sixteen a step, the first starting firstBit (0 to 7) into bytes.
+    using ScaledRuns = std::uint32_t (*)(const unsigned char* bytes, unsigned firstBit, std::size_t count,
                                          const Scaling& scaling, unsigned char* out);
 
 private:

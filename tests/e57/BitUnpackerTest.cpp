@@ -104,27 +104,38 @@ TEST_P(Unpacking, EveryWidthFromEveryBitInto64BitWords) { expectUnpacked<std::ui
 // Scaled values straight into doubles: stored + minimum as a 32-bit integer, then times
 // the scale plus the offset, two roundings; the largest stored value comes back. The
 // output starts at every double of a cache line, so that the wide steps after the values
-// before the line start at every bit of a byte.
+// before the line start at every bit of a byte. Each scaling of the table: the usual
+// coordinates, none at all, negative and large minimums (sums that wrap past the 32-bit
+// range), a negative scale, offsets far from the values.
 TEST_P(Unpacking, ScaledWidthsUpTo32BitsIntoDoubles)
 {
+    const e57::BitUnpacker::Scaling scalings[] = {
+        {static_cast<std::uint32_t>(-500'000), 0.00004, 0.1},
+        {0, 1.0, 0.0},
+        {0x8000'0000u, 1e-3, -1234.5},
+        {1000, 0.5, 1e6},
+        {static_cast<std::uint32_t>(-1), -0.25, 3.0},
+        {0x7FFF'FFF0u, 1e-9, 0.0},
+    };
     std::mt19937_64 random(4099);
-    const e57::BitUnpacker::Scaling scaling {static_cast<std::uint32_t>(-500'000), 0.00004, 0.1};
-    for (unsigned bits = 1; bits <= 32; ++bits)
-    {
-        const e57::BitUnpacker unpacker(bits, GetParam());
-        for (unsigned shift = 0; shift < 8; ++shift)
-            for (const std::size_t count : {0u, 1u, 15u, 16u, 17u, 40u, 67u})
-            {
-                const auto values = valuesOf(bits, count, random);
-                const auto bytes = packBitByBit(values, bits, shift);
-                for (std::size_t lead = 0; lead < 8; ++lead)
+    for (const auto& scaling : scalings)
+        for (unsigned bits = 1; bits <= 32; ++bits)
+        {
+            const e57::BitUnpacker unpacker(bits, GetParam());
+            for (unsigned shift = 0; shift < 8; ++shift)
+                for (const std::size_t count : {0u, 1u, 3u, 15u, 16u, 17u, 31u, 40u, 67u})
                 {
-                    SCOPED_TRACE(std::to_string(bits) + " bits");
-                    expectScaled(unpacker, bytes, shift, values, scaling, lead);
-                    if (HasFatalFailure()) return;
+                    const auto values = valuesOf(bits, count, random);
+                    const auto bytes = packBitByBit(values, bits, shift);
+                    for (std::size_t lead = 0; lead < 8; ++lead)
+                    {
+                        SCOPED_TRACE(std::to_string(bits) + " bits, minimum " + std::to_string(scaling.minimum) + ", scale " +
+                                     std::to_string(scaling.scale) + ", offset " + std::to_string(scaling.offset));
+                        expectScaled(unpacker, bytes, shift, values, scaling, lead);
+                        if (HasFatalFailure()) return;
+                    }
                 }
-            }
-    }
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, Unpacking, ::testing::Values(false, true), [](const ::testing::TestParamInfo<bool>& info) {
