@@ -17,7 +17,10 @@ namespace {
 
 using Leaf = std::pair<std::string, const Element*>;
 
-constexpr std::size_t kSliceRecords = 1024;
+// Records of every field taken in turn: large enough that each field's kernel runs long
+// past its first and last values, small enough that the slice's output stays in the
+// second-level cache.
+constexpr std::size_t kSliceRecords = 4096;
 
 void collectLeaves(const Element& element, const std::string& prefix, std::vector<Leaf>& leaves) {
     for (std::size_t i = 0; i < element.children.size(); ++i) {
