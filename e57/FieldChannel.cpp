@@ -137,6 +137,9 @@ FieldChannel::FieldChannel(PagedFile& file, RecentPackets& packets, const Elemen
     narrow_ = field.type != NodeType::Float && fitsInt32(field.minimum) && fitsInt32(field.maximum);
     checkConversion(buffer);
     chooseDecoder(buffer.type());
+    const bool sameReals = (mode_ == Mode::Double && buffer.type() == BufferType::Double) ||
+                           (mode_ == Mode::Single && buffer.type() == BufferType::Float);
+    if (sameReals && stride_ == buffer.elementSize()) straightWord_ = stride_;
 }
 
 void FieldChannel::checkConversion(const SourceDestBuffer& buffer) const {
@@ -169,7 +172,13 @@ void FieldChannel::decodeAs(unsigned char* out, std::size_t count) {
     while (count > 0) {
         const std::size_t ready = available();
         if (ready == 0) {
-            refill();
+            if (const std::size_t n = readStraight(out, count); n > 0) {
+                out += n * stride_;
+                valuesDecoded_ += n;
+                count -= n;
+            } else {
+                refill();
+            }
             continue;
         }
         const std::size_t n = std::min(ready, count);
@@ -342,6 +351,20 @@ std::size_t FieldChannel::available() const {
     // After a seek the first bits to skip lie in bytes not yet taken.
     const std::uint64_t held = std::uint64_t{validBytes_} * 8;
     return held > bitPosition_ ? static_cast<std::size_t>((held - bitPosition_) / bits_) : 0;
+}
+
+std::size_t FieldChannel::readStraight(unsigned char* out, std::size_t count) {
+    // The first bytes of a value split between packets are held: refill joins it.
+    if (straightWord_ == 0 || bitPosition_ != std::uint64_t{validBytes_} * 8) return 0;
+    while (bufferRemaining_ == 0) bufferRemaining_ = nextBufferLength();
+    const std::size_t n = std::min<std::size_t>(count, bufferRemaining_ / straightWord_);
+    if (n == 0) return 0;
+    file_.readLogical(bufferOffset_, out, n * straightWord_);
+    bufferOffset_ += n * straightWord_;
+    bufferRemaining_ = static_cast<std::uint16_t>(bufferRemaining_ - n * straightWord_);
+    validBytes_ = 0;
+    bitPosition_ = 0;
+    return n;
 }
 
 void FieldChannel::refill() {

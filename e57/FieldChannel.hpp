@@ -70,6 +70,9 @@ private:
     Out fromReal(double value) const;
 
     std::size_t available() const;
+    // Whole values of the same type as the buffer's, read from the file's pages straight
+    // into the output when no bytes are held; the values read.
+    std::size_t readStraight(unsigned char* out, std::size_t count);
     void refill();
     std::uint16_t nextBufferLength();
     [[noreturn]] void fail(ErrorCode code, const std::string& what) const;
@@ -94,6 +97,8 @@ private:
     void (FieldChannel::*decoder_)(unsigned char*, std::size_t) = nullptr;
     bool vectorKernels_;
     BitUnpacker unpacker_;
+    // The size of a value that is read straight into the output, 0 where none is.
+    std::size_t straightWord_ = 0;
 
     std::uint64_t packet_;
     std::uint64_t bufferOffset_ = 0;  // the rest of this field's buffer in the current packet

@@ -109,6 +109,13 @@ TEST_P(ReadKernels, EachFieldAsRawIntegersAndAsScaledDoubles)
         const auto real = e57test::readField<double>(file, points, field.layout.name, GetParam().block, true, true);
         ASSERT_EQ(real.size(), kRecords) << field.layout.name;
         for (std::uint64_t r = 0; r < kRecords; ++r) ASSERT_EQ(real[r], expectedReal(field, r)) << field.layout.name << " " << r;
+        if (field.layout.kind == FieldKind::Single)
+        {
+            // Singles into a float buffer, the stored words as they are.
+            const auto single = e57test::readField<float>(file, points, field.layout.name, GetParam().block, false, false);
+            ASSERT_EQ(single.size(), kRecords);
+            for (std::uint64_t r = 0; r < kRecords; ++r) ASSERT_EQ(single[r], float(field.real(r))) << "single " << r;
+        }
         if (!field.raw) continue;
         const auto raw = e57test::readField<std::int64_t>(file, points, field.layout.name, GetParam().block, false, false);
         ASSERT_EQ(raw.size(), kRecords) << field.layout.name;
