@@ -120,6 +120,30 @@ void PagedFile::load(Window& window, std::uint64_t index) {
     readFully(first * kPageSize, window.bytes, window.pageCount * kPageSize);
     window.verified = &verified_[index];
     window.index = index;
+    computeAhead(window);
+}
+
+// Reading on, a reader uses nearly every page of a window: where every page is checked,
+// the checksums of those not yet verified are computed together while the pages are in
+// the caches, eight side by side; each page is still compared only when first used.
+void PagedFile::computeAhead(Window& window) {
+    window.computedAhead.reset();
+    if (windowPages_ != kOnwardWindowPages || checksumPercent_ < 100) return;
+    std::array<const unsigned char*, kOnwardWindowPages> pages;
+    std::array<std::uint64_t, kOnwardWindowPages> slots;
+    std::array<std::uint32_t, kOnwardWindowPages> computed;
+    std::size_t count = 0;
+    for (std::uint64_t slot = 0; slot < window.pageCount; ++slot) {
+        if (window.verified->test(slot)) continue;
+        pages[count] = window.bytes + slot * kPageSize;
+        slots[count++] = slot;
+    }
+    if (count == 0) return;
+    Crc32c::computeEach(pages.data(), count, kPayloadSize, computed.data());
+    for (std::size_t i = 0; i < count; ++i) {
+        window.checksums[slots[i]] = computed[i];
+        window.computedAhead.set(slots[i]);
+    }
 }
 
 void PagedFile::checkPage(Window& window, std::uint64_t page, bool always) { checkPages(window, page, page, always); }
@@ -132,6 +156,11 @@ void PagedFile::checkPages(Window& window, std::uint64_t first, std::uint64_t la
     for (std::uint64_t page = first; page <= last; ++page) {
         const std::uint64_t slot = page - base;
         if (window.verified->test(slot) || !(always || selectedForCheck(page))) continue;
+        if (window.computedAhead.test(slot)) {
+            checkPageBytes(page, window.bytes + slot * kPageSize, window.checksums[slot]);
+            window.verified->set(slot);
+            continue;
+        }
         pages[count] = window.bytes + slot * kPageSize;
         slots[count++] = slot;
     }

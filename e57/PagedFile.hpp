@@ -76,11 +76,16 @@ private:
         unsigned char* bytes = nullptr;  // in windowMemory_
         // The verified pages of this window, kept in `verified_` beyond its eviction.
         std::bitset<kOnwardWindowPages>* verified = nullptr;
+        // The checksums computed when the window was read, by slot, for the pages not
+        // verified then; compared when a page is first used.
+        std::bitset<kOnwardWindowPages> computedAhead;
+        std::array<std::uint32_t, kOnwardWindowPages> checksums{};
     };
 
     std::size_t windowMemorySize() const { return kWindowCount * windowPages_ * kPageSize; }
     Window& windowFor(std::uint64_t page);
     void load(Window& window, std::uint64_t index);
+    void computeAhead(Window& window);
     void checkPage(Window& window, std::uint64_t page, bool always);
     // Pages first to last of one window, those the policy (or always) selects.
     void checkPages(Window& window, std::uint64_t first, std::uint64_t last, bool always);
