@@ -246,8 +246,10 @@ void FieldChannel::convertIntegers(const unsigned char* words, std::size_t n, un
         convertLoop<Out, Word>(words, n, out, stride_, [this](Word raw) { return fromInteger<Out>(raw); });
         return;
     }
-    // Raw integer first, in integer arithmetic: stored + minimum.
-    if (narrow_) {
+    // Raw integer first, in integer arithmetic: stored + minimum. Into 64-bit integers the
+    // sum is formed in 64 bits at once: the same for every stored value in the range, and
+    // the others are refused after the loop.
+    if (narrow_ && !(std::is_integral_v<Out> && sizeof(Out) == sizeof(std::int64_t))) {
         const auto minimum = static_cast<std::uint32_t>(minimum_);
         return convertChecked<Out, Word>(words, n, out, [minimum](Word raw) {
             return static_cast<Out>(static_cast<std::int32_t>(static_cast<std::uint32_t>(raw) + minimum));
