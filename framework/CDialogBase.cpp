@@ -3,6 +3,7 @@
 #include "API/AddOnInterface.hpp"
 #include "DG/DG.hpp"
 #include "framework/CDataRecorder.hpp"
+#include "framework/HostAnswer.hpp"
 
 namespace
 {
@@ -27,7 +28,7 @@ CDialogBase::CDialogBase() : resourceModule_(HostGetOwnResourceModule()), iconMo
 CDialogBase::~CDialogBase()
 {
     if (openMode_ == Closed) return;
-    if (openMode_ == Palette) HostUnregisterPalette(dialogId_);
+    if (openMode_ == Palette) IgnoreHostAnswer(HostUnregisterPalette(dialogId_));
     DG::ClosePaletteSilently(dialogId_);
 }
 
@@ -137,7 +138,7 @@ std::int16_t CDialogBase::StaticDialogCallback(std::int16_t message, std::int16_
     if (palette && message == DG::MsgInit)
     {
         dialog->dialogId_ = dialogId;
-        HostRegisterPalette(dialogId, PaletteControlCallback, dialog->paletteFlags_, dialog->paletteGuid_);
+        IgnoreHostAnswer(HostRegisterPalette(dialogId, PaletteControlCallback, dialog->paletteFlags_, dialog->paletteGuid_));
     }
     if (message == MsgItemsEnabled)
     {
@@ -155,7 +156,7 @@ std::int16_t CDialogBase::StaticDialogCallback(std::int16_t message, std::int16_
     }
     if (palette && message == DG::MsgClose)
     {
-        HostUnregisterPalette(dialogId);
+        IgnoreHostAnswer(HostUnregisterPalette(dialogId));
         dialog->BecomeClosed();
     }
     return result;

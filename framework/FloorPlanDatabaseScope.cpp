@@ -1,6 +1,7 @@
 #include "framework/FloorPlanDatabaseScope.hpp"
 
 #include "API/AddOnInterface.hpp"
+#include "framework/HostAnswer.hpp"
 
 FloorPlanDatabaseScope::FloorPlanDatabaseScope()
 {
@@ -12,5 +13,5 @@ FloorPlanDatabaseScope::FloorPlanDatabaseScope()
 
 FloorPlanDatabaseScope::~FloorPlanDatabaseScope()
 {
-    if (switched_) HostDatabaseRequest(FourCC("CDAT"), &kept_, nullptr);
+    if (switched_) IgnoreHostAnswer(HostDatabaseRequest(FourCC("CDAT"), &kept_, nullptr));
 }

@@ -12,6 +12,7 @@
 #include "DG/DG.hpp"
 #include "Win/Display.hpp"
 #include "framework/FloorPlanDatabaseScope.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/ScopedElementMemo.hpp"
 
 namespace
@@ -50,7 +51,7 @@ ClearedLayer ClearLayerFlags(std::int16_t layer, std::int32_t flagsToClear)
     cleared.formerFlags = cleared.attribute.header.flags;
     if ((cleared.formerFlags & flagsToClear) == 0) return cleared;
     cleared.attribute.header.flags = cleared.formerFlags & ~flagsToClear;
-    HostModifyAttribute(&cleared.attribute);
+    IgnoreHostAnswer(HostModifyAttribute(&cleared.attribute));
     cleared.changed = true;
     return cleared;
 }
@@ -59,7 +60,7 @@ void RestoreLayerFlags(ClearedLayer& cleared)
 {
     if (!cleared.changed) return;
     cleared.attribute.header.flags = cleared.formerFlags;
-    HostModifyAttribute(&cleared.attribute);
+    IgnoreHostAnswer(HostModifyAttribute(&cleared.attribute));
 }
 
 bool UnlockElement(const API_Elem_Head& header)
@@ -67,7 +68,7 @@ bool UnlockElement(const API_Elem_Head& header)
     return header.lockId > 0 && HostApplyElementTool(&header, 1, APITool_Unlock) == NoError;
 }
 
-void LockElement(const API_Elem_Head& header) { HostApplyElementTool(&header, 1, APITool_Lock); }
+void LockElement(const API_Elem_Head& header) { IgnoreHostAnswer(HostApplyElementTool(&header, 1, APITool_Lock)); }
 
 GSErrCode ChangeOnce(API_Element* element, API_Element* mask, API_ElementMemo* memo)
 {
@@ -175,11 +176,11 @@ std::optional<GS::UniString> LibraryPartName(std::int32_t libIndex)
     return part.name;
 }
 
-API_Element ElementToolDefaults(API_ElemTypeID type)
+std::optional<API_Element> ElementToolDefaults(API_ElemTypeID type, API_ElementMemo* memo)
 {
     API_Element element;
     element.header.typeID = type;
-    HostGetElementDefaults(&element, nullptr);
+    if (HostGetElementDefaults(&element, memo) != NoError) return std::nullopt;
     return element;
 }
 
@@ -188,8 +189,9 @@ bool ForceChangeElement(API_Element* element, API_Element* mask, API_ElementMemo
     if (element == nullptr || mask == nullptr) return false;
     if (ChangeOnce(element, mask, memo) == NoError) return true;
     const API_Elem_Head header = element->header;
+    // An element the host cannot tell about has no layer to clear.
     API_Elem_Head current = header;
-    HostGetElementHeader(&current);
+    if (HostGetElementHeader(&current) != NoError) return false;
     ClearedLayer layer = ClearLayerFlags(current.layer, APILay_Hidden | APILay_Locked);
     const bool unlocked = UnlockElement(header);
     bool changed = false;
@@ -207,7 +209,7 @@ bool ForceChangeElementMemo(const API_Guid& guid, API_ElementMemo* memo, std::ui
     if (first != APIERR_PAGELOCKED) return false;
     API_Element element {};
     element.header.guid = guid;
-    HostGetElementHeader(&element.header);
+    if (HostGetElementHeader(&element.header) != NoError) return false;
     const API_Elem_Head header = element.header;
     ClearedLayer layer = ClearLayerFlags(header.layer, APILay_Locked);
     const bool unlocked = UnlockElement(header);
@@ -248,8 +250,8 @@ API_Guid RevertElementChange(const API_NotifyElementType& notification, const AP
     {
         if (transformation != nullptr)
             tran = *transformation;
-        else
-            HostGetEditTransformation(&tran);
+        else if (HostGetEditTransformation(&tran) != NoError)
+            return notification.guid;
     }
     API_Guid result = notification.guid;
     API_EditPars edit;
@@ -258,9 +260,9 @@ API_Guid RevertElementChange(const API_NotifyElementType& notification, const AP
         former.header.guid = APINULLGuid;
         if (HostCreateElement(&former, &*memo) == NoError)
         {
-            HostAttachElementObserver(&former.header, 0);
+            IgnoreHostAnswer(HostAttachElementObserver(&former.header, 0));
             result = former.header.guid;
-            HostSetElementUserData(&former.header, &userData);
+            IgnoreHostAnswer(HostSetElementUserData(&former.header, &userData));
         }
     }
     else if (kind == APINotifyElement_Edit && InverseEdit(tran, edit))
@@ -268,16 +270,17 @@ API_Guid RevertElementChange(const API_NotifyElementType& notification, const AP
         API_Neig neig;
         neig.neigID = APINeig_Symb;
         neig.guid = notification.guid;
-        HostEditElements(&neig, 1, &edit);
+        IgnoreHostAnswer(HostEditElements(&neig, 1, &edit));
     }
     else if (kind == APINotifyElement_Change || tran.typeID == FourCC("STRE") || tran.typeID == FourCC("VSTR") ||
              tran.typeID == FourCC("GENE"))
     {
-        HostGetElementHeader(&former.header);
+        // An element gone from the database has nothing to write back to.
+        if (HostGetElementHeader(&former.header) != NoError) return result;
         API_Element mask;
         std::memset(static_cast<void*>(&mask), APIMaskMarker, sizeof mask);
         ForceChangeElement(&former, &mask, &*memo);
-        HostSetElementUserData(&former.header, &userData);
+        IgnoreHostAnswer(HostSetElementUserData(&former.header, &userData));
     }
     return result;
 }
@@ -293,8 +296,8 @@ void SelectAndZoomObjects(TypVektor<API_Guid> guids, bool zoom)
         neig.guid = guids[i];
         neigs.push_back(neig);
     }
-    HostSelectElements(nullptr, 0, false);
-    HostSelectElements(neigs.data(), static_cast<std::int32_t>(neigs.size()), true);
+    IgnoreHostAnswer(HostSelectElements(nullptr, 0, false));
+    IgnoreHostAnswer(HostSelectElements(neigs.data(), static_cast<std::int32_t>(neigs.size()), true));
     if (!zoom) return;
 
     // Objects whose bounds the host cannot give are left out of the zoom box.
@@ -320,7 +323,7 @@ void SelectAndZoomObjects(TypVektor<API_Guid> guids, bool zoom)
     if (!any) return;
     const double marginX = 0.05 * (box.xMax - box.xMin), marginY = 0.05 * (box.yMax - box.yMin);
     API_Box zoomBox {box.xMin - marginX, box.yMin - marginY, box.xMax + marginX, box.yMax + marginY};
-    HostAutomationRequest(FourCC("ZOOM"), &zoomBox, nullptr);
+    IgnoreHostAnswer(HostAutomationRequest(FourCC("ZOOM"), &zoomBox, nullptr));
 }
 
 int ParseDouble(const char* text, double* value)

@@ -41,8 +41,9 @@ API_ToolBoxItem CurrentToolboxItem();
 // The name of a loaded library part; empty when the host does not know the index.
 std::optional<GS::UniString> LibraryPartName(std::int32_t libIndex);
 
-// The tool's default settings for a new element of the type, without its memo.
-API_Element ElementToolDefaults(API_ElemTypeID type);
+// The tool's default settings for a new element of the type, and its memo when one
+// is given; none when the host refuses them.
+std::optional<API_Element> ElementToolDefaults(API_ElemTypeID type, API_ElementMemo* memo = nullptr);
 
 // Changes and deletions that unlock the element's layer (and the element) for one
 // retry when the host refuses, and lock them again as they were.

@@ -1,5 +1,6 @@
 #pragma once
 #include "API/AddOnInterface.hpp"
+#include "framework/HostAnswer.hpp"
 
 // An element memo that the host filled, given back to the host on every way out.
 class ScopedElementMemo
@@ -20,7 +21,7 @@ public:
     {
         if (disposed_) return;
         disposed_ = true;
-        HostDisposeElementMemo(&memo_);
+        IgnoreHostAnswer(HostDisposeElementMemo(&memo_));
     }
 
     // Hands the memo to a new owner, which gives it back to the host.
@@ -31,7 +32,7 @@ public:
     }
 
     // Gives back what the memo holds and keeps it for filling again.
-    void Empty() { HostDisposeElementMemo(&memo_); }
+    void Empty() { IgnoreHostAnswer(HostDisposeElementMemo(&memo_)); }
 
 private:
     API_ElementMemo memo_;

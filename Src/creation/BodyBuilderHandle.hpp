@@ -1,5 +1,6 @@
 #pragma once
 #include "API/AddOnInterface.hpp"
+#include "framework/HostAnswer.hpp"
 
 // Hands the host's body builder back however the command ends.
 class BodyBuilderHandle
@@ -16,7 +17,7 @@ public:
     API_BodyBuilder Get() const { return handle_; }
     void Dispose()
     {
-        if (handle_ != nullptr) HostDisposeBodyBuilder(&handle_);
+        if (handle_ != nullptr) IgnoreHostAnswer(HostDisposeBodyBuilder(&handle_));
         handle_ = nullptr;
     }
 

@@ -5,6 +5,7 @@
 #include "API/AddOnInterface.hpp"
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
+#include "framework/HostAnswer.hpp"
 
 namespace
 {
@@ -74,7 +75,7 @@ std::int16_t LayerChangerDlg::DialogCallback(std::int16_t message, std::int16_t 
 void LayerChangerDlg::InitDialog()
 {
     SpecialUserControl chooser {LayerChooserKind, GetDialogId(), LayerChooserItem};
-    HostInterfaceRequest(FourCC("SUCC"), &chooser, nullptr);
+    IgnoreHostAnswer(HostInterfaceRequest(FourCC("SUCC"), &chooser, nullptr));
     DG::SetItemValue(GetDialogId(), LayerChooserItem, layer);
     if (mode == LayerDeleted)
     {
@@ -98,5 +99,5 @@ void LayerChangerDlg::ShowLayer()
     API_Attribute attribute;
     if (!ReadLayer(chosen, attribute, nullptr)) return;
     attribute.header.flags &= ~APILay_Hidden;
-    HostModifyAttribute(&attribute);
+    IgnoreHostAnswer(HostModifyAttribute(&attribute));
 }

@@ -10,6 +10,7 @@
 #include "creation/PlanTriangulation.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/AngleConstants.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 #include "framework/Tolerance.hpp"
@@ -114,7 +115,7 @@ void AddFaceToBody(API_BodyBuilder builder, const MeshFaceData& face)
     for (std::size_t k = 0; k < 3; ++k)
         if (HostAddBodyEdge(builder, vertices[k], vertices[(k + 1) % 3], &edges[k]) != NoError) return;
     std::int32_t polygon = 0;
-    HostAddBodyPolygon(builder, edges.data(), 3, 0, API_OverriddenAttribute {MorphMaterial, true}, &polygon);
+    IgnoreHostAnswer(HostAddBodyPolygon(builder, edges.data(), 3, 0, API_OverriddenAttribute {MorphMaterial, true}, &polygon));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "API/AddOnInterface.hpp"
+#include "framework/HostAnswer.hpp"
 
 ParameterValueList::ParameterValueList(std::int32_t libraryPartIndex, const char* parameterName)
 {
@@ -16,7 +17,7 @@ ParameterValueList::~ParameterValueList()
 {
     BMKillHandle(&values_.realValues);
     BMKillHandle(&values_.uniStringValues);
-    if (opened_) HostUtilityRequest(FourCC("CPAR"), nullptr, nullptr);
+    if (opened_) IgnoreHostAnswer(HostUtilityRequest(FourCC("CPAR"), nullptr, nullptr));
 }
 
 // The texts lie one after the other, each ended by a zero; a text that runs to

@@ -1,9 +1,11 @@
 #include <cmath>
+#include <optional>
 
 #include "API/AddOnInterface.hpp"
 #include "Geometry/Geometry.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/AngleConstants.hpp"
+#include "framework/HostApiHelpers.hpp"
 #include "framework/Vektor2D.hpp"
 #include "measuring/MainPaletteItems.hpp"
 
@@ -54,14 +56,13 @@ bool FitCircle(Survanto& survanto, Geometry::Coord& centre)
     return survanto.circleFitOk;
 }
 
-API_Element ArcDefaults(API_ElemTypeID type, const Geometry::Coord& centre, const API_Coord3D& onArc)
+std::optional<API_Element> ArcDefaults(API_ElemTypeID type, const Geometry::Coord& centre, const API_Coord3D& onArc)
 {
-    API_Element element;
-    element.header.typeID = type;
-    HostGetElementDefaults(&element, nullptr);
-    element.arc.centre = {centre.x, centre.y};
-    element.arc.radius = std::hypot(onArc.x - centre.x, onArc.y - centre.y);
-    element.arc.axisRatio = 1.0;
+    std::optional<API_Element> element = ElementToolDefaults(type);
+    if (!element) return std::nullopt;
+    element->arc.centre = {centre.x, centre.y};
+    element->arc.radius = std::hypot(onArc.x - centre.x, onArc.y - centre.y);
+    element->arc.axisRatio = 1.0;
     return element;
 }
 
@@ -106,7 +107,9 @@ void CreateCircleOrArcElement(Survanto& survanto)
     Geometry::Coord centre;
     if (!FitCircle(survanto, centre)) return;
     const TypVektor<API_Coord3D>& points = survanto.actionPoints;
-    API_Element element = ArcDefaults(circle ? API_CircleID : API_ArcID, centre, points[0]);
+    const std::optional<API_Element> defaults = ArcDefaults(circle ? API_CircleID : API_ArcID, centre, points[0]);
+    if (!defaults) return;
+    API_Element element = *defaults;
     if (!circle) SetArcAngles(element.arc, centre, points);
     if (!HasFinitePlace(element.arc)) return;
     if (HostCreateElement(&element, nullptr) == NoError) survanto.elementCreated = true;

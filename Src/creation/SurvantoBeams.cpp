@@ -81,14 +81,6 @@ Geometry::Coord GeometryPoint(const API_Coord3D& p) { return {p.x, p.y}; }
 Geometry::Coord GeometryPoint(const API_Coord& p) { return {p.x, p.y}; }
 double Distance(const Geometry::Coord& a, const Geometry::Coord& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
-API_Element BeamDefaults()
-{
-    API_Element beam;
-    beam.header.typeID = API_BeamID;
-    HostGetElementDefaults(&beam, nullptr);
-    return beam;
-}
-
 class BeamRun
 {
 public:
@@ -124,7 +116,9 @@ private:
 
     void Simple()
     {
-        API_Element beam = BeamDefaults();
+        const std::optional<API_Element> defaults = ElementToolDefaults(API_BeamID);
+        if (!defaults) return;
+        API_Element beam = *defaults;
         beam.beam.begC = HostPoint(p_[0]);
         beam.beam.endC = HostPoint(p_[1]);
         beam.beam.offset = LateralOffset(anchor_, beam.beam.width);
@@ -135,7 +129,9 @@ private:
     // points at one plan position) would have no level and is not made.
     void Sloping()
     {
-        API_Element beam = BeamDefaults();
+        const std::optional<API_Element> defaults = ElementToolDefaults(API_BeamID);
+        if (!defaults) return;
+        API_Element beam = *defaults;
         API_BeamType& b = beam.beam;
         b.begC = HostPoint(p_[0]);
         b.endC = HostPoint(p_[1]);
@@ -168,7 +164,8 @@ private:
     void Chain()
     {
         s_.SnapPointPairs();
-        const API_Element defaults = BeamDefaults();
+        const std::optional<API_Element> defaults = ElementToolDefaults(API_BeamID);
+        if (!defaults) return;
         const std::uint32_t pairs = p_.GetSize() / 2;
         const bool closed = pairs > 2 && s_.polygonFinish;
         for (std::uint32_t i = 0; i < pairs; ++i)
@@ -197,7 +194,7 @@ private:
                 if (Distance(begin, crossing) < Distance(end, crossing) - GeometricTolerance) begin = end;
                 end = crossing;
             }
-            API_Element beam = defaults;
+            API_Element beam = *defaults;
             beam.beam.begC = HostPoint(begin);
             beam.beam.endC = HostPoint(end);
             beam.beam.offset = LateralOffset(anchor_, beam.beam.width);

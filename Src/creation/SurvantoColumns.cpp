@@ -1,10 +1,12 @@
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "API/AddOnInterface.hpp"
 #include "Geometry/Geometry.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/AngleConstants.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/Tolerance.hpp"
 #include "framework/Vektor2D.hpp"
@@ -285,7 +287,8 @@ void CreateColumnBy(Survanto& survanto, Option option, API_Element& column, API_
     if (option == UprightRectangular || option == SlantedFromFaces || option == SlantedFromEdge) survanto.ApplyAngleSnap(column);
     if (!HasFinitePlace(column.column)) return;
     const GSErrCode created = HostCreateElement(&column, nullptr);
-    if (HasMarks(mask)) HostChangeElementDefaults(&column, nullptr, &mask);
+    // Keeping the measured values for the next column is a convenience: the column stands either way.
+    if (HasMarks(mask)) IgnoreHostAnswer(HostChangeElementDefaults(&column, nullptr, &mask));
     survanto.CompleteCreation(created, column, true);
 }
 
@@ -310,10 +313,14 @@ void Survanto::CreateColumn()
     if (!AcceptToolLayer(API_ColumnID)) return;
     for (std::size_t i = 0; i < toolOptions.size(); ++i)
         toolOptions[i] = static_cast<std::int16_t>(MainPaletteItemValue(static_cast<std::int16_t>(FirstOptionItem + i)));
+    const std::optional<API_Element> defaults = ElementToolDefaults(API_ColumnID);
+    if (!defaults)
+    {
+        pointStep = 0;
+        return;
+    }
     API_Element mask;
-    API_Element column;
-    column.header.typeID = API_ColumnID;
-    HostGetElementDefaults(&column, nullptr);
+    API_Element column = *defaults;
     GetSelectedAnchor(&column.column.anchor, nullptr);
 
     RunCreationCommand([this, &column, &mask] {

@@ -1,10 +1,12 @@
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "API/AddOnInterface.hpp"
 #include "Geometry/CurveGeometry.hpp"
 #include "frame/Survanto.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/Tolerance.hpp"
 #include "measuring/MeasuringState.hpp"
@@ -30,7 +32,7 @@ void DeleteShownPolylines(TypVektor<API_Guid>& shown)
     if (shown.IsEmpty()) return;
     std::vector<API_Elem_Head> headers(shown.GetSize(), API_Elem_Head {});
     for (std::uint32_t i = 0; i < shown.GetSize(); ++i) headers[i].guid = shown[i];
-    HostDeleteElements(headers.data(), static_cast<std::int32_t>(headers.size()));
+    IgnoreHostAnswer(HostDeleteElements(headers.data(), static_cast<std::int32_t>(headers.size())));
     shown.Clear();
 }
 
@@ -79,11 +81,13 @@ const arcData* ArcEndingAt(const CurveData& curve, std::int32_t vertex)
 }
 
 // One segment's wall: a clockwise arc in plan is built from its end to its start.
-API_Element SegmentWall(const CurveData& curve, std::uint32_t j, const API_Coord& station)
+std::optional<API_Element> SegmentWall(const CurveData& curve, std::uint32_t j, const API_Coord& station)
 {
     const API_Coord3D& from = curve.points[j - 1];
     const API_Coord3D& to = curve.points[j];
-    API_Element wall = ElementToolDefaults(API_WallID);
+    const std::optional<API_Element> defaults = ElementToolDefaults(API_WallID);
+    if (!defaults) return std::nullopt;
+    API_Element wall = *defaults;
     wall.wall.begC = {from.x, from.y};
     wall.wall.endC = {to.x, to.y};
     std::int32_t side = SideOfStation(station, wall.wall.begC, wall.wall.endC);
@@ -122,7 +126,9 @@ void Survanto::CreateWallsFromCurve()
         for (std::uint32_t j = 1; j < curve.points.GetSize(); ++j)
         {
             if (!HasLength(curve.points[j - 1], curve.points[j])) continue;
-            API_Element wall = SegmentWall(curve, j, station);
+            std::optional<API_Element> segmentWall = SegmentWall(curve, j, station);
+            if (!segmentWall) continue;
+            API_Element& wall = *segmentWall;
             const GSErrCode made = HostCreateElement(&wall, nullptr);
             CompleteCreation(made, wall, true);
             if (made == NoError) curvePalette.shownPolylines.Add(wall.header.guid);
@@ -137,7 +143,9 @@ void Survanto::DrawCurvePolyline(bool flag)
         DeleteShownPolylines(curvePalette.shownPolylines);
         const CurveData& curve = curvePalette.curve;
         if (curve.points.GetSize() < 2) return;
-        API_Element polyline = ElementToolDefaults(API_PolyLineID);
+        const std::optional<API_Element> defaults = ElementToolDefaults(API_PolyLineID);
+        if (!defaults) return;
+        API_Element polyline = *defaults;
         if (flag) polyline.header.layer = DisplayLayer;
         polyline.polyLine.poly = PolygonCounts(curve);
         API_ElementMemo memo = PolygonMemo(curve);
@@ -154,7 +162,9 @@ void Survanto::CreateFillFromCurve()
         DeleteShownPolylines(curvePalette.shownPolylines);
         const CurveData& curve = curvePalette.curve;
         if (curve.points.GetSize() < 2) return;
-        API_Element fill = ElementToolDefaults(API_HatchID);
+        const std::optional<API_Element> defaults = ElementToolDefaults(API_HatchID);
+        if (!defaults) return;
+        API_Element fill = *defaults;
         fill.hatch.poly = PolygonCounts(curve);
         API_ElementMemo memo = PolygonMemo(curve);
         const GSErrCode made = HostCreateElement(&fill, &memo);
@@ -170,7 +180,9 @@ void Survanto::CreateSlabFromCurve()
         DeleteShownPolylines(curvePalette.shownPolylines);
         const CurveData& curve = curvePalette.curve;
         if (curve.points.GetSize() < 2) return;
-        API_Element slab = ElementToolDefaults(API_SlabID);
+        const std::optional<API_Element> defaults = ElementToolDefaults(API_SlabID);
+        if (!defaults) return;
+        API_Element slab = *defaults;
         slab.slab.poly = PolygonCounts(curve);
         API_ElementMemo memo = PolygonMemo(curve);
         const GSErrCode made = HostCreateElement(&slab, &memo);

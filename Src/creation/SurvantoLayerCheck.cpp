@@ -4,6 +4,7 @@
 #include "DG/DG.hpp"
 #include "creation/LayerChangerDlg.hpp"
 #include "frame/Survanto.hpp"
+#include "framework/HostAnswer.hpp"
 
 // Before a creator builds anything, the layer its element will get must exist
 // and be visible; otherwise the user picks another layer or shows this one.
@@ -46,7 +47,7 @@ void StoreAsToolDefaultLayer(API_Element& defaults, std::int16_t layer)
     API_Element mask;
     MarkToChange(mask.header.layer);
     defaults.header.layer = layer;
-    HostChangeElementDefaults(&defaults, nullptr, &mask);
+    IgnoreHostAnswer(HostChangeElementDefaults(&defaults, nullptr, &mask));
 }
 
 }  // namespace

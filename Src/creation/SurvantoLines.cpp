@@ -1,4 +1,5 @@
 #include <cstring>
+#include <optional>
 
 #include "API/AddOnInterface.hpp"
 #include "DG/DG.hpp"
@@ -33,9 +34,10 @@ void Survanto::CreateLine()
     if (!AcceptToolLayer(API_LineID)) return;
     ProjectPointsToSectionView();
     RunCreationCommand([this] {
-        if (actionPoints.GetSize() >= 2)
+        const std::optional<API_Element> defaults = actionPoints.GetSize() >= 2 ? ElementToolDefaults(API_LineID) : std::nullopt;
+        if (defaults)
         {
-            API_Element line = ElementToolDefaults(API_LineID);
+            API_Element line = *defaults;
             line.line.begC = {actionPoints[0].x, actionPoints[0].y};
             line.line.endC = {actionPoints[1].x, actionPoints[1].y};
             ApplyAngleSnap(line);
@@ -52,7 +54,9 @@ void Survanto::CreateHotspot()
         ProjectPointsToSectionView();
         RunCreationCommand([this] {
             if (actionPoints.IsEmpty()) return;
-            API_Element hotspot = ElementToolDefaults(API_HotspotID);
+            const std::optional<API_Element> defaults = ElementToolDefaults(API_HotspotID);
+            if (!defaults) return;
+            API_Element hotspot = *defaults;
             hotspot.hotspot.position = {actionPoints[0].x, actionPoints[0].y};
             CompleteCreation(HostCreateElement(&hotspot, nullptr), hotspot, false);
         });
@@ -67,8 +71,10 @@ void Survanto::CreateLevelDimension()
     {
         RunCreationCommand([this] {
             if (actionPoints.IsEmpty()) return;
+            const std::optional<API_Element> defaults = ElementToolDefaults(API_LevelDimensionID);
+            if (!defaults) return;
             const API_Coord3D& p0 = actionPoints[0];
-            API_Element dimension = ElementToolDefaults(API_LevelDimensionID);
+            API_Element dimension = *defaults;
             API_LevelDimensionType& level = dimension.levelDimension;
             level.position = {p0.x, p0.y};
             level.level = p0.z;

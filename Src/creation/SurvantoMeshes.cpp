@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "API/AddOnInterface.hpp"
@@ -34,19 +35,16 @@ constexpr std::size_t FewestCorners = 3;
 TypVektor<API_Coord3D>& MeshPoints(Survanto& survanto) { return survanto.meshPoints[0]; }
 TypVektor<API_Coord3D>& MeshBoundary(Survanto& survanto) { return survanto.meshPoints[1]; }
 
+// The mesh tool's defaults with their memo; no element when the host refuses them.
 class MeshElement
 {
 public:
-    MeshElement()
-    {
-        element.header.typeID = API_MeshID;
-        HostGetElementDefaults(&element, &*memo);
-    }
+    MeshElement() : element(ElementToolDefaults(API_MeshID, &*memo)) {}
     MeshElement(const MeshElement&) = delete;
     MeshElement& operator=(const MeshElement&) = delete;
 
-    API_Element element;
     ScopedElementMemo memo;
+    std::optional<API_Element> element;
 };
 
 struct HeightRange
@@ -170,6 +168,7 @@ void CreateMeshElement(Survanto& survanto)
     double reference = survanto.MainPaletteItemValue(FreeAreaHeightItem);
     const HeightRange range = RangeOf(points);
     MeshElement mesh;
+    if (!mesh.element) return;
     std::int16_t skirt = survanto.MainPaletteEntry(MeshKindItem) == SurfaceOnlyEntry ? SurfaceOnlySkirt : SolidSkirt;
     if (reference > range.low + GeometricTolerance && reference < range.high - GeometricTolerance)
     {
@@ -179,14 +178,14 @@ void CreateMeshElement(Survanto& survanto)
     }
     const std::vector<API_Coord3D> outline = OutlineOf(survanto);
     if (!CountsOnce(outline)) return;
-    API_MeshType& record = mesh.element.mesh;
+    API_MeshType& record = mesh.element->mesh;
     record.skirt = skirt;
     WriteOutline(outline, record, *mesh.memo);
     WriteHeights(outline, range.low, points, *mesh.memo);
     WriteLevelPoints(points, range.low, record, *mesh.memo);
     record.bottomOffset = range.low - GetStoryLevel(record.head.floorInd);
     record.skirtHeight = range.low - reference;
-    survanto.CompleteCreation(HostCreateElement(&mesh.element, &*mesh.memo), mesh.element, true);
+    survanto.CompleteCreation(HostCreateElement(&*mesh.element, &*mesh.memo), *mesh.element, true);
     points.Clear();
 }
 

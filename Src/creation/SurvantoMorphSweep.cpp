@@ -7,6 +7,7 @@
 #include "Geometry/CurveGeometry.hpp"
 #include "creation/BodyBuilderHandle.hpp"
 #include "frame/Survanto.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 
@@ -74,8 +75,8 @@ std::int32_t AddEdge(API_BodyBuilder builder, std::int32_t from, std::int32_t to
 void AddPolygon(API_BodyBuilder builder, const std::vector<std::int32_t>& edges)
 {
     std::int32_t index = 0;
-    HostAddBodyPolygon(builder, edges.data(), static_cast<std::int32_t>(edges.size()), 0,
-                       API_OverriddenAttribute {MorphMaterial, true}, &index);
+    IgnoreHostAnswer(HostAddBodyPolygon(builder, edges.data(), static_cast<std::int32_t>(edges.size()), 0,
+                                        API_OverriddenAttribute {MorphMaterial, true}, &index));
 }
 
 bool HasEveryEdge(const std::vector<std::int32_t>& edges)

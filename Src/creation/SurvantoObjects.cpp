@@ -3,6 +3,7 @@
 
 #include "API/AddOnInterface.hpp"
 #include "frame/Survanto.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 #include "framework/Tolerance.hpp"
@@ -76,7 +77,7 @@ private:
         edit.origC = {centre.x, centre.y, 0.0};
         edit.begC = {from.x, from.y, 0.0};
         edit.endC = {to.x, to.y, 0.0};
-        HostEditElements(&neig, 1, &edit);
+        IgnoreHostAnswer(HostEditElements(&neig, 1, &edit));
     }
     void Drag(const Vektor2D& from, const Vektor2D& to) { Edit(FourCC("DRAG"), {0.0, 0.0}, from, to); }
     void Turn(const Vektor2D& centre, double angle)

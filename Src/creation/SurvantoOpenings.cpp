@@ -9,6 +9,7 @@
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/FloorPlanDatabaseScope.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/OwnChangeScope.hpp"
 #include "framework/ScopedElementMemo.hpp"
@@ -230,14 +231,14 @@ bool OpeningCreation::HostWallIsGone() const
 void OpeningCreation::CreateInCommand()
 {
     bool created = false;
-    HostCallUndoableCommand(GS::UniString(), [this, &created]() -> GSErrCode {
+    IgnoreHostAnswer(HostCallUndoableCommand(GS::UniString(), [this, &created]() -> GSErrCode {
         const OwnChangeScope ownChange;
         GSErrCode result = NoError;
         try
         {
             WriteSizeParameters(opening_, *memo_);
             created = HostCreateElement(&opening_, &*memo_) == NoError;
-            if (created) HostUtilityRequest(FourCC("RPAS"), &opening_.header, nullptr);
+            if (created) IgnoreHostAnswer(HostUtilityRequest(FourCC("RPAS"), &opening_.header, nullptr));
         }
         catch (...)
         {
@@ -253,7 +254,7 @@ void OpeningCreation::CreateInCommand()
         }
         memo_.Dispose();
         return result;
-    });
+    }));
     if (created) s_.elementCreated = true;
 }
 

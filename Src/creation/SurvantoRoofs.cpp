@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "API/AddOnInterface.hpp"
 #include "API/Database.hpp"
@@ -87,31 +88,29 @@ void SetRoofGeometry(const RoofPlane& plane, API_RoofType& roof)
     roof.posSign = risesLeft;
 }
 
+// The roof tool's defaults with their memo; no element when the host refuses them.
 class RoofElement
 {
 public:
-    RoofElement()
-    {
-        element.header.typeID = API_RoofID;
-        HostGetElementDefaults(&element, &*memo);
-    }
+    RoofElement() : element(ElementToolDefaults(API_RoofID, &*memo)) {}
     RoofElement(const RoofElement&) = delete;
     RoofElement& operator=(const RoofElement&) = delete;
 
-    API_Element element;
     ScopedElementMemo memo;
+    std::optional<API_Element> element;
 };
 
 void BuildRoof(Survanto& survanto, const RoofPlane& plane, API_GetPolyType& outline)
 {
     RoofElement roof;
-    roof.element.roof.roofClass = 0;
+    if (!roof.element) return;
+    roof.element->roof.roofClass = 0;
     roof.memo->coords = std::move(outline.coords);
     roof.memo->parcs = std::move(outline.parcs);
     roof.memo->pends = {0, outline.nCoords};
-    roof.element.roof.poly = {outline.nCoords, 1, outline.nArcs};
-    SetRoofGeometry(plane, roof.element.roof);
-    survanto.CompleteCreation(HostCreateElement(&roof.element, &*roof.memo), roof.element, true);
+    roof.element->roof.poly = {outline.nCoords, 1, outline.nArcs};
+    SetRoofGeometry(plane, roof.element->roof);
+    survanto.CompleteCreation(HostCreateElement(&*roof.element, &*roof.memo), *roof.element, true);
 }
 
 bool PickOutlineStart(const RoofPlane& plane, API_Coord3D& start)

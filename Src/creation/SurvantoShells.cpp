@@ -14,6 +14,7 @@
 #include "frame/Survanto.hpp"
 #include "framework/AngleConstants.hpp"
 #include "framework/FloorPlanDatabaseScope.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/Tolerance.hpp"
 #include "framework/Vektor2D.hpp"
@@ -188,7 +189,7 @@ void KeepCrownAsDefaultLevel(double crown)
     defaults.shell.level = crown - GetStoryLevel(defaults.header.floorInd);
     API_Element mask;
     MarkToChange(mask.shell.level);
-    HostChangeElementDefaults(&defaults, nullptr, &mask);
+    IgnoreHostAnswer(HostChangeElementDefaults(&defaults, nullptr, &mask));
 }
 
 }  // namespace

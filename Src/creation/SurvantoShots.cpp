@@ -3,6 +3,7 @@
 #include "API/AddOnInterface.hpp"
 #include "creation/SectionViewLine.hpp"
 #include "frame/Survanto.hpp"
+#include "framework/HostAnswer.hpp"
 #include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 
@@ -19,7 +20,8 @@ void Survanto::ShootPickedPoints(bool takeHeight)
         API_GetPointType input {};
         if (HostInterfaceRequest(FourCC("IPOI"), &input, nullptr) != NoError) return;
         API_DatabaseInfo window {};
-        HostDatabaseRequest(FourCC("GWIN"), &window, nullptr);
+        // A window the host cannot name counts as a view: the picked height is taken.
+        IgnoreHostAnswer(HostDatabaseRequest(FourCC("GWIN"), &window, nullptr));
         Vektor2D plan(input.pos.x, input.pos.y);
         double pickedHeight = input.pos.z;
         if (const std::optional<SectionViewLine> section = SectionViewLine::OfFrontWindow())

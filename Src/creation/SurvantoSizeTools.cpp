@@ -3,6 +3,7 @@
 
 #include "API/AddOnInterface.hpp"
 #include "frame/Survanto.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 #include "framework/Tolerance.hpp"
@@ -19,7 +20,10 @@ using namespace MainPaletteItems;
 
 double PlanDistance(const API_Coord3D& a, const API_Coord3D& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
-void ChangeDefaults(API_Element& element, const API_Element& mask) { HostChangeElementDefaults(&element, nullptr, &mask); }
+void ChangeDefaults(API_Element& element, const API_Element& mask)
+{
+    IgnoreHostAnswer(HostChangeElementDefaults(&element, nullptr, &mask));
+}
 
 bool IsObjectTool(std::int32_t toolType) { return toolType == API_ObjectID || toolType == API_LampID; }
 
@@ -36,7 +40,7 @@ void SetDefaultParameter(std::int32_t toolType, const char* name, double value)
         {
             memo->params[static_cast<std::size_t>(index)].value = value;
             const API_Element mask;
-            HostChangeElementDefaults(&defaults, &*memo, &mask);
+            IgnoreHostAnswer(HostChangeElementDefaults(&defaults, &*memo, &mask));
         }
     }
 }

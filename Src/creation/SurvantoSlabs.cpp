@@ -1,8 +1,10 @@
 #include <cstdint>
+#include <optional>
 
 #include "API/AddOnInterface.hpp"
 #include "Geometry/Geometry.hpp"
 #include "frame/Survanto.hpp"
+#include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 #include "measuring/MainPaletteItems.hpp"
 
@@ -55,19 +57,16 @@ void WriteOutline(const TypVektor<API_Coord3D>& corners, API_Polygon& poly, API_
     poly = {count, 1, 0};
 }
 
+// The tool's defaults with their memo; no element when the host refuses them.
 class OutlineElement
 {
 public:
-    explicit OutlineElement(API_ElemTypeID type)
-    {
-        element.header.typeID = type;
-        HostGetElementDefaults(&element, &*memo);
-    }
+    explicit OutlineElement(API_ElemTypeID type) : element(ElementToolDefaults(type, &*memo)) {}
     OutlineElement(const OutlineElement&) = delete;
     OutlineElement& operator=(const OutlineElement&) = delete;
 
-    API_Element element;
     ScopedElementMemo memo;
+    std::optional<API_Element> element;
 };
 
 // The outline the points give: themselves as corners, or the corners of their
@@ -89,10 +88,10 @@ void CreateSlabElement(Survanto& survanto)
     OutlineElement slab(API_SlabID);
     if (survanto.MainPaletteItemValue(FinishOpenPolygonItem) == 0.0) survanto.SnapPointPairs();
     const TypVektor<API_Coord3D>* corners = OutlineOf(survanto);
-    if (corners != nullptr && corners->GetSize() >= FewestCorners)
+    if (slab.element && corners != nullptr && corners->GetSize() >= FewestCorners)
     {
-        WriteOutline(*corners, slab.element.slab.poly, *slab.memo);
-        survanto.CompleteCreation(HostCreateElement(&slab.element, &*slab.memo), slab.element, true);
+        WriteOutline(*corners, slab.element->slab.poly, *slab.memo);
+        survanto.CompleteCreation(HostCreateElement(&*slab.element, &*slab.memo), *slab.element, true);
     }
     survanto.pointStep = 0;
 }
@@ -102,9 +101,9 @@ void CreateFillElement(Survanto& survanto)
     OutlineElement fill(API_HatchID);
     survanto.SnapPointPairs();
     const TypVektor<API_Coord3D>* corners = OutlineOf(survanto);
-    if (corners == nullptr || corners->GetSize() < FewestCorners) return;
-    WriteOutline(*corners, fill.element.hatch.poly, *fill.memo);
-    survanto.CompleteCreation(HostCreateElement(&fill.element, &*fill.memo), fill.element, false);
+    if (!fill.element || corners == nullptr || corners->GetSize() < FewestCorners) return;
+    WriteOutline(*corners, fill.element->hatch.poly, *fill.memo);
+    survanto.CompleteCreation(HostCreateElement(&*fill.element, &*fill.memo), *fill.element, false);
 }
 
 // Every point in measuring order, from the list's first entry; closed after
@@ -112,11 +111,12 @@ void CreateFillElement(Survanto& survanto)
 void CreateSplineElement(Survanto& survanto)
 {
     OutlineElement spline(API_SplineID);
-    spline.element.spline.closed = survanto.polygonFinish;
+    if (!spline.element) return;
+    spline.element->spline.closed = survanto.polygonFinish;
     spline.memo->coords.clear();
     for (std::uint32_t i = 0; i < survanto.actionPoints.GetSize(); ++i)
         spline.memo->coords.push_back({survanto.actionPoints[i].x, survanto.actionPoints[i].y});
-    survanto.CompleteCreation(HostCreateElement(&spline.element, &*spline.memo), spline.element, false);
+    survanto.CompleteCreation(HostCreateElement(&*spline.element, &*spline.memo), *spline.element, false);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "creation/WallOpenings.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/AngleConstants.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 #include "framework/Tolerance.hpp"
@@ -331,7 +332,7 @@ void Survanto::AddPointToPolygonWall()
         if (const GSErrCode collected = CollectWallOpenings(wall, openings); collected != NoError) return collected;
         if (const GSErrCode replaced = ReplaceByPolygonalWall(wall, *newOutline, openings); replaced != NoError) return replaced;
         const API_Neig chosen {ElemTypeToNeig(API_WallID), wall.header.guid, 0};
-        HostSelectElements(&chosen, 1, true);
+        IgnoreHostAnswer(HostSelectElements(&chosen, 1, true));
         return NoError;
     });
 }

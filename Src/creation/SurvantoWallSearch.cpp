@@ -11,6 +11,7 @@
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/AngleConstants.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 #include "framework/Tolerance.hpp"
@@ -266,7 +267,8 @@ void Survanto::CheckOpeningHostWall(const API_Coord3D& point, bool& openingWallU
     const std::vector<API_Guid> reserve {wall.header.guid};
     for (;;)
     {
-        HostReserveElements(&reserve, nullptr);
+        // Whether the wall is ours now is asked just below.
+        IgnoreHostAnswer(HostReserveElements(&reserve, nullptr));
         if (IsReservedForUser(wall.header.guid)) break;
         const std::int16_t answer =
             ShowAlert(AlertError, AlertStringListId, AlertErrorTitle, TextWallNotReserved, TextMeasureConstructionOnly,

@@ -1,5 +1,7 @@
 #include "creation/WallOpeningList.hpp"
 
+#include "framework/HostAnswer.hpp"
+
 void WallOpeningList::Add(const API_Element& opening, const API_ElementMemo& memo)
 {
     elements.Add(opening);
@@ -11,7 +13,7 @@ void WallOpeningList::DisposeFrom(std::uint32_t first)
     while (memos.GetSize() > first)
     {
         const std::uint32_t last = memos.GetSize() - 1;
-        HostDisposeElementMemo(&memos[last]);
+        IgnoreHostAnswer(HostDisposeElementMemo(&memos[last]));
         memos.Delete(last);
         elements.Delete(last);
     }

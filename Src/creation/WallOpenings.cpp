@@ -7,6 +7,7 @@
 #include "Geometry/CurveGeometry.hpp"
 #include "creation/WallBody.hpp"
 #include "framework/FloorPlanDatabaseScope.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/ScopedElementMemo.hpp"
 #include "framework/Vektor2D.hpp"
 
@@ -105,8 +106,8 @@ GSErrCode RecreateOpening(const API_Element& wall, const API_ElementMemo& wallMe
     opening.header.guid = APINULLGuid;
     const GSErrCode created = placed ? HostCreateElement(&opening, &memo) : APIERR_BADPARS;
     if (created != NoError) return created;
-    HostUtilityRequest(FourCC("RPAS"), &opening.header, nullptr);
-    HostDatabaseRequest(FourCC("RFSH"), &opening.header, nullptr);
+    IgnoreHostAnswer(HostUtilityRequest(FourCC("RPAS"), &opening.header, nullptr));
+    IgnoreHostAnswer(HostDatabaseRequest(FourCC("RFSH"), &opening.header, nullptr));
     return NoError;
 }
 

@@ -8,6 +8,7 @@
 #include "Win/SignalEvent.hpp"
 #include "frame/AddOnGlobals.hpp"
 #include "framework/BackgroundThreadList.hpp"
+#include "framework/HostAnswer.hpp"
 
 namespace
 {
@@ -18,7 +19,7 @@ constexpr std::uint32_t WatchedChanges = Win::FILE_NOTIFY_CHANGE_FILE_NAME | Win
 
 void Post(const PointCabWatch& watch, const char (&command)[5], bool silent)
 {
-    HostPostAddOnCommand(&watch.ownModule, FourCC(command), 1, silent);
+    IgnoreHostAnswer(HostPostAddOnCommand(&watch.ownModule, FourCC(command), 1, silent));
 }
 
 // The stop signal comes first: it wins when a change comes at the same time.

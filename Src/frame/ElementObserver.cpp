@@ -6,6 +6,7 @@
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/FloorPlanDatabaseScope.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 #include "measuring/MarkerPart.hpp"
@@ -94,7 +95,7 @@ void PlaceAtRecordedPosition(const API_Guid& guid)
     drag.withDelete = true;
     drag.begC = {object.object.position.x, object.object.position.y, 0.0};
     drag.endC = {x, y, 0.0};
-    HostEditElements(&neig, 1, &drag);
+    IgnoreHostAnswer(HostEditElements(&neig, 1, &drag));
 
     for (const char* plane : {"upperPlaneHeight", "lowerPlaneHeight"})
     {
@@ -106,7 +107,7 @@ void PlaceAtRecordedPosition(const API_Guid& guid)
     level.object.angle = 0.0;
     API_Element mask {};
     MarkToChange(mask.object.angle);
-    HostChangeElement(&level, &mask, &*memo, APIMemoMask_AddPars, true);
+    IgnoreHostAnswer(HostChangeElement(&level, &mask, &*memo, APIMemoMask_AddPars, true));
 
     const API_AddParType* scanner = Parameter(*memo, "hasScannerPos");
     if (scanner == nullptr || scanner->value != 0.0) CreateScannerCamera(guid, x, y, z);
@@ -129,7 +130,7 @@ void ElementObserver::Notify(const API_NotifyElementType& notification, Survanto
     {
         Collect(notification);
     }
-    HostKeepInMemory(true);
+    IgnoreHostAnswer(HostKeepInMemory(true));
 }
 
 // Outside any batch the add-on's own changes are told by the counter alone.

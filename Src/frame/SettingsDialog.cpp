@@ -8,6 +8,7 @@
 #include "Win/WinStandIns.hpp"
 #include "frame/AddOnGlobals.hpp"
 #include "frame/Survanto.hpp"
+#include "framework/HostAnswer.hpp"
 
 namespace
 {
@@ -77,7 +78,7 @@ GS::UniString FolderOf(const GS::UniString& file)
 void BindUserControl(std::int16_t dialogId, std::int16_t item, std::int32_t kind)
 {
     API_UCCallbackType control {kind, dialogId, item};
-    HostInterfaceRequest(FourCC("SUCC"), &control, nullptr);
+    IgnoreHostAnswer(HostInterfaceRequest(FourCC("SUCC"), &control, nullptr));
 }
 
 std::uint32_t AskWindows(std::uint32_t action)

@@ -4,6 +4,7 @@
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
 #include "frame/PaletteGuids.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/OwnChangeCounter.hpp"
 #include "measuring/MeasuringState.hpp"
 
@@ -87,7 +88,8 @@ void Survanto::ChooseLanguageFromHost() { language = LanguageOfHost(); }
 std::int32_t Survanto::LanguageOfHost()
 {
     API_ServerApplicationInfo info;
-    HostEnvironmentRequest(FourCC("APPL"), &info, nullptr);
+    // A host that does not tell its language gets the international texts.
+    IgnoreHostAnswer(HostEnvironmentRequest(FourCC("APPL"), &info, nullptr));
     return LanguageFromCode(info.language);
 }
 
@@ -130,7 +132,8 @@ IO::Location Survanto::SpecialFolderParent() const
 {
     API_SpecFolderRequest request;
     request.folderId = SpecialFolderOfInstrument;
-    HostEnvironmentRequest(FourCC("GSPF"), &request, nullptr);
+    // Without the host's folder the location stays empty and nothing is found there.
+    IgnoreHostAnswer(HostEnvironmentRequest(FourCC("GSPF"), &request, nullptr));
     IO::Location parent = request.location;
     parent.DeleteLastLocalName();
     return parent;

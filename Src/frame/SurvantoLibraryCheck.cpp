@@ -5,6 +5,7 @@
 #include "API/AddOnInterface.hpp"
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "persistence/ProjectUser.hpp"
 
@@ -93,7 +94,7 @@ void Survanto::CheckLibrary()
     if (!found)
     {
         const IO::Location folder = LibraryFolderBesideAddOn();
-        HostEnvironmentRequest(FourCC("ALIB"), const_cast<IO::Location*>(&folder), nullptr);
+        IgnoreHostAnswer(HostEnvironmentRequest(FourCC("ALIB"), const_cast<IO::Location*>(&folder), nullptr));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "frame/Survanto.hpp"
 #include "framework/BackgroundThreadList.hpp"
 #include "framework/CAttributeData.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "measuring/InstrumentEvents.hpp"
 #include "measuring/MeasuringState.hpp"
@@ -123,7 +124,7 @@ void ProjectClosed(Survanto& survanto)
 
 GSErrCode MenuCommandHandler(const API_MenuParams* params)
 {
-    HostKeepInMemory(true);
+    IgnoreHostAnswer(HostKeepInMemory(true));
     Survanto* survanto = MainObject();
     if (survanto == nullptr) return 1;
     if (params == nullptr) return NoError;
@@ -162,7 +163,7 @@ GSErrCode CameraCommandHandler(const void*, void*, bool)
 {
     if (MainObject() == nullptr) return NoError;
     bool followsCamera = true;
-    HostEnvironmentRequest(FourCC("CP3D"), &keptProjection, &followsCamera);
+    IgnoreHostAnswer(HostEnvironmentRequest(FourCC("CP3D"), &keptProjection, &followsCamera));
     return NoError;
 }
 
@@ -175,7 +176,7 @@ GSErrCode PhotoThumbnailsCommandHandler(const void*, void*, bool)
 
 GSErrCode ProjectEventHandler(std::int32_t notifID, std::int32_t)
 {
-    HostKeepInMemory(true);
+    IgnoreHostAnswer(HostKeepInMemory(true));
     if (MainObject() == nullptr) return NoError;
     Survanto& survanto = *MainObject();
     switch (notifID)
@@ -189,7 +190,7 @@ GSErrCode ProjectEventHandler(std::int32_t notifID, std::int32_t)
         case APINotify_Open:
         {
             const API_ModulID own = OwnModuleId();
-            HostPostAddOnCommand(&own, FourCC("OPNE"), 1, true);
+            IgnoreHostAnswer(HostPostAddOnCommand(&own, FourCC("OPNE"), 1, true));
             break;
         }
         case APINotify_Close: ProjectClosed(survanto); break;
@@ -210,7 +211,7 @@ GSErrCode ElementEventHandler(const API_NotifyElementType* notification)
     static ElementObserver observer;
     if (notification == nullptr)
     {
-        HostKeepInMemory(true);
+        IgnoreHostAnswer(HostKeepInMemory(true));
         return NoError;
     }
     observer.Notify(*notification, MainObject());
@@ -227,7 +228,7 @@ GSErrCode ToolChangeHandler(const API_ToolBoxItem* item)
 GSErrCode ModuleDataMergeHandler(std::int32_t mode, const GS::UniString* moduleName, const API_ModulData* base,
                                  const API_ModulData* toMerge, API_ModulData* destination)
 {
-    HostKeepInMemory(true);
+    IgnoreHostAnswer(HostKeepInMemory(true));
     Survanto* survanto = MainObject();
     if (survanto == nullptr) return NoError;
     const GS::UniString name = moduleName != nullptr ? *moduleName : GS::UniString();
@@ -288,13 +289,14 @@ std::int32_t CheckEnvironment(API_EnvirParams* envir)
 
 GSErrCode RegisterInterface()
 {
-    for (const auto& menu : StandardMenus) HostRegisterMenu(menu.menuList, menu.promptList, 0, menu.flags);
-    HostRegisterSubtype(FourCC("SVPH"), 32503, true, 32552, 32686, 32687, 1, 351, 32503);
+    // A registration the host refuses leaves that menu, subtype or command out; the rest works on.
+    for (const auto& menu : StandardMenus) IgnoreHostAnswer(HostRegisterMenu(menu.menuList, menu.promptList, 0, menu.flags));
+    IgnoreHostAnswer(HostRegisterSubtype(FourCC("SVPH"), 32503, true, 32552, 32686, 32687, 1, 351, 32503));
     ReadConfigFile();
     if (measuringState.debugMode != 0)
-        for (const auto& menu : DebugMenus) HostRegisterMenu(menu.menuList, menu.promptList, 0, menu.flags);
+        for (const auto& menu : DebugMenus) IgnoreHostAnswer(HostRegisterMenu(menu.menuList, menu.promptList, 0, menu.flags));
     const GSErrCode result = HostRegisterBuiltInLibrary();
-    for (const std::int32_t command : AddOnCommands) HostRegisterAddOnCommand(command, 1);
+    for (const std::int32_t command : AddOnCommands) IgnoreHostAnswer(HostRegisterAddOnCommand(command, 1));
     return result;
 }
 
@@ -306,25 +308,28 @@ void RegisterWindowMessageOrTell(const char* name, std::uint32_t& number)
 
 void InstallHandlers()
 {
-    for (const std::int16_t menu : HandledMenus) HostInstallMenuHandler(menu, Guarded<MenuCommandHandler>::Call);
+    // A handler the host refuses leaves that menu, command or event unanswered; the rest works on.
+    for (const std::int16_t menu : HandledMenus)
+        IgnoreHostAnswer(HostInstallMenuHandler(menu, Guarded<MenuCommandHandler>::Call));
     ReadConfigFile();
     if (measuringState.debugMode != 0)
-        for (const std::int16_t menu : HandledDebugMenus) HostInstallMenuHandler(menu, Guarded<MenuCommandHandler>::Call);
-    HostInstallAddOnCommandHandler(FourCC("OPNE"), 1, Guarded<OpenCommandHandler>::Call);
-    HostInstallAddOnCommandHandler(FourCC("NEWP"), 1, Guarded<NewPointsCommandHandler>::Call);
-    HostInstallAddOnCommandHandler(FourCC("ALRT"), 1, Guarded<AlertCommandHandler>::Call);
-    HostInstallAddOnCommandHandler(FourCC("CAMR"), 1, Guarded<CameraCommandHandler>::Call);
-    HostInstallAddOnCommandHandler(FourCC("PHTN"), 1, Guarded<PhotoThumbnailsCommandHandler>::Call);
-    HostCatchProjectEvents(-1, Guarded<ProjectEventHandler>::Call);
-    HostInstallElementObserver(Guarded<ElementEventHandler>::Call);
-    HostCatchToolChange(Guarded<ToolChangeHandler>::Call);
-    HostInstallModuleDataMergeHandler(Guarded<ModuleDataMergeHandler>::Call);
-    HostCatchSelectionChange(Guarded<SelectionChangeHandler>::Call);
+        for (const std::int16_t menu : HandledDebugMenus)
+            IgnoreHostAnswer(HostInstallMenuHandler(menu, Guarded<MenuCommandHandler>::Call));
+    IgnoreHostAnswer(HostInstallAddOnCommandHandler(FourCC("OPNE"), 1, Guarded<OpenCommandHandler>::Call));
+    IgnoreHostAnswer(HostInstallAddOnCommandHandler(FourCC("NEWP"), 1, Guarded<NewPointsCommandHandler>::Call));
+    IgnoreHostAnswer(HostInstallAddOnCommandHandler(FourCC("ALRT"), 1, Guarded<AlertCommandHandler>::Call));
+    IgnoreHostAnswer(HostInstallAddOnCommandHandler(FourCC("CAMR"), 1, Guarded<CameraCommandHandler>::Call));
+    IgnoreHostAnswer(HostInstallAddOnCommandHandler(FourCC("PHTN"), 1, Guarded<PhotoThumbnailsCommandHandler>::Call));
+    IgnoreHostAnswer(HostCatchProjectEvents(-1, Guarded<ProjectEventHandler>::Call));
+    IgnoreHostAnswer(HostInstallElementObserver(Guarded<ElementEventHandler>::Call));
+    IgnoreHostAnswer(HostCatchToolChange(Guarded<ToolChangeHandler>::Call));
+    IgnoreHostAnswer(HostInstallModuleDataMergeHandler(Guarded<ModuleDataMergeHandler>::Call));
+    IgnoreHostAnswer(HostCatchSelectionChange(Guarded<SelectionChangeHandler>::Call));
 }
 
 GSErrCode CatchViewEvents()
 {
-    HostCatchViewEvents(7, 1, Guarded<ViewEventHandler>::Call);
+    IgnoreHostAnswer(HostCatchViewEvents(7, 1, Guarded<ViewEventHandler>::Call));
     GSErrCode result = NoError;
     for (std::int32_t map = 1; map <= 5; ++map) result = HostCatchViewEvents(8, map, Guarded<ViewEventHandler>::Call);
     return result;
@@ -336,7 +341,7 @@ GSErrCode Initialize()
     auto survanto = std::make_unique<Survanto>();
     theSurvanto = survanto.release();
     MainObject()->LoadPreferences();
-    HostKeepInMemory(true);
+    IgnoreHostAnswer(HostKeepInMemory(true));
     RegisterWindowMessageOrTell("WM_QUINTAIR_TO_EXTAPP_MESSAGE", quintairToExtAppMessage);
     RegisterWindowMessageOrTell("WM_EXTAPP_TO_QUINTAIR_MESSAGE", extAppToQuintairMessage);
     ReceiveInstrumentEvents();
@@ -344,7 +349,7 @@ GSErrCode Initialize()
     const GSErrCode result = CatchViewEvents();
     API_ToolBoxItem objects;
     objects.typeID = API_ObjectID;
-    HostCatchNewElement(&objects, Guarded<ElementEventHandler>::Call);
+    IgnoreHostAnswer(HostCatchNewElement(&objects, Guarded<ElementEventHandler>::Call));
     theAttributeData = std::make_unique<CAttributeData>().release();
     MainObject()->currentTool = CurrentToolboxItem().typeID;
     return result;

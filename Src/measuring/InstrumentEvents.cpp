@@ -12,6 +12,7 @@
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/CDataRecorder.hpp"
+#include "framework/HostAnswer.hpp"
 #include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 
@@ -203,7 +204,7 @@ void ReadInstrumentPromptFile(Survanto& survanto)
     recorder.ReadLine(line.data(), PromptLineCapacity);
     recorder.Close();
     const GS::UniString message(u"Program message: " + GS::CharCodeToUtf16(line.data(), CC_WestEuropean));
-    if (measuringState.debugMode != 0) HostWriteReport(("Survanto:    " + message.ToUtf8()).c_str(), false);
+    if (measuringState.debugMode != 0) IgnoreHostAnswer(HostWriteReport(("Survanto:    " + message.ToUtf8()).c_str(), false));
     survanto.report.GetCurrentUserData().lines.Add(message);
     survanto.SaveReportData();
 }

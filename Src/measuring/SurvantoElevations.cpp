@@ -2,6 +2,7 @@
 #include "API/Elements.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/FloorPlanDatabaseScope.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 #include "framework/Tolerance.hpp"
@@ -212,7 +213,7 @@ void MeasureToolElevation(std::int32_t currentTool, bool top)
     const double h = measuringState.measuredZ - GetStoryLevel(element.header.floorInd);
     API_Element mask;
     if (ApplyMeasuredElevation(top, element, mask, *memo, h))
-        HostChangeElementDefaults(&element, memo->params.empty() ? nullptr : &*memo, &mask);
+        IgnoreHostAnswer(HostChangeElementDefaults(&element, memo->params.empty() ? nullptr : &*memo, &mask));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "API/AddOnInterface.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/FloorPlanDatabaseScope.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 #include "measuring/MainPaletteItems.hpp"
@@ -177,7 +178,7 @@ void Survanto::PlaceMeasuredPointMarker()
         memo.Dispose();
         if (created != NoError) return;
         FitElementToStorey(marker);
-        HostAttachElementObserver(&marker.header, 0);
+        IgnoreHostAnswer(HostAttachElementObserver(&marker.header, 0));
         lastMeasuredPointMarker = marker.header.guid;
     });
 }
@@ -254,7 +255,7 @@ void Survanto::PlaceStationMarker(double x, double y, double z)
         if (replacing) ForceDeleteElement(replaced.header);
         FitElementToStorey(marker);
         stationReferenceElement = marker.header.guid;
-        HostAttachElementObserver(&marker.header, 0);
+        IgnoreHostAnswer(HostAttachElementObserver(&marker.header, 0));
     });
     stationMarkerToReplace = APINULLGuid;
 }

@@ -15,6 +15,7 @@
 #include "frame/UInterface.hpp"
 #include "framework/CDataRecorder.hpp"
 #include "framework/FloorPlanDatabaseScope.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 #include "measuring/MarkerPart.hpp"
@@ -99,19 +100,20 @@ class ImportProgress
 public:
     ImportProgress(GS::UniString title, std::int32_t size) : title_(std::move(title)), size_(size)
     {
-        HostInterfaceRequest(FourCC("IPWD"), &title_, &phases_);
-        HostInterfaceRequest(FourCC("SPRP"), &title_, &size_);
+        IgnoreHostAnswer(HostInterfaceRequest(FourCC("IPWD"), &title_, &phases_));
+        IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRP"), &title_, &size_));
     }
     ImportProgress(const ImportProgress&) = delete;
     ImportProgress& operator=(const ImportProgress&) = delete;
-    ~ImportProgress() { HostInterfaceRequest(FourCC("CPWD"), nullptr, nullptr); }
+    ~ImportProgress() { IgnoreHostAnswer(HostInterfaceRequest(FourCC("CPWD"), nullptr, nullptr)); }
 
     // Shows how far the file was read; true when the user cancelled.
     bool CancelledAt(std::int32_t position)
     {
-        HostInterfaceRequest(FourCC("SPRV"), &position, nullptr);
+        IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRV"), &position, nullptr));
         bool cancelled = false;
-        HostInterfaceRequest(FourCC("CANC"), &cancelled, nullptr);
+        // A host that cannot tell leaves the import running.
+        IgnoreHostAnswer(HostInterfaceRequest(FourCC("CANC"), &cancelled, nullptr));
         return cancelled;
     }
 
@@ -184,7 +186,7 @@ bool PlaceMarker(Survanto& survanto, const API_Element& marker, API_ElementMemo&
     placed.object.angle = 0.0;
     if (HostCreateElement(&placed, &memo) != NoError) return false;
     created.Add(placed.header.guid);
-    HostAttachElementObserver(&placed.header, 0);
+    IgnoreHostAnswer(HostAttachElementObserver(&placed.header, 0));
     survanto.lastMeasuredPointMarker = placed.header.guid;
     return true;
 }

@@ -10,6 +10,7 @@
 #include "frame/PaletteGuids.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/AngleConstants.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "measuring/InstrumentEvents.hpp"
 #include "measuring/MeasuringState.hpp"
@@ -126,7 +127,7 @@ void RaiseOneStorey(const API_Neig& selected, const API_StoryInfo& storeys)
     edit.typeID = FourCC("ELEV");
     edit.withDelete = true;
     edit.endC.z = above->level - former->level;
-    HostEditElements(&neig, 1, &edit);
+    IgnoreHostAnswer(HostEditElements(&neig, 1, &edit));
 }
 
 }  // namespace

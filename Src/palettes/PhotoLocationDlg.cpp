@@ -13,6 +13,7 @@
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/CDataRecorder.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 #include "photos/PhotoFiles.hpp"
@@ -72,7 +73,8 @@ PhotoLocationDlg::PhotoLocationDlg()
 {
     SetDialogId(32495);
     SetPaletteGuid(photoLocationDlgGuid);
-    thumbnailLoader.SetWake([module = OwnModuleId()] { HostPostAddOnCommand(&module, FourCC("PHTN"), 1, true); });
+    thumbnailLoader.SetWake(
+        [module = OwnModuleId()] { IgnoreHostAnswer(HostPostAddOnCommand(&module, FourCC("PHTN"), 1, true)); });
 }
 
 PhotoLocationDlg::~PhotoLocationDlg() { thumbnailLoader.StopAndWait(); }
@@ -214,16 +216,16 @@ void PhotoLocationDlg::FillPhotoList()
     const GSResModule texts = CurrentResourceModule();
     GS::UniString title = RS::GetIndString(AlertStringListId, ProgressTitle, texts);
     std::int16_t phases = 1;
-    HostInterfaceRequest(FourCC("IPWD"), &title, &phases);
+    IgnoreHostAnswer(HostInterfaceRequest(FourCC("IPWD"), &title, &phases));
     while (quarterTurns.GetSize() < photoList.GetSize()) quarterTurns.Add(0);
     GS::UniString phase = RS::GetIndString(AlertStringListId, ProgressPhase, texts);
     std::int32_t maximum = static_cast<std::int32_t>(photoList.GetSize());
-    HostInterfaceRequest(FourCC("SPRP"), &phase, &maximum);
+    IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRP"), &phase, &maximum));
 
     for (std::uint32_t i = 0; i < photoList.GetSize(); ++i)
     {
         std::int32_t value = static_cast<std::int32_t>(i) + 1;
-        HostInterfaceRequest(FourCC("SPRV"), &value, nullptr);
+        IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRV"), &value, nullptr));
         const GS::UniString name = PhotoNameOf(photoList[i]);
         const std::int16_t count = DG::ListViewGetItemCount(dialog, PhotoListItem);
         std::int16_t position = static_cast<std::int16_t>(count + 1);
@@ -240,7 +242,7 @@ void PhotoLocationDlg::FillPhotoList()
         DG::ListViewSetItemText(dialog, PhotoListItem, position, name);
     }
 
-    HostInterfaceRequest(FourCC("CPWD"), nullptr, nullptr);
+    IgnoreHostAnswer(HostInterfaceRequest(FourCC("CPWD"), nullptr, nullptr));
     DG::ListViewEnableDraw(dialog, PhotoListItem);
     DG::InvalidateItem(dialog, PhotoListItem);
     if (largeThumbnails) StartThumbnailLoader();

@@ -3,6 +3,7 @@
 #include "API/AddOnInterface.hpp"
 #include "DG/DG.hpp"
 #include "frame/PaletteGuids.hpp"
+#include "framework/HostAnswer.hpp"
 
 namespace
 {
@@ -28,7 +29,8 @@ std::int32_t PolyCreatePetPalette::InputMethod() const
 
 std::int16_t PolyCreatePetPalette::DialogCallback(std::int16_t message, std::int16_t dialogId, std::int16_t item, std::intptr_t)
 {
-    if (message == DG::MsgClick || message == DG::MsgChange) HostInterfaceRequest(FourCC("INCA"), nullptr, nullptr);
+    if (message == DG::MsgClick || message == DG::MsgChange)
+        IgnoreHostAnswer(HostInterfaceRequest(FourCC("INCA"), nullptr, nullptr));
     if (dialogId != PetPaletteId && message != DG::MsgInit) return 0;
     switch (message)
     {

@@ -1,6 +1,7 @@
 #include "palettes/StationCameraView.hpp"
 
 #include "Modeler/Sight.hpp"
+#include "framework/HostAnswer.hpp"
 #include "palettes/CameraChangeObserver.hpp"
 
 Geometry::Vector3<double> StationCameraView::StationPosition() const
@@ -12,8 +13,8 @@ void StationCameraView::Show(const Modeler::Camera& camera, const API_3DProjecti
 {
     sight->SetCamera(camera);
     API_3DProjectionInfo written = record;
-    HostEnvironmentRequest(FourCC("CP3D"), &written, nullptr);
-    HostAutomationRequest(FourCC("RDRW"), nullptr, nullptr);
+    IgnoreHostAnswer(HostEnvironmentRequest(FourCC("CP3D"), &written, nullptr));
+    IgnoreHostAnswer(HostAutomationRequest(FourCC("RDRW"), nullptr, nullptr));
 }
 
 std::optional<StationCameraView> StationCameraView::Read()

@@ -12,6 +12,7 @@
 #include "frame/PaletteGuids.hpp"
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
+#include "framework/HostAnswer.hpp"
 #include "palettes/VaroImportPaletteItems.hpp"
 #include "pointclouds/JobFolderScan.hpp"
 
@@ -122,7 +123,8 @@ VaroImportPalette::VaroImportPalette()
 
 std::int16_t VaroImportPalette::DialogCallback(std::int16_t message, std::int16_t dialogId, std::int16_t item, std::intptr_t data)
 {
-    if (message == DG::MsgClick || message == DG::MsgChange) HostInterfaceRequest(FourCC("INCA"), nullptr, nullptr);
+    if (message == DG::MsgClick || message == DG::MsgChange)
+        IgnoreHostAnswer(HostInterfaceRequest(FourCC("INCA"), nullptr, nullptr));
     if (dialogId != GetDialogId() && message != DG::MsgInit) return 0;
     Survanto* survanto = MainObject();
     std::int16_t result = 0;
@@ -298,7 +300,7 @@ void VaroImportPalette::InitDialog()
     DG::ListSetHeaderItemArrowType(dialogId, JobList, JobColumn, SortArrowAscending);
 
     API_UCCallbackType layerChooser {LayerChooserKind, dialogId, LayerControl};
-    HostInterfaceRequest(FourCC("SUCC"), &layerChooser, nullptr);
+    IgnoreHostAnswer(HostInterfaceRequest(FourCC("SUCC"), &layerChooser, nullptr));
 
     FillTargetNamePopup();
     RefreshJobList();

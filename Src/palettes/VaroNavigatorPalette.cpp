@@ -13,6 +13,7 @@
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/FloorPlanDatabaseScope.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/OwnChangeScope.hpp"
 #include "framework/ScopedElementMemo.hpp"
@@ -88,7 +89,8 @@ VaroNavigatorPalette::~VaroNavigatorPalette() = default;
 
 std::int16_t VaroNavigatorPalette::DialogCallback(std::int16_t message, std::int16_t dialogId, std::int16_t item, std::intptr_t)
 {
-    if (message == DG::MsgClick || message == DG::MsgChange) HostInterfaceRequest(FourCC("INCA"), nullptr, nullptr);
+    if (message == DG::MsgClick || message == DG::MsgChange)
+        IgnoreHostAnswer(HostInterfaceRequest(FourCC("INCA"), nullptr, nullptr));
     if (dialogId != DialogId && message != DG::MsgInit) return 0;
     switch (message)
     {
@@ -184,7 +186,7 @@ void VaroNavigatorPalette::OnDoubleClick()
     std::snprintf(view, sizeof view, "%s", APIGuid2GSGuid(found.front().guid).ToText().c_str());
     {
         const CameraUpdateScope update;
-        HostAutomationRequest(FourCC("GOVW"), view, nullptr);
+        IgnoreHostAnswer(HostAutomationRequest(FourCC("GOVW"), view, nullptr));
         API_NotifyViewEventType opened;
         opened.itemGuid = found.front().guid;
         if (Survanto* survanto = theSurvanto.load()) survanto->OnCameraViewOpened(opened);
@@ -194,7 +196,8 @@ void VaroNavigatorPalette::OnDoubleClick()
     DG::TreeViewSetItemStyle(DialogId, TreeItem, selected, ChosenStyle);
     DG::TreeViewEnableDraw(DialogId, TreeItem);
     DG::TreeViewRedraw(DialogId, TreeItem);
-    HostCallUndoableCommand(GS::UniString(), [this, chosen] { return ApplyShow3D(*this, chosen); });
+    // A command the host does not run leaves the views as they were.
+    IgnoreHostAnswer(HostCallUndoableCommand(GS::UniString(), [this, chosen] { return ApplyShow3D(*this, chosen); }));
 }
 
 // A memo that cannot be read is left as it is: writing it back would clear its parameters.

@@ -9,6 +9,7 @@
 #include "IO/File.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/AngleConstants.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/OwnChangeScope.hpp"
 #include "framework/ScopedElementMemo.hpp"
@@ -167,7 +168,7 @@ void Survanto::PlacePhotoObject()
     if (API_AddParType* parameter = Parameter(*memo, "fileLocation")) SetNameArray(*parameter, names.local);
 
     bool created = false;
-    HostCallUndoableCommand(GS::UniString(), [&] {
+    IgnoreHostAnswer(HostCallUndoableCommand(GS::UniString(), [&] {
         const OwnChangeScope ownChange("PlacePhotoObject");
         element.object.position = {first.x, first.y};
         element.object.angle = 0.0;
@@ -176,10 +177,10 @@ void Survanto::PlacePhotoObject()
         element.object.libraryPartIndex = partIndex;
         element.header.variationID = PhotoSubtype;
         created = HostCreateElement(&element, &*memo) == NoError;
-        HostAttachElementObserver(&element.header, 0);
+        IgnoreHostAnswer(HostAttachElementObserver(&element.header, 0));
         memo.Dispose();
         return GSErrCode(NoError);
-    });
+    }));
     // Greyed only once the object that shows the photo exists.
     if (created) photoFolderDialog.MarkPhoto(name, true);
     pointStep = 0;
@@ -208,7 +209,7 @@ double Survanto::EmbedPhotoPicture(const IO::Location& photo)
     const std::string fileName = pictureName.ToUtf8() + ".png";
     IO::Location folder = root.location;
     folder.AppendToLocal(EmbeddedFolderName);
-    HostEnvironmentRequest(FourCC("CFOL"), &folder, nullptr);
+    IgnoreHostAnswer(HostEnvironmentRequest(FourCC("CFOL"), &folder, nullptr));
     IO::Location libraryFile = folder;
     libraryFile.AppendToLocal(fileName);
 
@@ -218,7 +219,8 @@ double Survanto::EmbedPhotoPicture(const IO::Location& photo)
     if (HostSearchLibraryPart(&part) == NoError)
     {
         part.location.reset();
-        HostGetLibraryPart(&part);
+        // The picture is in the library already; its record is not needed further.
+        IgnoreHostAnswer(HostGetLibraryPart(&part));
         return ratio;
     }
     API_SpecFolderRequest scratch;
@@ -230,7 +232,7 @@ double Survanto::EmbedPhotoPicture(const IO::Location& photo)
     API_FileCopyRequest copy;
     copy.files.push_back(written);
     copy.overwrite = true;
-    HostEnvironmentRequest(FourCC("CFIL"), &folder, &copy);
+    IgnoreHostAnswer(HostEnvironmentRequest(FourCC("CFIL"), &folder, &copy));
     part.location = std::make_unique<IO::Location>(libraryFile);
     if (HostRegisterLibraryPart(&part) != NoError)
     {
@@ -240,7 +242,7 @@ double Survanto::EmbedPhotoPicture(const IO::Location& photo)
         if (HostSearchLibraryPart(&again) == NoError)
         {
             again.location.reset();
-            HostGetLibraryPart(&again);
+            IgnoreHostAnswer(HostGetLibraryPart(&again));
         }
     }
     return ratio;

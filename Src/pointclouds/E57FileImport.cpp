@@ -9,6 +9,7 @@
 #include "e57/VectorNode.hpp"
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
+#include "framework/HostAnswer.hpp"
 #include "pointclouds/PointCloudObject.hpp"
 #include "pointclouds/PointCloudPartName.hpp"
 #include "pointclouds/ScannerCamera.hpp"
@@ -43,14 +44,15 @@ E57FileImport::E57FileImport(Survanto& survanto, const E57ImportOptions& options
 void E57FileImport::SetValue(std::int32_t value)
 {
     value_ = value;
-    HostInterfaceRequest(FourCC("SPRV"), &value_, nullptr);
+    IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRV"), &value_, nullptr));
 }
 
 bool E57FileImport::CancelledAt(std::int32_t value)
 {
     if (value != value_) SetValue(value);
     bool cancelled = false;
-    HostInterfaceRequest(FourCC("CANC"), &cancelled, nullptr);
+    // A host that cannot tell leaves the import running.
+    IgnoreHostAnswer(HostInterfaceRequest(FourCC("CANC"), &cancelled, nullptr));
     return cancelled;
 }
 
@@ -156,7 +158,7 @@ void E57FileImport::ReadScans(const IO::Location& file)
 
     GS::UniString phase = RS::GetIndString(AlertStringListId, PhaseText, CurrentResourceModule());
     std::int32_t maximum = StepsPerPass * passes;
-    HostInterfaceRequest(FourCC("SPRP"), &phase, &maximum);
+    IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRP"), &phase, &maximum));
     value_ = 0;
 
     E57CloudSource merged(Thinning(nullptr), batch_);

@@ -4,6 +4,7 @@
 
 #include "API/AddOnInterface.hpp"
 #include "framework/AngleConstants.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/ScopedElementMemo.hpp"
 #include "framework/Vektor2D.hpp"
 
@@ -25,7 +26,7 @@ void AdvanceToolReferenceId(API_Element defaults)
              NextReferenceId(std::string(defaults.cutPlane.referenceId)));
     API_Element mask;
     MarkToChange(mask.cutPlane.referenceId);
-    HostChangeElementDefaults(&defaults, nullptr, &mask);
+    IgnoreHostAnswer(HostChangeElementDefaults(&defaults, nullptr, &mask));
 }
 
 API_Guid CreateCutPlaneView(API_ElemTypeID type, std::int32_t markerKind, const GS::UniString& name, const API_Coord& begin,
@@ -58,13 +59,13 @@ API_Guid CreateCutPlaneView(API_ElemTypeID type, std::int32_t markerKind, const 
     {
         API_DatabaseInfo floorPlan {};
         floorPlan.typeID = APIWind_FloorPlanID;
-        HostDatabaseRequest(FourCC("CDAT"), &floorPlan, nullptr);
+        IgnoreHostAnswer(HostDatabaseRequest(FourCC("CDAT"), &floorPlan, nullptr));
     }
     const bool created = HostCreateElementWithSubElements(&element, &*memo, 1, &marker) == NoError;
     memo.Dispose();
-    HostDisposeElementMemo(&marker.memo);
+    IgnoreHostAnswer(HostDisposeElementMemo(&marker.memo));
     AdvanceToolReferenceId(defaults);
-    if (switched) HostDatabaseRequest(FourCC("CDAT"), &kept, nullptr);
+    if (switched) IgnoreHostAnswer(HostDatabaseRequest(FourCC("CDAT"), &kept, nullptr));
     return created ? element.header.guid : APINULLGuid;
 }
 

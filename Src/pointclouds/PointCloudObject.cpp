@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "API/AddOnInterface.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 
@@ -38,8 +39,8 @@ GSErrCode PlacePointCloudObject(std::int32_t libIndex, const PointCloudBox& box,
     memo.Dispose();
     if (created != NoError) return created;
     placed = object.header.guid;
-    HostAttachElementObserver(&object.header, 0);
+    IgnoreHostAnswer(HostAttachElementObserver(&object.header, 0));
     std::vector<API_Guid> zoomed {placed};
-    HostAutomationRequest(FourCC("ZTEL"), &zoomed, nullptr);
+    IgnoreHostAnswer(HostAutomationRequest(FourCC("ZTEL"), &zoomed, nullptr));
     return NoError;
 }

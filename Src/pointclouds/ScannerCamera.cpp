@@ -5,6 +5,7 @@
 
 #include "API/AddOnInterface.hpp"
 #include "framework/AngleConstants.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 
@@ -38,7 +39,8 @@ double ParameterValue(const API_ElementMemo& memo, const char* name)
 API_Guid CreateCameraSet(const GS::UniString& partName)
 {
     std::vector<API_Guid> sets;
-    HostGetElementList(API_CamSetID, &sets);
+    // Read as the host expects; every camera gets a new set, whatever the list holds.
+    IgnoreHostAnswer(HostGetElementList(API_CamSetID, &sets));
     API_Element set;
     set.header.typeID = API_CamSetID;
     SetCameraSetName(set.camset, partName);
@@ -89,12 +91,12 @@ API_Guid CreateScannerCamera(const API_Guid& objectGuid, std::optional<double> x
         API_Elem_Head setHeader {};
         setHeader.typeID = API_CamSetID;
         setHeader.guid = set;
-        HostDeleteElements(&setHeader, 1);
+        IgnoreHostAnswer(HostDeleteElements(&setHeader, 1));
         return APINULLGuid;
     }
     const API_Guid cameraGuid = camera.header.guid;
-    HostAttachElementObserver(&camera.header, 0);
-    HostLinkElements(&objectGuid, &cameraGuid, ScannerLink);
-    HostLinkElements(&cameraGuid, &objectGuid, ScannerLink);
+    IgnoreHostAnswer(HostAttachElementObserver(&camera.header, 0));
+    IgnoreHostAnswer(HostLinkElements(&objectGuid, &cameraGuid, ScannerLink));
+    IgnoreHostAnswer(HostLinkElements(&cameraGuid, &objectGuid, ScannerLink));
     return cameraGuid;
 }

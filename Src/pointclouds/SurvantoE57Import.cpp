@@ -11,6 +11,7 @@
 #include "RS/ResourceModule.hpp"
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/OwnChangeScope.hpp"
 #include "pointclouds/E57FileImport.hpp"
 #include "pointclouds/E57OpenFilePanel.hpp"
@@ -63,7 +64,7 @@ void LoadTargetFolder(const IO::Location& folder)
     library.available = true;
     library.readOnly = false;
     libraries.list.push_back(library);
-    HostEnvironmentRequest(FourCC("SLIB"), &libraries.list, nullptr);
+    IgnoreHostAnswer(HostEnvironmentRequest(FourCC("SLIB"), &libraries.list, nullptr));
 }
 
 void LockElements(const std::vector<API_Guid>& made)
@@ -75,7 +76,7 @@ void LockElements(const std::vector<API_Guid>& made)
         header.guid = guid;
         headers.push_back(header);
     }
-    HostApplyElementTool(headers.data(), static_cast<std::int32_t>(headers.size()), APITool_Lock);
+    IgnoreHostAnswer(HostApplyElementTool(headers.data(), static_cast<std::int32_t>(headers.size()), APITool_Lock));
 }
 
 E57ImportOptions OptionsOf(const E57OpenFilePanel& panel, std::size_t selectedFiles)
@@ -99,11 +100,11 @@ class ProgressWindow
 public:
     ProgressWindow(GS::UniString title, std::int16_t phases) : title_(std::move(title)), phases_(phases)
     {
-        HostInterfaceRequest(FourCC("IPWD"), &title_, &phases_);
+        IgnoreHostAnswer(HostInterfaceRequest(FourCC("IPWD"), &title_, &phases_));
     }
     ProgressWindow(const ProgressWindow&) = delete;
     ProgressWindow& operator=(const ProgressWindow&) = delete;
-    ~ProgressWindow() { HostInterfaceRequest(FourCC("CPWD"), nullptr, nullptr); }
+    ~ProgressWindow() { IgnoreHostAnswer(HostInterfaceRequest(FourCC("CPWD"), nullptr, nullptr)); }
 
 private:
     GS::UniString title_;
@@ -154,7 +155,7 @@ void Survanto::ImportE57File()
         const ProgressWindow progress(RS::GetIndString(AlertStringListId, ProgressTitle, texts),
                                       static_cast<std::int16_t>(dialog.GetSelectionCount()));
         // Nothing thrown may reach the host: an unforeseen error takes the command back.
-        HostCallUndoableCommand(GS::UniString(), [this, &dialog, &panel]() noexcept {
+        IgnoreHostAnswer(HostCallUndoableCommand(GS::UniString(), [this, &dialog, &panel]() noexcept {
             try
             {
                 return ImportE57Scans(*this, dialog, panel);
@@ -163,7 +164,7 @@ void Survanto::ImportE57File()
             {
                 return APIERR_GENERAL;
             }
-        });
+        }));
     }
     navigatorPalette.Refresh();
 }

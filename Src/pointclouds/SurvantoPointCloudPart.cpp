@@ -8,6 +8,7 @@
 
 #include "API/AddOnInterface.hpp"
 #include "frame/Survanto.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "pointclouds/PointCloudTemplate.hpp"
 #include "pointclouds/PointFileSet.hpp"
@@ -34,9 +35,9 @@ API_LibPart FindTemplate()
 void WriteTextSection(const char (&type)[5], const std::string& text)
 {
     const API_LibPartSection section = Section(type);
-    HostNewLibraryPartSection(&section);
-    HostWriteLibraryPartSection(static_cast<std::int32_t>(text.size()), text.data());
-    HostEndLibraryPartSection(&section);
+    IgnoreHostAnswer(HostNewLibraryPartSection(&section));
+    IgnoreHostAnswer(HostWriteLibraryPartSection(static_cast<std::int32_t>(text.size()), text.data()));
+    IgnoreHostAnswer(HostEndLibraryPartSection(&section));
 }
 
 API_AddParType Parameter(const char* name, std::int32_t type, const char* description, double value)
@@ -76,13 +77,13 @@ void WriteFirstContent()
                                             Parameter("myStr", APIParT_String, "String parameter", 0.0), MatrixParameter()};
     parameters[2].text = GS::UniString("this is a string");
     std::vector<char> parameterSection;
-    HostBuildParameterSection(&parameters, 1.0, 1.0, &parameterSection);
+    IgnoreHostAnswer(HostBuildParameterSection(&parameters, 1.0, 1.0, &parameterSection));
     API_LibPartDetails details;
     details.autoHotspot = true;
     details.fixSize = false;
-    HostSetLibraryPartDetails(&details);
+    IgnoreHostAnswer(HostSetLibraryPartDetails(&details));
     const API_LibPartSection pard = Section("PARD");
-    HostAddLibraryPartSection(&pard, &parameterSection, nullptr);
+    IgnoreHostAnswer(HostAddLibraryPartSection(&pard, &parameterSection, nullptr));
 }
 
 void SetParameter(std::vector<API_AddParType>& parameters, const char* name, double value)
@@ -137,7 +138,7 @@ std::optional<std::string> SectionText(std::int32_t libIndex, const API_LibPartS
 void UpdateTextSection(std::int32_t libIndex, const API_LibPartSection& section, const std::string& text)
 {
     const GS::UniString unicode(text);
-    HostUpdateLibraryPartSection(libIndex, &section, nullptr, &unicode);
+    IgnoreHostAnswer(HostUpdateLibraryPartSection(libIndex, &section, nullptr, &unicode));
 }
 
 // Every placeholder of the level count in its order: its commented calls become
@@ -157,7 +158,7 @@ void CopyRawSection(std::int32_t templateIndex, std::int32_t libIndex, const API
 {
     std::vector<char> data;
     if (HostGetLibraryPartSection(templateIndex, &section, &data, nullptr) == NoError)
-        HostUpdateLibraryPartSection(libIndex, &section, &data, nullptr);
+        IgnoreHostAnswer(HostUpdateLibraryPartSection(libIndex, &section, &data, nullptr));
 }
 
 void CopyPictures(std::int32_t templateIndex, std::int32_t libIndex)
@@ -165,7 +166,7 @@ void CopyPictures(std::int32_t templateIndex, std::int32_t libIndex)
     CopyRawSection(templateIndex, libIndex, Section("GIFF"));
     CopyRawSection(templateIndex, libIndex, Section("PICT"));
     std::vector<API_LibPartSection> sections;
-    HostGetLibraryPartSectionList(templateIndex, &sections);
+    if (HostGetLibraryPartSectionList(templateIndex, &sections) != NoError) return;
     for (const API_LibPartSection& section : sections)
         if (section.sectType == FourCC("GDLP")) CopyRawSection(templateIndex, libIndex, section);
 }
@@ -203,10 +204,10 @@ std::int32_t CreatePart(const GS::UniString& name, const IO::Location& folder)
     part.formatVersion = PartFormatVersion;
     part.platformSign = WindowsPlatformSign;
     bool overwrite = true;
-    HostEnvironmentRequest(FourCC("OWLP"), &overwrite, nullptr);
+    IgnoreHostAnswer(HostEnvironmentRequest(FourCC("OWLP"), &overwrite, nullptr));
     const GSErrCode created = HostCreateLibraryPart(&part);
     overwrite = false;
-    HostEnvironmentRequest(FourCC("OWLP"), &overwrite, nullptr);
+    IgnoreHostAnswer(HostEnvironmentRequest(FourCC("OWLP"), &overwrite, nullptr));
     if (created != NoError) return 0;
     WriteFirstContent();
     if (HostSaveLibraryPart(&part) != NoError) return 0;
@@ -232,13 +233,13 @@ std::int32_t Survanto::WritePointCloudPart(const GS::UniString& name, const IO::
     if (HostGetLibraryPartParameters(templateIndex, &a, &b, &parameters) != NoError) return 0;
     parameters = PartParameters(std::move(parameters), box, scannerPosition, hasPosition, levelCount);
     std::vector<char> parameterSection;
-    HostBuildParameterSection(&parameters, box.xMax - box.xMin, box.yMax - box.yMin, &parameterSection);
+    IgnoreHostAnswer(HostBuildParameterSection(&parameters, box.xMax - box.xMin, box.yMax - box.yMin, &parameterSection));
     const API_LibPartSection pard = Section("PARD");
-    HostUpdateLibraryPartSection(libIndex, &pard, &parameterSection, nullptr);
+    IgnoreHostAnswer(HostUpdateLibraryPartSection(libIndex, &pard, &parameterSection, nullptr));
     API_LibPart registered;
     registered.location = std::make_unique<IO::Location>(folder);
     registered.location->AppendToLocal(name.ToUtf8() + ".gsm");
-    HostRegisterLibraryPart(&registered);
+    IgnoreHostAnswer(HostRegisterLibraryPart(&registered));
 
     // A script the template does not hand out keeps the part's first content.
     for (const API_LibPartSection& script : {Section("1DSC"), Section("2DSC")})

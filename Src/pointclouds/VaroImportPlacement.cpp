@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "API/AddOnInterface.hpp"
@@ -11,6 +12,7 @@
 #include "Geometry/Matrix34.hpp"
 #include "RS/ResourceModule.hpp"
 #include "frame/Survanto.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 #include "framework/Tolerance.hpp"
@@ -47,7 +49,7 @@ constexpr std::int32_t ProgressStep = 1;
 void AdvanceProgress()
 {
     std::int32_t step = ProgressStep;
-    HostInterfaceRequest(FourCC("IPRV"), &step, nullptr);
+    IgnoreHostAnswer(HostInterfaceRequest(FourCC("IPRV"), &step, nullptr));
 }
 
 GSErrCode OpenWindow(std::int32_t type, const API_Guid& guid)
@@ -93,10 +95,11 @@ void DeletePlacedPicture(API_Guid guid)
 {
     AdvanceProgress();
     API_DatabaseInfo database {};
-    if (HostDatabaseRequest(FourCC("GCDB"), &guid, &database) == NoError) HostDatabaseRequest(FourCC("CDAT"), &database, nullptr);
+    if (HostDatabaseRequest(FourCC("GCDB"), &guid, &database) == NoError)
+        IgnoreHostAnswer(HostDatabaseRequest(FourCC("CDAT"), &database, nullptr));
     API_Elem_Head head {};
     head.guid = guid;
-    HostDeleteElements(&head, 1);
+    IgnoreHostAnswer(HostDeleteElements(&head, 1));
 }
 
 // The layer named after the job, found or made.
@@ -145,7 +148,7 @@ void VaroImportPalette::Apply(std::int32_t onlyJob)
     run.onlyJob = onlyJob;
     GS::UniString title("Survanto Add-On");
     std::int16_t phases = 1;
-    HostInterfaceRequest(FourCC("IPWD"), &title, &phases);
+    IgnoreHostAnswer(HostInterfaceRequest(FourCC("IPWD"), &title, &phases));
     run.databaseSaved = HostDatabaseRequest(FourCC("GDAT"), &run.savedDatabase, nullptr) == NoError;
     run.windowSaved = HostDatabaseRequest(FourCC("GWIN"), &run.savedWindow, nullptr) == NoError;
     std::int32_t maximum = 0;
@@ -154,21 +157,21 @@ void VaroImportPalette::Apply(std::int32_t onlyJob)
             maximum +=
                 static_cast<std::int32_t>(importData.jobs[i].placedPictures.GetSize() + importData.jobs[i].tiles.GetSize());
 
-    HostCallUndoableCommand(GS::UniString(), [this, &run] { return CreateViewsCommand(run); });
+    IgnoreHostAnswer(HostCallUndoableCommand(GS::UniString(), [this, &run] { return CreateViewsCommand(run); }));
     TakeNewViews(run);
 
     GS::UniString phase = RS::GetIndString(AlertTexts, RefreshPhaseText, CurrentResourceModule());
-    HostInterfaceRequest(FourCC("SPRP"), &phase, &maximum);
+    IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRP"), &phase, &maximum));
     importData.ValidateTargets();
-    HostCallUndoableCommand(GS::UniString(), [this, &run] { return PlacePicturesCommand(run); });
+    IgnoreHostAnswer(HostCallUndoableCommand(GS::UniString(), [this, &run] { return PlacePicturesCommand(run); }));
 
     API_ToolBoxItem tool = CurrentToolboxItem();
     API_ToolBoxItem none {0, 0};
-    HostEnvironmentRequest(FourCC("STBX"), &none, nullptr);
-    HostEnvironmentRequest(FourCC("STBX"), &tool, nullptr);
+    IgnoreHostAnswer(HostEnvironmentRequest(FourCC("STBX"), &none, nullptr));
+    IgnoreHostAnswer(HostEnvironmentRequest(FourCC("STBX"), &tool, nullptr));
 
-    HostInterfaceRequest(FourCC("CPWD"), nullptr, nullptr);
-    if (run.databaseSaved) HostDatabaseRequest(FourCC("CDAT"), &run.savedDatabase, nullptr);
+    IgnoreHostAnswer(HostInterfaceRequest(FourCC("CPWD"), nullptr, nullptr));
+    if (run.databaseSaved) IgnoreHostAnswer(HostDatabaseRequest(FourCC("CDAT"), &run.savedDatabase, nullptr));
     if (run.windowSwitched && run.windowSaved) OpenWindow(run.savedWindow.typeID, run.savedWindow.databaseUnId);
 }
 
@@ -258,9 +261,9 @@ void VaroImportPalette::PlaceJob(PlacementRun& run, OrtophotoData& job)
     for (std::uint32_t k = 0; k < job.tiles.GetSize(); ++k)
     {
         AdvanceProgress();
-        API_Element picture;
-        picture.header.typeID = API_PictureID;
-        HostGetElementDefaults(&picture, nullptr);
+        const std::optional<API_Element> defaults = ElementToolDefaults(API_PictureID);
+        if (!defaults) continue;
+        API_Element picture = *defaults;
         picture.header.layer = 1;
         Vektor2D ex(1.0, 0.0), ey(0.0, 1.0);
         double rotation = picture.picture.rotAngle;
@@ -291,7 +294,8 @@ void VaroImportPalette::PlaceJob(PlacementRun& run, OrtophotoData& job)
         picture.picture.name[0] = '\0';
         picture.header.floorInd = target.storey;
         picture.header.layer = layer;
-        HostCreateElement(&picture, &*memo);
+        // The GUID is kept whatever the host answered: the next apply deletes what it lists.
+        IgnoreHostAnswer(HostCreateElement(&picture, &*memo));
         job.placedPictures.Add(picture.header.guid);
     }
 }
@@ -318,7 +322,7 @@ void VaroImportPalette::PickOriginPoints()
                 API_StoryCmdType goTo;
                 goTo.action = APIStory_GoTo;
                 goTo.index = job.target.storey;
-                HostEnvironmentRequest(FourCC("CSTO"), &goTo, nullptr);
+                IgnoreHostAnswer(HostEnvironmentRequest(FourCC("CSTO"), &goTo, nullptr));
             }
             API_GetPointType input {};
             if (HostInterfaceRequest(FourCC("IPOI"), &input, nullptr) == NoError)

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "API/AddOnInterface.hpp"
+#include "framework/HostAnswer.hpp"
 
 // The definitions of one profile attribute, given back to the host on every way out.
 class ProfileDefinitions
@@ -11,7 +12,7 @@ public:
     ProfileDefinitions& operator=(const ProfileDefinitions&) = delete;
     explicit ProfileDefinitions(std::int16_t index) : read_(HostGetAttributeDefinitions(API_ProfileID, index, &defs_) == NoError)
     {}
-    ~ProfileDefinitions() { HostDisposeAttributeDefinitions(&defs_); }
+    ~ProfileDefinitions() { IgnoreHostAnswer(HostDisposeAttributeDefinitions(&defs_)); }
 
     const ProfileVectorImage* Drawing() const { return read_ ? defs_.profile_vectorImageItems : nullptr; }
 

@@ -1,10 +1,12 @@
 // Profiles taken over from fills drawn in the project, and profiles put back as
 // fills to be edited there.
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/OwnChangeScope.hpp"
 #include "framework/ScopedElementMemo.hpp"
@@ -147,11 +149,11 @@ void SectionPalette::PlaceForEditing()
     API_GetPointType input {};
     if (HostInterfaceRequest(FourCC("IPOI"), &input, nullptr) != NoError) return;
     const API_Coord point {input.pos.x, input.pos.y};
-    HostCallUndoableCommand(GS::UniString(), [this, &point]() -> GSErrCode {
+    IgnoreHostAnswer(HostCallUndoableCommand(GS::UniString(), [this, &point]() -> GSErrCode {
         const OwnChangeScope ownChange;
         PlaceCurrentPolygonsAt(point);
         return NoError;
-    });
+    }));
 }
 
 // The fills take the fill tool's settings, not the profile's attributes.
@@ -160,12 +162,17 @@ void SectionPalette::PlaceCurrentPolygonsAt(const API_Coord& point)
     for (const SectionDataType& polygon : currentPolygons)
     {
         if (!polygon.HoldsItsCounts()) continue;
-        API_Element fill = ElementToolDefaults(API_HatchID);
+        const std::optional<API_Element> defaults = ElementToolDefaults(API_HatchID);
+        if (!defaults) continue;
+        API_Element fill = *defaults;
         fill.hatch.poly = {polygon.coordCount, polygon.endCount, polygon.arcCount};
         ScopedElementMemo memo;
-        if (FillMemoAt(polygon, point, *memo)) HostCreateElement(&fill, &*memo);
+        // A fill the host refuses leaves the others and the hotspot placed.
+        if (FillMemoAt(polygon, point, *memo)) IgnoreHostAnswer(HostCreateElement(&fill, &*memo));
     }
-    API_Element hotspot = ElementToolDefaults(API_HotspotID);
+    const std::optional<API_Element> defaults = ElementToolDefaults(API_HotspotID);
+    if (!defaults) return;
+    API_Element hotspot = *defaults;
     hotspot.hotspot.position = point;
-    HostCreateElement(&hotspot, nullptr);
+    IgnoreHostAnswer(HostCreateElement(&hotspot, nullptr));
 }

@@ -66,8 +66,8 @@ namespace HostServiceSignature
 
 // The add-on's calls into the host, through the table it was given. A slot the
 // host left empty answers APIERR_MISSINGCODE.
-#define HOST_REGISTRATION(slot, name, params, args) GSErrCode name params;
-#define HOST_SERVICE(slot, name, params, args) GSErrCode name params;
+#define HOST_REGISTRATION(slot, name, params, args) [[nodiscard]] GSErrCode name params;
+#define HOST_SERVICE(slot, name, params, args) [[nodiscard]] GSErrCode name params;
 #include "API/HostServices.def"
 #undef HOST_REGISTRATION
 #undef HOST_SERVICE
@@ -83,4 +83,4 @@ HostToken GetHostToken();
 
 IO::Location HostGetOwnLocation();
 GSResModule HostGetOwnResourceModule();
-GSErrCode HostRegisterBuiltInLibrary();
+[[nodiscard]] GSErrCode HostRegisterBuiltInLibrary();
