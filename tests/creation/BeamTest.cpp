@@ -186,10 +186,10 @@ protected:
     {
         API_Element line;
         line.header.typeID = API_LineID;
-        HostGetElementDefaults(&line, nullptr);
+        EXPECT_EQ(HostGetElementDefaults(&line, nullptr), NoError);
         line.line.begC = {x, -1};
         line.line.endC = {x, 1};
-        HostCallUndoableCommand(GS::UniString(), [&line] { return HostCreateElement(&line, nullptr); });
+        EXPECT_EQ(HostCallUndoableCommand(GS::UniString(), [&line] { return HostCreateElement(&line, nullptr); }), NoError);
         return line.header.guid;
     }
 
@@ -197,13 +197,13 @@ protected:
     {
         API_Element beam;
         beam.header.typeID = API_BeamID;
-        HostGetElementDefaults(&beam, nullptr);
+        EXPECT_EQ(HostGetElementDefaults(&beam, nullptr), NoError);
         beam.beam.begC = begin;
         beam.beam.endC = end;
         beam.beam.level = level;
         beam.beam.slantAngle = slope;
         beam.beam.isSlanted = true;
-        HostCallUndoableCommand(GS::UniString(), [&beam] { return HostCreateElement(&beam, nullptr); });
+        EXPECT_EQ(HostCallUndoableCommand(GS::UniString(), [&beam] { return HostCreateElement(&beam, nullptr); }), NoError);
         return beam.header.guid;
     }
 

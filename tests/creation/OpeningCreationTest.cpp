@@ -68,7 +68,7 @@ protected:
     {
         API_Element wall;
         wall.header.typeID = API_WallID;
-        HostGetElementDefaults(&wall, nullptr);
+        EXPECT_EQ(HostGetElementDefaults(&wall, nullptr), NoError);
         wall.wall.begC = {-1.0, 0.0};
         wall.wall.endC = {4.0, 0.0};
         wall.wall.referenceLineCode = referenceLine;

@@ -61,7 +61,7 @@ protected:
     {
         API_Element wall;
         wall.header.typeID = API_WallID;
-        HostGetElementDefaults(&wall, nullptr);
+        EXPECT_EQ(HostGetElementDefaults(&wall, nullptr), NoError);
         wall.wall.begC = shape.begin;
         wall.wall.endC = shape.end;
         wall.wall.thickness = wall.wall.thickness1 = shape.thickness;
@@ -82,7 +82,7 @@ protected:
     {
         API_Element opening;
         opening.header.typeID = type;
-        HostGetElementDefaults(&opening, nullptr);
+        EXPECT_EQ(HostGetElementDefaults(&opening, nullptr), NoError);
         opening.window.owner = wall;
         opening.window.width = 1.0;
         opening.window.height = 1.2;

@@ -60,7 +60,7 @@ public:
         Main().RunCreationCommand([this] {
             ASSERT_EQ(SimHost::UserPlaceObject(Host(), CloudPart, {7, 8, 0}, 0.0), NoError);
             API_Elem_Head header = Model().content.elements.back().record.header;
-            HostAttachElementObserver(&header, 0);
+            EXPECT_EQ(HostAttachElementObserver(&header, 0), NoError);
             cloud_ = header.guid;
             camera_ = CreateScannerCamera(cloud_);
         });

@@ -2,6 +2,7 @@
 
 #include "ElementServices.hpp"
 #include "HostApiTestSupport.hpp"
+#include "ReplacedServices.hpp"
 #include "UndoableCommand.hpp"
 #include "framework/HostApiHelpers.hpp"
 
@@ -9,6 +10,9 @@ namespace
 {
 
 constexpr std::int16_t LockedLayer = 2;
+
+GSErrCode HeaderRefused(HostToken, API_Elem_Head*) { return APIERR_GENERAL; }
+GSErrCode TransformationRefused(HostToken, API_ActTranPars*) { return APIERR_GENERAL; }
 
 class HostApiHelpers : public HostApiTest
 {
@@ -74,7 +78,7 @@ TEST_F(HostApiHelpers, ForceChangeElementMemoWritesParametersThroughALockedLayer
     EXPECT_TRUE(InUndoableCommand([&] { return ForceChangeElementMemo(guid, &memo, 0); }));
 
     API_ElementMemo stored;
-    HostGetElementMemo(&guid, &stored, APIMemoMask_AddPars);
+    EXPECT_EQ(HostGetElementMemo(&guid, &stored, APIMemoMask_AddPars), NoError);
     EXPECT_DOUBLE_EQ(stored.params[FindMemoParamIndex("bisactual", stored)].value, 1.0);
     EXPECT_EQ(LayerFlags(LockedLayer), APILay_Locked);
 }
@@ -91,6 +95,31 @@ TEST_F(HostApiHelpers, ForceDeleteElementDeletesLockedElementsAndRelocksTheLayer
     EXPECT_TRUE(Model().content.elements.empty());
     EXPECT_EQ(LayerFlags(LockedLayer), APILay_Locked);
     EXPECT_FALSE(InUndoableCommand([&] { return ForceDeleteElement(header); }));  // gone: no retry for another error
+}
+
+// Without the element's current header there is no layer to clear: the change is
+// not retried, and the layer and the element stay locked as they were.
+TEST_F(HostApiHelpers, ForceChangeElementGivesUpWhenTheHostCannotTellTheHeader)
+{
+    AddLayer(LockedLayer, APILay_Locked | APILay_Hidden);
+    const API_Guid guid = CreateObject(1, 1, 1, 1, LockedLayer);
+    API_Elem_Head header = Get(guid).header;
+    ASSERT_EQ(Undoable([&] { return HostApplyElementTool(&header, 1, APITool_Lock); }), NoError);
+    ReplacedServices replaced(host.host());
+    REPLACE_HOST_SERVICE(replaced, HostGetElementHeader, HeaderRefused);
+
+    EXPECT_FALSE(ForceMove(guid, 5, 6));
+    EXPECT_FALSE(InUndoableCommand([&] {
+        API_ElementMemo memo;
+        memo.params = {Parameter("bIsActual", 1.0)};
+        return ForceChangeElementMemo(guid, &memo, 0);
+    }));
+
+    const API_Element after = Get(guid);
+    EXPECT_DOUBLE_EQ(after.object.position.x, 1);
+    EXPECT_DOUBLE_EQ(after.object.position.y, 1);
+    EXPECT_GT(after.header.lockId, 0);
+    EXPECT_EQ(LayerFlags(LockedLayer), APILay_Locked | APILay_Hidden);
 }
 
 struct UserEdit
@@ -157,6 +186,25 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RevertEdit,
                          ::testing::Values(UserEdit {"drag", Drag()}, UserEdit {"rotation", Rotation()},
                                            UserEdit {"mirror", Mirror()}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An edit whose transformation neither the caller nor the host can tell is left
+// as the user made it.
+TEST_F(HostApiHelpers, RevertOfAnEditWithoutItsTransformationLeavesTheElement)
+{
+    const API_Guid guid = CreateObject(2, 3, 1, 0.5);
+    ASSERT_EQ(SimHost::UserEditElement(host.host(), guid, Drag()), NoError);
+    ReplacedServices replaced(host.host());
+    REPLACE_HOST_SERVICE(replaced, HostGetEditTransformation, TransformationRefused);
+
+    API_NotifyElementType notification;
+    notification.notifID = APINotifyElement_Edit;
+    notification.guid = guid;
+    notification.typeID = API_ObjectID;
+    EXPECT_EQ(InUndoableCommand([&] { return RevertElementChange(notification, nullptr); }), guid);
+
+    EXPECT_DOUBLE_EQ(Get(guid).object.position.x, 6);
+    EXPECT_DOUBLE_EQ(Get(guid).object.position.y, 2);
+}
 
 TEST_F(HostApiHelpers, RevertOfADeletionCreatesTheElementAgainWithItsUserData)
 {

@@ -117,7 +117,7 @@ TEST_F(LibraryPartIds, LeaveTheTextAloneWhenThereIsNoneAndStayWithinTheText)
     Model().libraryParts[3].uniqueId = TableId;
     API_Element wall;
     wall.header.typeID = API_WallID;
-    HostGetElementDefaults(&wall, nullptr);
+    EXPECT_EQ(HostGetElementDefaults(&wall, nullptr), NoError);
     ASSERT_EQ(InUndoableCommand([&] { return HostCreateElement(&wall, nullptr); }), NoError);
     for (const API_Elem_Head& header : {wall.header, PlaceObject(9)})
     {

@@ -104,7 +104,7 @@ TEST_F(HostFaithfulness, AFailedCommandLeavesNoSelectionOfElementsItMade)
     EXPECT_EQ(Undoable([&] {
                   API_Neig neig;
                   neig.guid = CreateColumn();
-                  HostSelectElements(&neig, 1, true);
+                  EXPECT_EQ(HostSelectElements(&neig, 1, true), NoError);
                   return APIERR_GENERAL;
               }),
               APIERR_GENERAL);

@@ -111,7 +111,7 @@ TEST_F(HostOpenings, AnOpeningIsMadeOnlyInAWall)
     EXPECT_EQ(CreateWindow(APINULLGuid, made), APIERR_BADPARS);
     API_Element column;
     column.header.typeID = API_ColumnID;
-    HostGetElementDefaults(&column, nullptr);
+    EXPECT_EQ(HostGetElementDefaults(&column, nullptr), NoError);
     ASSERT_EQ(Undoable([&] { return HostCreateElement(&column, nullptr); }), NoError);
     EXPECT_EQ(CreateWindow(column.header.guid, made), APIERR_BADPARS) << "a column holds no window";
     EXPECT_EQ(Model().content.elements.size(), 1u);
@@ -124,7 +124,7 @@ TEST_F(HostOpenings, APolygonalWallNeedsItsOutlineAndTakesItsFirstEdge)
 {
     API_Element wall;
     wall.header.typeID = API_WallID;
-    HostGetElementDefaults(&wall, nullptr);
+    EXPECT_EQ(HostGetElementDefaults(&wall, nullptr), NoError);
     wall.wall.geometryKind = 2;
     API_ElementMemo none;
     EXPECT_EQ(Undoable([&] { return HostCreateElement(&wall, &none); }), APIERR_BADPARS);

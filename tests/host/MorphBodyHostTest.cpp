@@ -86,7 +86,7 @@ TEST_F(MorphBodyHost, AMorphKeepsItsBodyAndReportsItsBox)
 
     API_Element morph;
     ASSERT_EQ(CreateMorph(&memo, morph), NoError);
-    HostDisposeElementMemo(&memo);
+    EXPECT_EQ(HostDisposeElementMemo(&memo), NoError);
     ASSERT_EQ(Model().content.elements.size(), 1u);
     EXPECT_EQ(host->Fact("element 1"), "morph vertices 5 edges 6 polygons 2 storey 0 layer 1");
 

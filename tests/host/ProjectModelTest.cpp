@@ -105,7 +105,7 @@ TEST_F(SimulatedHost, FindsEachElementByItsGuidAfterDeletionsUndoAndRollBack)
     first.guid = guids[0];
     API_Guid madeInFailure = APINULLGuid;
     ASSERT_EQ(Undoable([&] {
-                  HostDeleteElements(&first, 1);
+                  EXPECT_EQ(HostDeleteElements(&first, 1), NoError);
                   madeInFailure = CreateObject(7, 0, 1, 1);
                   return APIERR_GENERAL;
               }),
@@ -124,7 +124,7 @@ TEST_F(SimulatedHost, AFailedCommandIsRolledBackAndACommandWithoutChangesRecords
     EXPECT_EQ(Undoable([&] {
                   API_Element e;
                   e.header.typeID = API_ColumnID;
-                  HostGetElementDefaults(&e, nullptr);
+                  EXPECT_EQ(HostGetElementDefaults(&e, nullptr), NoError);
                   InUndoableCommand([&] { return HostCreateElement(&e, nullptr); });
                   return APIERR_GENERAL;
               }),
@@ -139,7 +139,7 @@ TEST_F(SimulatedHost, BoxesAndElevationEditsFollowTheStoreys)
     Model().content.storeyLevels = {{0, 0.0}, {1, 3.0}};
     API_Element column;
     column.header.typeID = API_ColumnID;
-    HostGetElementDefaults(&column, nullptr);
+    EXPECT_EQ(HostGetElementDefaults(&column, nullptr), NoError);
     column.header.floorInd = 1;
     column.column.origin = {2, 2};
     column.column.bottomOffset = 0.5;
@@ -183,12 +183,12 @@ TEST_F(SimulatedHost, ToolDefaultsPerTypeAndVariation)
 
     API_Element plain;
     plain.header.typeID = API_ObjectID;
-    HostGetElementDefaults(&plain, nullptr);
+    EXPECT_EQ(HostGetElementDefaults(&plain, nullptr), NoError);
     EXPECT_EQ(plain.header.layer, 1);
     API_Element photo;
     photo.header.typeID = API_ObjectID;
     photo.header.variationID = FourCC("SVPH");
-    HostGetElementDefaults(&photo, nullptr);
+    EXPECT_EQ(HostGetElementDefaults(&photo, nullptr), NoError);
     EXPECT_EQ(photo.header.layer, 3);
 }
 

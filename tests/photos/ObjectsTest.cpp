@@ -246,10 +246,10 @@ TEST_F(ObjectsTest, AnotherSelectionShowsNothing)
         {
             API_Element object;
             object.header.typeID = API_ObjectID;
-            HostGetElementDefaults(&object, nullptr);
+            EXPECT_EQ(HostGetElementDefaults(&object, nullptr), NoError);
             object.object.libraryPartIndex = entry.first;
             API_ElementMemo memo;
-            HostCallUndoableCommand(GS::UniString(), [&] { return HostCreateElement(&object, &memo); });
+            EXPECT_EQ(HostCallUndoableCommand(GS::UniString(), [&] { return HostCreateElement(&object, &memo); }), NoError);
             marker = &Model().content.elements.back();
         }
     ASSERT_NE(marker, nullptr);

@@ -1,4 +1,6 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <type_traits>
 
 #include "API/AddOnInterface.hpp"
@@ -11,18 +13,22 @@ auto InUndoableCommand(Body&& body) -> decltype(body())
     using Result = decltype(body());
     if constexpr (std::is_void_v<Result>)
     {
-        HostCallUndoableCommand(GS::UniString(), [&] {
-            body();
-            return NoError;
-        });
+        EXPECT_EQ(HostCallUndoableCommand(GS::UniString(),
+                                          [&] {
+                                              body();
+                                              return NoError;
+                                          }),
+                  NoError);
     }
     else
     {
         Result result {};
-        HostCallUndoableCommand(GS::UniString(), [&] {
-            result = body();
-            return NoError;
-        });
+        EXPECT_EQ(HostCallUndoableCommand(GS::UniString(),
+                                          [&] {
+                                              result = body();
+                                              return NoError;
+                                          }),
+                  NoError);
         return result;
     }
 }
