@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "CurveFixture.hpp"
+#include "ReplacedServices.hpp"
 #include "UndoableCommand.hpp"
+#include "framework/OwnChangeCounter.hpp"
 
 // Walls, polylines, fills and slabs from the curve palette's polygon, as the
 // simulated host's project then holds them.
@@ -21,6 +23,14 @@ std::string Coordinates(const std::vector<API_Coord>& coords)
 }
 
 using CurveElements = CurveFixture;
+
+// The host giving the tool defaults to the layer check but refusing them inside
+// the creation command.
+HostServiceSignature::HostGetElementDefaults hostDefaults = nullptr;
+GSErrCode DefaultsRefusedInCommand(HostToken token, API_Element* element, API_ElementMemo* memo)
+{
+    return OwnChangeCounterValue() > 0 ? APIERR_GENERAL : hostDefaults(token, element, memo);
+}
 
 }  // namespace
 
@@ -201,6 +211,31 @@ TEST_F(CurveElements, WhatTheHostRefusesIsNotCountedAsMade)
     Main().DrawCurvePolyline(true);
     EXPECT_TRUE(Stored(API_PolyLineID).empty());
     EXPECT_TRUE(Curves().shownPolylines.IsEmpty());
+}
+
+// Without the tool's defaults nothing is made from a record the host never
+// filled; the display polyline is removed as before every command.
+TEST_F(CurveElements, ToolDefaultsTheHostRefusesMakeNothing)
+{
+    const API_ElemTypeID types[] = {API_WallID, API_HatchID, API_SlabID, API_PolyLineID, API_PolyLineID};
+    for (int creator = 0; creator < 5; ++creator)
+    {
+        SetCurve(square);
+        Main().DrawCurvePolyline(true);
+        ASSERT_EQ(Curves().shownPolylines.GetSize(), 1u) << creator;
+        ReplacedServices replaced(Host());
+        hostDefaults = REPLACE_HOST_SERVICE(replaced, HostGetElementDefaults, DefaultsRefusedInCommand);
+        switch (creator)
+        {
+            case 0: Main().CreateWallsFromCurve(); break;
+            case 1: Main().CreateFillFromCurve(); break;
+            case 2: Main().CreateSlabFromCurve(); break;
+            default: Main().DrawCurvePolyline(creator == 3); break;
+        }
+        EXPECT_TRUE(Stored(types[creator]).empty()) << creator;
+        EXPECT_TRUE(Curves().shownPolylines.IsEmpty()) << creator;
+        EXPECT_FALSE(Main().elementCreated) << creator;
+    }
 }
 
 TEST_F(CurveElements, ARefusedLayerEndsTheActionAndKeepsTheDisplay)

@@ -18,6 +18,7 @@
 #include "ImageFiles.hpp"
 #include "JobTestSupport.hpp"
 #include "MainObjectFixture.hpp"
+#include "ReplacedServices.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "pointclouds/OrthophotoViews.hpp"
 
@@ -39,6 +40,19 @@ struct Flat
 {
     double x0, y0, x1, y1;
 };
+
+// The host refusing the picture tool's defaults the first time it is asked.
+HostServiceSignature::HostGetElementDefaults hostDefaults = nullptr;
+bool pictureDefaultsRefused = false;
+GSErrCode FirstPictureDefaultsRefused(HostToken token, API_Element* element, API_ElementMemo* memo)
+{
+    if (element->header.typeID == API_PictureID && !pictureDefaultsRefused)
+    {
+        pictureDefaultsRefused = true;
+        return APIERR_GENERAL;
+    }
+    return hostDefaults(token, element, memo);
+}
 
 class PlacementTest : public MainObjectFixture
 {
@@ -115,10 +129,12 @@ protected:
     API_Guid ExistingSection(const char* name)
     {
         API_Guid element = APINULLGuid;
-        HostCallUndoableCommand(GS::UniString(), [&] {
-            element = CreateSectionView(GS::UniString(name), 0, -5, 10, -5, true, 0, 3);
-            return NoError;
-        });
+        EXPECT_EQ(HostCallUndoableCommand(GS::UniString(),
+                                          [&] {
+                                              element = CreateSectionView(GS::UniString(name), 0, -5, 10, -5, true, 0, 3);
+                                              return NoError;
+                                          }),
+                  NoError);
         return Model().Find(element)->record.cutPlane.viewDatabase;
     }
 
@@ -285,6 +301,24 @@ TEST_F(PlacementTest, ATileWithoutItsImageIsPassedOverAndStillCounted)
     OrtophotoData& job = AddJob("Lücke", {ACDatabaseID::FloorPlan, APINULLGuid, 0, {}}, {Flat {0, 0, 1, 1}, Flat {1, 0, 2, 1}});
     std::filesystem::remove(job.tiles[0].imagePath.ToUtf8());
     Import().Apply(VaroImportPalette::AllJobs);
+    const auto pictures = ElementsOf(API_PictureID);
+    ASSERT_EQ(pictures.size(), 1u);
+    ExpectBox(pictures[0].record.picture.destBox, 1, 0, 2, 1);
+    EXPECT_EQ(job.placedPictures.GetSize(), 1u);
+    EXPECT_EQ(Host().Fact("progress"), "\"Survanto Add-On\" \"Bilder aktualisieren.\" 2/2 closed");
+}
+
+// No picture is made from defaults the host did not give: the tile is passed
+// over and the next one placed.
+TEST_F(PlacementTest, ATileWhosePictureDefaultsTheHostRefusesIsPassedOverAndStillCounted)
+{
+    const OrtophotoData& job =
+        AddJob("Lücke", {ACDatabaseID::FloorPlan, APINULLGuid, 0, {}}, {Flat {0, 0, 1, 1}, Flat {1, 0, 2, 1}});
+    ReplacedServices replaced(Host());
+    pictureDefaultsRefused = false;
+    hostDefaults = REPLACE_HOST_SERVICE(replaced, HostGetElementDefaults, FirstPictureDefaultsRefused);
+    Import().Apply(VaroImportPalette::AllJobs);
+    EXPECT_TRUE(pictureDefaultsRefused);
     const auto pictures = ElementsOf(API_PictureID);
     ASSERT_EQ(pictures.size(), 1u);
     ExpectBox(pictures[0].record.picture.destBox, 1, 0, 2, 1);

@@ -33,6 +33,14 @@ GSErrCode ScriptsRefused(HostToken token, std::int32_t libInd, const API_LibPart
     return text != nullptr ? APIERR_GENERAL : hostSection(token, libInd, section, data, text);
 }
 
+// The host listing a part's sections and then reporting that the list failed.
+HostServiceSignature::HostGetLibraryPartSectionList hostSectionList = nullptr;
+GSErrCode SectionListFailed(HostToken token, std::int32_t libInd, std::vector<API_LibPartSection>* sections)
+{
+    const GSErrCode listed = hostSectionList(token, libInd, sections);
+    return listed != NoError ? listed : APIERR_GENERAL;
+}
+
 class PointCloudPart : public PointCloudFixture
 {
 protected:
@@ -163,6 +171,20 @@ TEST_F(PointCloudPart, TemplateScriptsTheHostDoesNotHandOutLeaveThePartsFirstScr
     ASSERT_GT(Write("Scan", 1), 0);
     EXPECT_NE(SectionText(*Part("Scan"), "3DSC").find("CYLIND zzyzx - 3, MIN (a, b) * 0.5"), std::string::npos);
     EXPECT_NE(SectionText(*Part("Scan"), "2DSC").find("PROJECT2 3, 270, 2"), std::string::npos);
+}
+
+// A list of the template's sections that the host reports as failed is not
+// walked: the part is made without the pictures only that list names.
+TEST_F(PointCloudPart, ASectionListTheHostReportsFailedCopiesNothingFromIt)
+{
+    ReplacedServices replaced(Host());
+    hostSectionList = REPLACE_HOST_SERVICE(replaced, HostGetLibraryPartSectionList, SectionListFailed);
+    ASSERT_GT(Write("Scan", 1), 0);
+    const SimHost::LibraryPartEntry* part = Part("Scan");
+    ASSERT_NE(part, nullptr);
+    EXPECT_NE(part->Section(Code("GIFF"), 0), nullptr);
+    EXPECT_NE(part->Section(Code("PICT"), 0), nullptr);
+    EXPECT_EQ(part->Section(Code("GDLP"), 1), nullptr);
 }
 
 TEST_F(PointCloudPart, ASecondImportOfTheSameNameReplacesThePart)

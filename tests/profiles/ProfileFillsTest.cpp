@@ -31,6 +31,14 @@ GSErrCode SelectionReadRefused(HostToken token, API_SelectionInfo* info, std::ve
     return hostSelection(token, info, neigs, onlyEditable, ignorePartial);
 }
 
+// The host refusing the tool defaults of one element type.
+API_ElemTypeID refusedDefaults = 0;
+HostServiceSignature::HostGetElementDefaults hostDefaults = nullptr;
+GSErrCode DefaultsOfOneTypeRefused(HostToken token, API_Element* element, API_ElementMemo* memo)
+{
+    return element->header.typeID == refusedDefaults ? APIERR_GENERAL : hostDefaults(token, element, memo);
+}
+
 class ProfileFillsTest : public SectionPaletteTest
 {
 protected:
@@ -253,6 +261,29 @@ TEST_F(ProfileFillsTest, AProfileFromFillsPlacedAndTakenBackKeepsItsGeometry)
     ASSERT_TRUE(Model().Undo());
     EXPECT_TRUE(Placed(API_HatchID).empty());
     EXPECT_TRUE(Placed(API_HotspotID).empty());
+}
+
+// Placing makes nothing from a record the host never filled: without the fill
+// tool's defaults no fill, without the hotspot tool's no hotspot, the rest as ever.
+TEST_F(ProfileFillsTest, APlacementWhoseToolDefaultsTheHostRefusesLeavesThoseElementsOut)
+{
+    DrawFill({{{{0, 0}, {1, 0}, {1, 1}, {0, 0}}}});
+    DrawHotspot(0, 0);
+    AnswerName("Dreieck");
+    DG::ChangeItem(PaletteDialog, NewProfilePopUp, FromFills);
+    ASSERT_EQ(Profiles().currentPolygons.GetSize(), 1u);
+    ReplacedServices replaced(Host());
+    hostDefaults = REPLACE_HOST_SERVICE(replaced, HostGetElementDefaults, DefaultsOfOneTypeRefused);
+    for (const API_ElemTypeID refused : {API_HatchID, API_HotspotID})
+    {
+        Model().content.elements.clear();
+        refusedDefaults = refused;
+        Host().inputAnswers_ = {SimHost::InputAnswer::Picked({10, 5, 0})};
+        DG::ClickItem(PaletteDialog, PlaceButton);
+        refusedDefaults = 0;
+        EXPECT_EQ(Placed(API_HatchID).size(), refused == API_HatchID ? 0u : 1u) << refused;
+        EXPECT_EQ(Placed(API_HotspotID).size(), refused == API_HotspotID ? 0u : 1u) << refused;
+    }
 }
 
 TEST_F(ProfileFillsTest, ACancelledPointPlacesNothingAndACancelledNameAddsNothing)
