@@ -19,11 +19,12 @@ HostServiceSignature::HostGetElementDefaults hostDefaults = nullptr;
 int defaultsReads = 0;
 int refusedFromRead = 0;  // the first read the host refuses, counted from 1; 0 refuses none
 
+// A refusing host may have written the record part way: only its answer tells.
 GSErrCode CountedDefaults(HostToken token, API_Element* element, API_ElementMemo* memo)
 {
     ++defaultsReads;
-    if (refusedFromRead != 0 && defaultsReads >= refusedFromRead) return APIERR_GENERAL;
-    return hostDefaults(token, element, memo);
+    const GSErrCode read = hostDefaults(token, element, memo);
+    return refusedFromRead != 0 && defaultsReads >= refusedFromRead ? APIERR_GENERAL : read;
 }
 
 SimHost::InputAnswer Polygon(std::vector<API_Coord> corners)

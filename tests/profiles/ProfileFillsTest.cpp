@@ -31,12 +31,14 @@ GSErrCode SelectionReadRefused(HostToken token, API_SelectionInfo* info, std::ve
     return hostSelection(token, info, neigs, onlyEditable, ignorePartial);
 }
 
-// The host refusing the tool defaults of one element type.
+// The host refusing the tool defaults of one element type, after writing the
+// record part way: only its answer tells.
 API_ElemTypeID refusedDefaults = 0;
 HostServiceSignature::HostGetElementDefaults hostDefaults = nullptr;
 GSErrCode DefaultsOfOneTypeRefused(HostToken token, API_Element* element, API_ElementMemo* memo)
 {
-    return element->header.typeID == refusedDefaults ? APIERR_GENERAL : hostDefaults(token, element, memo);
+    const GSErrCode read = hostDefaults(token, element, memo);
+    return element->header.typeID == refusedDefaults ? APIERR_GENERAL : read;
 }
 
 class ProfileFillsTest : public SectionPaletteTest
