@@ -1,9 +1,5 @@
 #include "framework/CDataRecorder.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -12,6 +8,7 @@
 
 #include "GS/CharCode.hpp"
 #include "GS/PlatformSign.hpp"
+#include "IO/CFile.hpp"
 #include "IO/File.hpp"
 
 namespace
@@ -47,23 +44,6 @@ void DropSplitUtf8(std::string& text)
 void DropSplitSurrogate(std::u16string& units)
 {
     if (!units.empty() && units.back() >= 0xD800 && units.back() < 0xDC00) units.pop_back();
-}
-
-// A regular file only, opened without waiting: a pipe or a device in the file's
-// place is refused, never waited on or read as data.
-std::FILE* OpenRegularFile(const std::string& path, const char* mode)
-{
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0) return nullptr;
-    struct stat info
-    {};
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    std::FILE* file = nullptr;
-    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && flags >= 0 &&
-        ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0)
-        file = ::fdopen(descriptor, mode);
-    if (file == nullptr) ::close(descriptor);
-    return file;
 }
 
 // A file past 2 GiB reports the largest size the recorder's positions reach, never a wrapped one.
@@ -135,7 +115,7 @@ std::int32_t CDataRecorder::OpenRead()
     if (!TakeTransferBuffer()) return 1;
     if (IsCFileMode())
     {
-        cFile_ = OpenRegularFile(path_, mode_ == ModeCFileBinary ? "rb" : "r");
+        cFile_ = IO::OpenRegularCFile(path_, mode_ == ModeCFileBinary ? "rb" : "r");
         if (cFile_ == nullptr) return 1;
         std::setvbuf(cFile_, buffer_.get(), _IOFBF, static_cast<std::size_t>(bufferSize_));
         return 0;

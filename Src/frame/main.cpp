@@ -1,13 +1,12 @@
 // The add-on's boundary with the host: the two exports, the four entry points,
 // the registrations, the start-up and shutdown, and the host handlers.
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "API/AddOnInterface.hpp"
 #include "RS/ResourceModule.hpp"
 #include "Win/MessageReceiver.hpp"
+#include "Win/Modules.hpp"
 #include "Win/WinStandIns.hpp"
 #include "addon/OwnModule.hpp"
 #include "exchange/PointCabImport.hpp"
@@ -408,8 +407,7 @@ GSErrCode FreeDataWrapper() noexcept
 
 __attribute__((constructor)) void OnLibraryLoad()
 {
-    Dl_info info {};
-    if (dladdr(reinterpret_cast<void*>(&OnLibraryLoad), &info) != 0 && info.dli_fname != nullptr) modulePath = info.dli_fname;
+    modulePath = Win::ModuleFileHolding(reinterpret_cast<const void*>(&OnLibraryLoad));
     ownResourceModule = RS::RegisterEmbeddedModule(SurvantoResources, SurvantoResourcesSize);
     AddOnInterface::SetOwnModule(IO::Location(std::string(modulePath)), ownResourceModule);
 }

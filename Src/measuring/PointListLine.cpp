@@ -3,8 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <locale.h>
+
+#include "GS/ValueConversion.hpp"
 
 namespace
 {
@@ -54,18 +54,12 @@ bool NumberText(const std::string& part, std::string& number)
     return at == part.size();
 }
 
-// The C locale for every reading: the host may run with a decimal comma.
-locale_t CLocale()
-{
-    static const locale_t c = ::newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
-
 bool ReadNumber(const std::string& part, double& value)
 {
     std::string number;
     if (!NumberText(part, number)) return false;
-    value = ::strtod_l(number.c_str(), nullptr, CLocale());
+    // The C locale for every reading: the host may run with a decimal comma.
+    value = GS::StrtodInCLocale(number.c_str());
     return std::isfinite(value);
 }
 

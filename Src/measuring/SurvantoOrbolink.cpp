@@ -1,5 +1,3 @@
-#include <sys/utsname.h>
-
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -48,8 +46,7 @@ std::int32_t IsProcessRunning(const Survanto&, const std::string& executableName
 {
     if (executableName.empty() || executableName.size() > LongestProcessName) return ProcessNameInvalid;
     const std::string wanted = UpperCase(executableName);
-    utsname system {};
-    if (uname(&system) != 0) return SystemVersionUnreadable;
+    if (!Win::SystemVersionReadable()) return SystemVersionUnreadable;
     std::vector<std::string> names;
     if (!Win::RunningProcessNames(names)) return ProcessListUnreadable;
     return std::any_of(names.begin(), names.end(), [&](const std::string& name) { return UpperCase(name) == wanted; }) ? 1 : 0;

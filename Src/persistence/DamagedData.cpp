@@ -1,15 +1,14 @@
 #include "persistence/DamagedData.hpp"
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string_view>
-#include <system_error>
 
 #include "API/AddOnInterface.hpp"
 #include "DG/DG.hpp"
+#include "IO/FileStatus.hpp"
 #include "RS/ResourceModule.hpp"
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
@@ -60,10 +59,8 @@ std::string ProjectFilePath()
 // anything else in its place is never opened.
 bool HoldsBytes(const std::string& path, const std::vector<char>& bytes)
 {
-    std::error_code error;
-    if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::regular ||
-        std::filesystem::file_size(path, error) != bytes.size() || error)
-        return false;
+    const std::optional<IO::FileStatus> status = IO::StatusAt(path);
+    if (!status || !status->regular || status->size != static_cast<std::int64_t>(bytes.size())) return false;
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return held == bytes;
@@ -121,8 +118,7 @@ std::string DamagedData::KeepBeside(const std::string& projectPath, const std::s
     {
         const std::string path = base + (number == 1 ? "" : "-" + std::to_string(number)) + ".bak";
         if (HoldsBytes(path, bytes)) return path;
-        std::error_code error;
-        if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found) continue;
+        if (!IO::NothingLiesAt(path)) continue;
         return WriteWhole(path, bytes) ? path : std::string();
     }
     return {};

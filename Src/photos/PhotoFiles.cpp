@@ -1,7 +1,9 @@
 #include "photos/PhotoFiles.hpp"
 
-#include <strings.h>
-#include <sys/stat.h>
+#include <algorithm>
+#include <cctype>
+
+#include "IO/FileStatus.hpp"
 
 namespace
 {
@@ -14,12 +16,11 @@ std::string ExtensionOf(const std::string& name)
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
-// A pipe or a device named like a photo would block the thumbnail thread.
-bool IsRegularFile(const IO::Location& file)
+bool EqualIgnoringCase(const std::string& text, const std::string& other)
 {
-    struct stat info
-    {};
-    return ::stat(file.ToPath().c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    return std::equal(text.begin(), text.end(), other.begin(), other.end(),
+                      [&lower](char a, char b) { return lower(a) == lower(b); });
 }
 
 }  // namespace
@@ -31,10 +32,11 @@ bool CollectImageFile(const IO::Folder& folder, const IO::Name& entryName, bool 
     if (extension.empty()) return true;
     for (const char* known : ImageExtensions)
     {
-        if (strcasecmp(extension.c_str(), known) != 0) continue;
+        if (!EqualIgnoringCase(extension, known)) continue;
         IO::Location file = folder.GetLocation();
         file.AppendToLocal(entryName.ToString());
-        if (IsRegularFile(file)) static_cast<TypVektor<IO::Location>*>(list)->Add(file);
+        // A pipe or a device named like a photo would block the thumbnail thread.
+        if (IO::IsRegularFileAt(file.ToPath())) static_cast<TypVektor<IO::Location>*>(list)->Add(file);
         break;
     }
     return true;

@@ -1,8 +1,8 @@
 #include "pointclouds/JobFolderScan.hpp"
 
-#include <filesystem>
 #include <string>
 
+#include "IO/FileStatus.hpp"
 #include "pointclouds/CurrentStorey.hpp"
 
 namespace
@@ -35,8 +35,9 @@ void AddJob(const IO::Folder& parent, const std::string& folderName, VaroImportD
 // again, one to the root would walk the whole file system.
 bool IsLink(const IO::Folder& parent, const std::string& name)
 {
-    std::error_code error;
-    return std::filesystem::is_symlink(std::filesystem::path(parent.GetLocation().ToPath()) / name, error);
+    IO::Location entry = parent.GetLocation();
+    entry.AppendToLocal(name);
+    return IO::IsLinkAt(entry.ToPath());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "FileStatusOf.hpp"
 
 namespace IO
@@ -26,6 +28,27 @@ std::optional<FileStatus> StatusAt(const std::string& path)
     {};
     if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
     return FileStatusOf(info);
+}
+
+bool IsRegularFileAt(const std::string& path)
+{
+    struct stat info
+    {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool IsLinkAt(const std::string& path)
+{
+    struct stat info
+    {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+bool NothingLiesAt(const std::string& path)
+{
+    struct stat info
+    {};
+    return ::lstat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 bool MayReadAndWrite(const std::string& path) { return ::access(path.c_str(), R_OK | W_OK) == 0; }

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <spawn.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -97,6 +98,12 @@ int CreateProcess(const std::string& applicationName, const std::string& command
     pid_t process = 0;
     if (posix_spawn(&process, applicationName.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
     return process;
+}
+
+bool SystemVersionReadable()
+{
+    utsname system {};
+    return uname(&system) == 0;
 }
 
 bool RunningProcessNames(std::vector<std::string>& names)

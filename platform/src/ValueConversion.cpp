@@ -1,5 +1,7 @@
 #include "GS/ValueConversion.hpp"
 
+#include <locale.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -21,6 +23,12 @@ bool strtovalue(const char* text, double& value, bool trim)
     if (error != std::errc() || end == text || !std::isfinite(read)) return false;
     value = negative ? -read : read;
     return true;
+}
+
+double StrtodInCLocale(const char* text)
+{
+    static const locale_t c = ::newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    return ::strtod_l(text, nullptr, c);
 }
 
 }  // namespace GS

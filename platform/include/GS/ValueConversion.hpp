@@ -9,4 +9,8 @@ namespace GS
 // number gives false and the value 0.
 bool strtovalue(const char* text, double& value, bool trim);
 
+// The number strtod reads at the start of text in the C locale, whatever the
+// process's locale: out of range it is infinite or (too small) rounded towards 0.
+double StrtodInCLocale(const char* text);
+
 }  // namespace GS

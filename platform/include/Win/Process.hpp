@@ -29,6 +29,9 @@ void ClearRecordedCommands();
 // process id, or 0 when the program could not start.
 int CreateProcess(const std::string& applicationName, const std::string& commandLine);
 
+// Whether the system tells its version, which the process list is read by.
+bool SystemVersionReadable();
+
 // The executable name of every living process (its base name; "Unknown" where it
 // cannot be read); false when the process list cannot be read.
 bool RunningProcessNames(std::vector<std::string>& names);
