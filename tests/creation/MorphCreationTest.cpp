@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CreationFixture.hpp"
+#include "DelaunayTiling.hpp"
 #include "ElementServices.hpp"
 #include "frame/UInterface.hpp"
 
@@ -227,6 +228,12 @@ TEST_F(MorphCreation, EveryFaceBringsThreeVerticesAndEdgesOfItsOwn)
             EXPECT_EQ(body.polygons[f].edges, (std::vector<std::int32_t> {v + 1, v + 2, v + 3}));
             EXPECT_EQ(body.edges[3 * f + 2], (std::array<std::int32_t, 2> {v + 3, v + 1}));
         }
+        if (c.thickness == 0.0)
+        {
+            std::vector<Geometry::Coord> plan;
+            for (const API_Coord3D& p : grid) plan.push_back({p.x, p.y});
+            ExpectDelaunayFaces(plan, Main().meshBuilder.Faces());
+        }
     }
 }
 
@@ -305,6 +312,7 @@ TEST_F(MorphCreation, MarkersAtOnePlanPositionAreLeftOutWithOneAlert)
     Run();
     ASSERT_NE(Morph(), nullptr);
     EXPECT_EQ(Main().meshBuilder.Faces().GetSize(), 4u) << "the square and its centre";
+    ExpectDelaunayFaces({{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 1}}, Main().meshBuilder.Faces());
     ASSERT_EQ(DG::RecordedAlerts().size(), 1u);
     const DG::AlertRecord& alert = DG::RecordedAlerts().front();
     EXPECT_EQ(alert.type, AlertInformation);

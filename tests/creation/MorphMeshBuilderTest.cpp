@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "DelaunayTiling.hpp"
 #include "creation/MorphMeshBuilder.hpp"
 
 // The mesh builder's pure part: the faces of measured points, their normal sum,
@@ -66,6 +67,13 @@ bool Same(const Point& a, const Point& b, double tolerance = Tol)
     return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance && std::abs(a.z - b.z) <= tolerance;
 }
 
+std::vector<Geometry::Coord> PlanPositions(const std::vector<Point>& points)
+{
+    std::vector<Geometry::Coord> plan;
+    for (const Point& p : points) plan.push_back({p.x, p.y});
+    return plan;
+}
+
 struct Triangulated
 {
     MorphMeshBuilder builder;
@@ -92,36 +100,45 @@ TEST(MorphMeshBuilder, SpecialInputs)
         std::vector<Point> points;
         std::uint32_t faces;
         std::function<void(const MorphMeshBuilder&)> check;
+        bool delaunay;  // whole-numbered plan positions whose faces the exact checker takes
     };
     const Case cases[] = {
-        {"rectangle corners", {{0, 0, 0}, {4, 0, 0.5}, {4, 3, 1}, {0, 3, 0.5}}, 2, {}},
+        {"rectangle corners", {{0, 0, 0}, {4, 0, 0.5}, {4, 3, 1}, {0, 3, 0.5}}, 2, {}, true},
         {"3 x 3 grid", Grid(3, 3), 8,
          [](const MorphMeshBuilder& b) {
              for (const MeshFaceData& f : b.Faces()) EXPECT_NEAR(PlanArea(f), 0.5, Tol);
-         }},
-        {"regular octagon", octagon, 6, {}},
-        {"points on one line", {{0, 0, 0}, {1, 2, 5}, {2, 4, 0}, {3, 6, 1}, {-1, -2, 0}}, 0, {}},
+         },
+         true},
+        {"regular octagon", octagon, 6, {}, false},
+        {"points on one line", {{0, 0, 0}, {1, 2, 5}, {2, 4, 0}, {3, 6, 1}, {-1, -2, 0}}, 0, {}, false},
         {"two points one above the other",
          {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 1, 0}, {1, 1, 3}},
          4,
          [](const MorphMeshBuilder& b) {
              for (const Point& p : FacePoints(b)) EXPECT_NE(p.z, 3.0) << "the later of the two is left out";
-         }},
+         },
+         true},
         {"three points in a vertical plane",
          {{0, 0, 0}, {2, 2, 0}, {1, 1, 3}},
          1,
          [](const MorphMeshBuilder& b) {
              const std::vector<Point> v = FacePoints(b);
              EXPECT_TRUE(Same(v[0], {0, 0, 0}) && Same(v[1], {2, 2, 0}) && Same(v[2], {1, 1, 3})) << "in input order";
-         }},
-        {"three points on one line in space", {{0, 0, 0}, {1, 1, 1}, {3, 3, 3}}, 0, {}},
-        {"two points", {{0, 0, 0}, {1, 0, 0}}, 0, {}},
+         },
+         false},
+        {"three points on one line in space", {{0, 0, 0}, {1, 1, 1}, {3, 3, 3}}, 0, {}, false},
+        {"two points", {{0, 0, 0}, {1, 0, 0}}, 0, {}, false},
     };
     for (const Case& c : cases)
     {
         const auto result = Triangulate(c.points);
         EXPECT_EQ(result->builder.Faces().GetSize(), c.faces) << c.name;
         if (c.check) c.check(result->builder);
+        if (c.delaunay)
+        {
+            SCOPED_TRACE(c.name);
+            ExpectDelaunayFaces(PlanPositions(c.points), result->builder.Faces());
+        }
         const auto again = Triangulate(c.points);
         EXPECT_EQ(FacePoints(again->builder).size(), FacePoints(result->builder).size()) << c.name;
         const std::vector<Point> first = FacePoints(result->builder), second = FacePoints(again->builder);

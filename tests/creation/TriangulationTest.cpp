@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "DelaunayTiling.hpp"
 #include "Geometry/Geometry.hpp"
 #include "creation/PlanPredicates.hpp"
 #include "creation/PlanTriangulation.hpp"
@@ -52,63 +53,6 @@ std::vector<Coord> RandomPoints(unsigned seed, std::size_t count, double size)
     std::vector<Coord> points(count);
     for (Coord& p : points) p = {coordinate(random), coordinate(random)};
     return points;
-}
-
-// Exact orientation for coordinates that are whole multiples of 2^-28 below 2^32.
-using Wide = __int128;
-Wide Orientation(const Coord& a, const Coord& b, const Coord& c)
-{
-    const auto x = [](double v) { return static_cast<Wide>(std::ldexp(v, 28)); };
-    return (x(b.x) - x(a.x)) * (x(c.y) - x(a.y)) - (x(b.y) - x(a.y)) * (x(c.x) - x(a.x));
-}
-
-// Points on the hull's boundary, those between corners included; twice its area.
-void ExactHull(std::vector<Coord> points, std::size_t& boundaryPoints, Wide& twiceArea)
-{
-    std::sort(points.begin(), points.end(),
-              [](const Coord& a, const Coord& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    std::vector<Coord> hull;
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        const std::size_t base = hull.size();
-        for (const Coord& p : points)
-        {
-            while (hull.size() >= base + 2 && Orientation(hull[hull.size() - 2], hull.back(), p) < 0) hull.pop_back();
-            hull.push_back(p);
-        }
-        hull.pop_back();
-        std::reverse(points.begin(), points.end());
-    }
-    boundaryPoints = hull.size();
-    twiceArea = 0;
-    for (std::size_t i = 0; i < hull.size(); ++i) twiceArea += Orientation(hull[0], hull[i], hull[(i + 1) % hull.size()]);
-}
-
-// The faces tile the hull, none is flat, and no point lies inside a face's circle.
-void ExpectDelaunayTiling(const std::vector<Coord>& points, const std::vector<PlanTriangle>& faces, bool checkCircles)
-{
-    std::size_t boundary = 0;
-    Wide hullArea = 0;
-    ExactHull(points, boundary, hullArea);
-    ASSERT_EQ(faces.size(), 2 * points.size() - boundary - 2);
-    Wide area = 0;
-    for (const PlanTriangle& f : faces)
-    {
-        const Wide twice = Orientation(points[f[0]], points[f[1]], points[f[2]]);
-        ASSERT_NE(twice, 0) << "a flat face";
-        area += twice < 0 ? -twice : twice;
-        ASSERT_TRUE(f[0] < f[1] && f[1] < f[2]);
-    }
-    EXPECT_TRUE(area == hullArea) << "the faces do not tile the hull";
-    if (!checkCircles) return;
-    for (const PlanTriangle& f : faces)
-    {
-        const bool counterClockwise = Orientation(points[f[0]], points[f[1]], points[f[2]]) > 0;
-        const Coord& a = points[f[0]];
-        const Coord& b = counterClockwise ? points[f[1]] : points[f[2]];
-        const Coord& c = counterClockwise ? points[f[2]] : points[f[1]];
-        for (const Coord& d : points) ASSERT_LE(PlanInCircle(a, b, c, d), 0) << "a point inside a face's circle";
-    }
 }
 
 std::vector<Coord> IntegerPoints(unsigned seed, std::size_t count, std::int64_t range)
@@ -257,7 +201,7 @@ TEST(PlanTriangulation, TilesTheHullWithEmptyCircles)
              return p;
          }(),
          true},
-        {"nearly on one line",
+        {"nearly on one line: the first triangle's circle lies far away",
          {{24, 0x1p-26},
           {50, 0},
           {43, 0},
@@ -273,7 +217,7 @@ TEST(PlanTriangulation, TilesTheHullWithEmptyCircles)
           {42, 0},
           {34, 0}},
          true},
-        {"slightly bent line",
+        {"slightly bent line: rounding of the sweep's order puts points on or inside the hull",
          {{13, 0x1p-28}, {44, -0x1p-28}, {12, 0}, {54, -0x1p-28}, {18, 0}, {56, 0x1p-28}, {21, 0}, {63, 0x1p-27}},
          true},
         {"many random integers", IntegerPoints(9, 40000, 1 << 24), false},
