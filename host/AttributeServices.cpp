@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "HostAngles.hpp"
 #include "ProfileLibrary.hpp"
 #include "ServiceTable.hpp"
 
@@ -111,7 +112,7 @@ void AddStandardAttributes(ProjectContent& content)
     AddFill(content, 3, "Schraffur 45°", APIFill_Vector, 0x80);
     API_FilltypeType& hatching = content.attributes[{API_FilltypeID, 3}].filltype;
     hatching.lineCount = 1;
-    hatching.lines[0] = {3.14159265358979323846 / 4, 2.0, 0.0};
+    hatching.lines[0] = {Pi / 4, 2.0, 0.0};
     content.attributes[{API_FontID, 1}] = NewAttribute(API_FontID, 1, "Arial");
     content.attributes[{API_FontID, 2}] = NewAttribute(API_FontID, 2, "Times New Roman");
     AddStandardProfiles(content);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FillElements.hpp"
+#include "HostAngles.hpp"
 #include "ServiceTable.hpp"
 
 namespace SimHost
@@ -15,8 +16,6 @@ namespace
 {
 
 using Corner = Geometry::Point2<double>;
-
-constexpr double HalfTurn = 3.14159265358979323846;
 
 // One hatch: the outline closed by its first corner, black contour, solid fill of pen 5.
 void AddOutline(VectorImage& drawing, const std::vector<Corner>& corners, const std::vector<Geometry::PolyArcRec>& arcs = {})
@@ -119,7 +118,7 @@ bool ReadDrawing(std::istringstream& args, std::vector<Corner>& corners, VectorI
 void AddStandardProfiles(ProjectContent& content)
 {
     VectorImage cornice;
-    AddOutline(cornice, {{0, 0}, {0.4, 0}, {0.4, 0.1}, {0.2, 0.3}, {0, 0.3}}, {{3, 4, HalfTurn / 2}});
+    AddOutline(cornice, {{0, 0}, {0.4, 0}, {0.4, 0.1}, {0.2, 0.3}, {0, 0.3}}, {{3, 4, Pi / 2}});
     AddDrawingLine(cornice, {0, 0.15}, {0.4, 0.15});
     AddProfile(content, 1, "Gesims", &cornice);
     VectorImage plinth;

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Turns.hpp"
+
 namespace Geometry
 {
 
 namespace
 {
 
-constexpr double Pi = 3.14159265358979323846;
-constexpr double TwoPi = 2 * Pi;
 constexpr double AngleEps = 1e-12;
 constexpr int MaxSegments = 4096;
 
@@ -38,7 +38,7 @@ void GenArc::SetToEllipseArc(const Ellipse& ellipse, double ratio, double begAng
     mainAxisDir_ = ellipse.mainAxisDir;
     begAng_ = begAng;
     endAng_ = endAng;
-    if (endAng_ < begAng_) endAng_ += std::ceil((begAng_ - endAng_) / TwoPi) * TwoPi;
+    if (endAng_ < begAng_) endAng_ += std::ceil((begAng_ - endAng_) / FullTurn) * FullTurn;
 }
 
 Point2<double> GenArc::PointAt(double t) const
@@ -61,7 +61,7 @@ bool SetGenArcPtr(GenArc* arc, const Point2<double>& begC, const Point2<double>&
     const double sweep = std::fabs(angle);
     const double dx = endC.x - begC.x, dy = endC.y - begC.y;
     const double chord = std::hypot(dx, dy);
-    if (chord == 0.0 || sweep < AngleEps || sweep >= TwoPi) return false;
+    if (chord == 0.0 || sweep < AngleEps || sweep >= FullTurn) return false;
     const Point2<double>& from = angle > 0 ? begC : endC;
     const double sx = angle > 0 ? dx : -dx, sy = angle > 0 ? dy : -dy;
     // The centre lies left of the chord for a left turn of less than a half turn.
@@ -69,7 +69,7 @@ bool SetGenArcPtr(GenArc* arc, const Point2<double>& begC, const Point2<double>&
     const Point2<double> centre {(begC.x + endC.x) / 2 - sy / chord * offset, (begC.y + endC.y) / 2 + sx / chord * offset};
     const double radius = chord / (2 * std::sin(sweep / 2));
     double start = std::atan2(from.y - centre.y, from.x - centre.x);
-    if (start < 0) start += TwoPi;
+    if (start < 0) start += FullTurn;
     arc->origo_ = centre;
     arc->a_ = arc->b_ = radius;
     arc->mainAxisDir_ = 0.0;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Turns.hpp"
+
 namespace Geometry
 {
 
 namespace
 {
-
-constexpr double FullTurn = 6.283185307179586;
 
 Coord Sub(const Coord& a, const Coord& b) { return {a.x - b.x, a.y - b.y}; }
 Coord Add(const Coord& a, const Coord& b) { return {a.x + b.x, a.y + b.y}; }

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "Geometry/CurveGeometry.hpp"
+#include "Turns.hpp"
 
 namespace Geometry
 {
@@ -35,7 +36,7 @@ double GetVectorsRelAngle(const Coord& from, const Coord& to)
     if (LenVector(from) == 0.0 || LenVector(to) == 0.0) return 0.0;
     const double angle = std::atan2(from.x * to.y - from.y * to.x, from.x * to.x + from.y * to.y);
     // atan2 gives -π for a negative zero cross product: the half turn is π here.
-    return angle == -M_PI ? M_PI : angle;
+    return angle == -Pi ? Pi : angle;
 }
 
 // Rodrigues' rotation: v cos φ + (k × v) sin φ + k (k·v)(1 - cos φ).

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <limits>
 
+#include "Turns.hpp"
+
 namespace Geometry
 {
 
 namespace
 {
-
-constexpr double Pi = 3.14159265358979323846;
 
 using Coord = Point2<double>;
 

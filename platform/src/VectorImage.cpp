@@ -4,11 +4,10 @@
 #include <cmath>
 
 #include "Geometry/GenArc.hpp"
+#include "Turns.hpp"
 
 namespace
 {
-
-constexpr double TwoPi = 2 * 3.14159265358979323846;
 
 using Coord = Geometry::Point2<double>;
 
@@ -196,7 +195,7 @@ GSErrCode VectorImage::AddWholeGenArc(const Sy_ArcType& arc)
 {
     Sy_ArcType whole = arc;
     whole.begAng = 0.0;
-    whole.endAng = TwoPi;
+    whole.endAng = Geometry::FullTurn;
     return Append(whole);
 }
 
