@@ -36,7 +36,6 @@ public:
     void close();
     bool isOpen() const { return open_; }
     std::uint64_t recordCount() const { return recordCount_; }
-    std::uint64_t recordsRead() const { return recordsRead_; }
 
 private:
     friend class CompressedVectorNode;

@@ -52,7 +52,6 @@ public:
     std::int32_t GetMode() const { return mode_; }
     void SetBufferSize(std::int32_t bytes) { bufferSize_ = bytes; }
     void SetPlatformSign(std::int32_t sign) { platformSign_ = sign; }
-    std::int32_t GetPlatformSign() const { return platformSign_; }
     void SetPurpose(std::int32_t tag) { purpose_ = tag; }
     std::int32_t GetPurpose() const { return purpose_; }
     std::int32_t GetDetectedEncoding() const { return detectedEncoding_; }

@@ -200,7 +200,6 @@ public:
     // Between Initialize and FreeData.
     bool IsStarted() const { return initialized_; }
 
-    const API_ExportedFuncs& EntryRecord() const { return entry_; }
     const std::string& LoadError() const { return loadError_; }
     // Why the work folder cannot be made or used; empty when it can.
     const std::string& WorkFolderProblem() const { return workFolderProblem_; }
@@ -234,7 +233,6 @@ public:
     const std::string& AddOnDescription() const { return addOnDescription_; }
     std::string Fact(const std::string& name) const;
 
-    const std::vector<MenuRegistration>& Menus() const { return menus_; }
     const std::vector<LibraryPart>& Library() const { return library_; }
     const std::string& InstalledAddOnFolder() const { return installFolder_; }
     // The add-on's object library as installed beside it.

@@ -172,7 +172,6 @@ public:
 
     // Changes are counted so that a command that changed nothing records no step.
     void MarkChanged() { ++changeCount_; }
-    std::uint64_t ChangeCount() const { return changeCount_; }
 
     GSErrCode RunUndoable(const APIUndoableCommand& command);
     // An add-on changes elements only inside an undoable command or inside a
