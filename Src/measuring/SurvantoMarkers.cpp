@@ -100,15 +100,14 @@ API_Elem_Head ObjectHeader(const API_Guid& guid)
     return header;
 }
 
-// A placed marker with its parameters; false when the host cannot give both.
-bool LoadMarker(const API_Guid& guid, API_Element& marker, API_ElementMemo& memo, GSErrCode& result)
+// A placed marker with its parameters; the host's first refusal when it cannot give both.
+GSErrCode LoadMarker(const API_Guid& guid, API_Element& marker, API_ElementMemo& memo)
 {
     marker = API_Element {};
     marker.header = ObjectHeader(guid);
-    result = HostGetElement(&marker);
-    if (result != NoError) return false;
-    result = HostGetElementMemo(&guid, &memo, APIMemoMask_AddPars);
-    return result == NoError;
+    const GSErrCode result = HostGetElement(&marker);
+    if (result != NoError) return result;
+    return HostGetElementMemo(&guid, &memo, APIMemoMask_AddPars);
 }
 
 // A marker on a locked layer or locked itself is unlocked for one more try.
@@ -216,9 +215,8 @@ void Survanto::PlaceStationMarker(double x, double y, double z)
         // The replaced marker hands on its parameters, its station id among them.
         API_Element replaced;
         ScopedElementMemo replacedMemo;
-        GSErrCode result = NoError;
         const bool replacing =
-            stationMarkerToReplace != APINULLGuid && LoadMarker(stationMarkerToReplace, replaced, *replacedMemo, result);
+            stationMarkerToReplace != APINULLGuid && LoadMarker(stationMarkerToReplace, replaced, *replacedMemo) == NoError;
         if (replacing)
         {
             const std::int32_t partIndex = marker.object.libraryPartIndex;
@@ -279,7 +277,8 @@ std::int32_t Survanto::UpdateStationMarkers(double* x, double* y, double* z, API
         {
             API_Element marker;
             ScopedElementMemo memo;
-            if (!LoadMarker(guid, marker, *memo, last)) continue;
+            last = LoadMarker(guid, marker, *memo);
+            if (last != NoError) continue;
             const double top = MarkerTop(marker, *memo);
             if (std::fabs(marker.object.position.x - (*x - offset.x)) >= StationSnapTolerance ||
                 std::fabs(marker.object.position.y - (*y - offset.y)) >= StationSnapTolerance ||
@@ -322,8 +321,7 @@ void Survanto::DeactivateStationMarkers(std::int16_t variant)
         {
             API_Element marker;
             ScopedElementMemo memo;
-            GSErrCode result = NoError;
-            if (!LoadMarker(guid, marker, *memo, result)) continue;
+            if (LoadMarker(guid, marker, *memo) != NoError) continue;
             API_AddParType* active = Parameter(*memo, "bIsActual");
             if (active != nullptr && active->value == 1.0)
             {
@@ -346,8 +344,7 @@ void Survanto::ApplyMarkerIdVisibility()
         {
             API_Element marker;
             ScopedElementMemo memo;
-            GSErrCode result = NoError;
-            if (!LoadMarker(guid, marker, *memo, result)) continue;
+            if (LoadMarker(guid, marker, *memo) != NoError) continue;
             const API_AddParType* stationPoint = Parameter(*memo, "bIsStandort");
             API_AddParType* idVisible = Parameter(*memo, "idvisible");
             if (stationPoint != nullptr && stationPoint->value == 0.0 && idVisible != nullptr)
