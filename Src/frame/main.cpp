@@ -111,10 +111,9 @@ void ProjectClosed(Survanto& survanto)
                                  static_cast<CDialogBase*>(&survanto.importPalette)})
         if (palette->GetOpenMode() != CDialogBase::Closed) palette->Close();
     survanto.ResetStationState();
-    survanto.elementCreated = false;
+    ForgetProjectSession(survanto);
     survanto.instrumentBumped = false;
     survanto.refreshItems = true;
-    survanto.instrumentPromptSent = false;
     survanto.importPalette.importData.jobFolder.Clear();
     survanto.importPalette.importData.jobs.Clear();
 }
