@@ -126,10 +126,7 @@ void ProjectStream::ReadOldValues(StreamReader& reader, std::int32_t version, Qu
 {
     if (version >= OldMeasuredValuesVersion)
     {
-        for (double* value : {&values.measuredX, &values.measuredY, &values.measuredZ, &values.stationX, &values.stationY,
-                              &values.stationZ, &values.stationAngle, &values.reservedValue1, &values.reservedValue2,
-                              &values.reservedValue3, &values.reservedValue4})
-            reader.Read(*value);
+        for (double* value : values.InStreamOrder()) reader.Read(*value);
         // Such a stream holds no station records.
         values.KeepStationInModeRecord();
     }

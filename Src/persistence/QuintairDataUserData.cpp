@@ -24,9 +24,7 @@ constexpr std::int16_t InstrumentStationMode = 1;
 bool QuintairDataUserData::Write(CDataRecorder& recorder)
 {
     StreamWriter writer(recorder);
-    for (const double value : {measuredX, measuredY, measuredZ, stationX, stationY, stationZ, stationAngle, reservedValue1,
-                               reservedValue2, reservedValue3, reservedValue4})
-        writer.Write(value);
+    for (const double* value : InStreamOrder()) writer.Write(*value);
     writer.Write(reservedLong);
     writer.Write(stationId);
     writer.Write(activeStationId);
@@ -64,9 +62,7 @@ bool QuintairDataUserData::Read(CDataRecorder& recorder, std::int32_t streamVers
 bool QuintairDataUserData::Read(CDataRecorder& recorder, std::int32_t streamVersion, ReadReach& reach)
 {
     StreamReader reader(recorder);
-    for (double* value : {&measuredX, &measuredY, &measuredZ, &stationX, &stationY, &stationZ, &stationAngle, &reservedValue1,
-                          &reservedValue2, &reservedValue3, &reservedValue4})
-        reader.Read(*value);
+    for (double* value : InStreamOrder()) reader.Read(*value);
     reader.Read(reservedLong);
     reader.Read(stationId);
     reader.Read(activeStationId);
@@ -115,17 +111,7 @@ void QuintairDataUserData::KeepStationInModeRecord()
 
 void QuintairDataUserData::CaptureFrom(const MeasuringState& state, const Survanto& main)
 {
-    measuredX = state.measuredX;
-    measuredY = state.measuredY;
-    measuredZ = state.measuredZ;
-    stationX = state.stationX;
-    stationY = state.stationY;
-    stationZ = state.stationZ;
-    stationAngle = state.stationAngle;
-    reservedValue1 = state.reservedValue1;
-    reservedValue2 = state.reservedValue2;
-    reservedValue3 = state.reservedValue3;
-    reservedValue4 = state.reservedValue4;
+    static_cast<MeasuringValues&>(*this) = state;
     referenceHeight = state.referenceHeight;
     alignmentPending = state.alignmentPending;
     referenceHeightPending = state.referenceHeightPending;
@@ -151,17 +137,7 @@ void QuintairDataUserData::CaptureFrom(const MeasuringState& state, const Survan
 
 void QuintairDataUserData::ApplyTo(MeasuringState& state, Survanto& main) const
 {
-    state.measuredX = measuredX;
-    state.measuredY = measuredY;
-    state.measuredZ = measuredZ;
-    state.stationX = stationX;
-    state.stationY = stationY;
-    state.stationZ = stationZ;
-    state.stationAngle = stationAngle;
-    state.reservedValue1 = reservedValue1;
-    state.reservedValue2 = reservedValue2;
-    state.reservedValue3 = reservedValue3;
-    state.reservedValue4 = reservedValue4;
+    static_cast<MeasuringValues&>(state) = *this;
     state.referenceHeight = referenceHeight;
     state.alignmentPending = alignmentPending;
     state.referenceHeightPending = referenceHeightPending;

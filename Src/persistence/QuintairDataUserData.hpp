@@ -7,6 +7,7 @@
 #include "GS/UniString.hpp"
 #include "IO/Location.hpp"
 #include "framework/IFileIO.hpp"
+#include "measuring/MeasuringValues.hpp"
 #include "persistence/StationReference.hpp"
 
 class CDataRecorder;
@@ -17,7 +18,7 @@ struct MeasuringState;
 // station, station markers, layer and pen choices, photo folder. It is plain
 // data: reading it changes nothing else; ApplyTo puts it into the live state
 // and CaptureFrom takes it from there, each only when the caller says so.
-class QuintairDataUserData final : public IFileIO
+class QuintairDataUserData final : public IFileIO, public MeasuringValues
 {
 public:
     static constexpr std::int32_t KindCount = 11;
@@ -57,17 +58,6 @@ public:
     void CaptureFrom(const MeasuringState& state, const Survanto& main);
     void ApplyTo(MeasuringState& state, Survanto& main) const;
 
-    double measuredX = 0.0;
-    double measuredY = 0.0;
-    double measuredZ = 0.0;
-    double stationX = 0.0;
-    double stationY = 0.0;
-    double stationZ = 0.0;
-    double stationAngle = 0.0;
-    double reservedValue1 = 0.0;
-    double reservedValue2 = 0.0;
-    double reservedValue3 = 0.0;
-    double reservedValue4 = 0.0;
     GS::UniString stationId;
     GS::UniString activeStationId {"0"};
     std::int16_t measuredPointLayer = 1;
