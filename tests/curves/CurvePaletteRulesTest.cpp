@@ -61,7 +61,7 @@ constexpr bool Open = true, Closed = false, Section = true, Main = false, Plane 
 constexpr std::int16_t D2 = 3, D3 = 4;
 
 const Row rows[] = {
-    // The Part's own edge cases first.
+    // The rules' own edge cases first.
     {"slab opens closed, in 2D, without the plane button", State(API_SlabID, Open, Option15, Main, D2, Plane, 0, 0, 0),
      "1 2 3 4 5 6 7 8 9 10 12 17 18 19", "1 2 3 6 7 8 9 10 11 12 17 18 19", "6", 2},
     {"morph, main palette closed: 3D only", State(API_MorphID, Closed, NoOption, Main, D3, NoPlane, 0, 0, 0),
