@@ -15,6 +15,7 @@
 #include "GX/ImageBase.hpp"
 #include "GX/PixMap.hpp"
 #include "IO/File.hpp"
+#include "IO/FileStatus.hpp"
 #include "IO/RegularFileReader.hpp"
 #include "InProcessHost.hpp"
 #include "RS/ResourceModule.hpp"
@@ -130,6 +131,37 @@ TEST(SharedReaders, RefuseWhatIsNotARegularFileWithoutWaiting)
             SCOPED_TRACE(std::string(reader.name) + " on " + place);
             EXPECT_TRUE(RefusedWithinDeadline([&] { return reader.refuses(place); }));
         }
+}
+
+// What lies at a path as the add-on asks it: a link is followed only by the
+// regular-file question, and a path below a file names nothing.
+TEST(FileStatusQueries, TellWhatLiesAtAPath)
+{
+    TempFolder folder;
+    const std::string file = folder.path() + "/file.txt";
+    std::ofstream(file) << "x";
+    const std::string pipe = folder.path() + "/pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    fs::create_directory(folder.path() + "/folder");
+    fs::create_symlink(file, folder.path() + "/link-to-file");
+    fs::create_symlink(folder.path() + "/missing", folder.path() + "/broken-link");
+    struct Case
+    {
+        const char* name;
+        bool regular, link, nothing;
+    };
+    const Case cases[] = {
+        {"file.txt", true, false, false},       {"folder", false, false, false},     {"pipe", false, false, false},
+        {"link-to-file", true, true, false},    {"broken-link", false, true, false}, {"missing", false, false, true},
+        {"file.txt/below", false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = folder.path() + "/" + c.name;
+        EXPECT_EQ(IO::IsRegularFileAt(path), c.regular) << c.name;
+        EXPECT_EQ(IO::IsLinkAt(path), c.link) << c.name;
+        EXPECT_EQ(IO::NothingLiesAt(path), c.nothing) << c.name;
+    }
 }
 
 // A file the add-on replaces keeps its permissions: a private file does not become
