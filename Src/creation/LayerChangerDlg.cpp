@@ -6,18 +6,13 @@
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
 #include "framework/HostAnswer.hpp"
+#include "frame/StringLists.hpp"
 
 namespace
 {
 
-constexpr std::int16_t OkButton = 1;
-constexpr std::int16_t CancelButton = 2;
-constexpr std::int16_t ShowLayerButton = 3;
-constexpr std::int16_t LayerChooserItem = 4;
-constexpr std::int16_t MessageItem = 5;
 constexpr std::int16_t CloseBox = -1;
 
-constexpr std::int16_t MessageList = 32550;
 constexpr std::int16_t LayerDeletedText = 76;
 constexpr std::int16_t LayerHiddenText = 78;
 
@@ -79,14 +74,14 @@ void LayerChangerDlg::InitDialog()
     DG::SetItemValue(GetDialogId(), LayerChooserItem, layer);
     if (mode == LayerDeleted)
     {
-        DG::SetItemText(GetDialogId(), MessageItem, RS::GetIndString(MessageList, LayerDeletedText, GetResourceModule()));
+        DG::SetItemText(GetDialogId(), MessageItem, RS::GetIndString(AlertStringListId, LayerDeletedText, GetResourceModule()));
         DG::HideItem(GetDialogId(), ShowLayerButton);
         return;
     }
     API_Attribute attribute;
     GS::UniString name;
     ReadLayer(layer, attribute, &name);
-    const GS::UniString text = RS::GetIndString(MessageList, LayerHiddenText, GetResourceModule());
+    const GS::UniString text = RS::GetIndString(AlertStringListId, LayerHiddenText, GetResourceModule());
     DG::SetItemText(GetDialogId(), MessageItem, ReplaceAll(text, "[LAYERNAME]", name));
     // The dialog keeps its items between questions; a deleted-layer question hid the button.
     DG::ShowItem(GetDialogId(), ShowLayerButton);

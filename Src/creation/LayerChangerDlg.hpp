@@ -12,6 +12,15 @@ public:
     static constexpr std::int32_t LayerDeleted = 1;
     static constexpr std::int32_t LayerHidden = 2;
 
+    enum Item : std::int16_t
+    {
+        OkButton = 1,
+        CancelButton = 2,
+        ShowLayerButton = 3,
+        LayerChooserItem = 4,
+        MessageItem = 5,
+    };
+
     LayerChangerDlg();
     ~LayerChangerDlg() override;
 

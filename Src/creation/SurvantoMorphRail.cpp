@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Geometry/CurveGeometry.hpp"
+#include "curves/CurvePaletteItems.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/AngleConstants.hpp"
 
@@ -187,7 +188,7 @@ void Survanto::BuildMorphRail()
         if (arcCursor < curve.arcs.GetSize() && curve.arcs[arcCursor].beginIndex == static_cast<std::int32_t>(j))
             AppendArcPoints(morphRail, point, curve.arcs[arcCursor++]);
     }
-    if (curvePalette.polygonClosure == Curve3DPalette::ClosedItem) CloseRail(morphRail);
+    if (curvePalette.polygonClosure == CurvePaletteItems::ClosedItem) CloseRail(morphRail);
 }
 
 void Survanto::BuildMorphProfile()

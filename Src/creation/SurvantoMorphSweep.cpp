@@ -6,6 +6,7 @@
 #include "API/AddOnInterface.hpp"
 #include "Geometry/CurveGeometry.hpp"
 #include "creation/BodyBuilderHandle.hpp"
+#include "curves/CurvePaletteItems.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
@@ -219,7 +220,7 @@ void Survanto::SweepProfilePolygon(const SectionData& polygon, const std::array<
     morphProfilePointData = polygon.ends;
     Ring current;
     for (const Geometry::Point2<double>& p : morphProfilePoints) current.Add(Placed(frame, p.x, p.y));
-    const bool open = curvePalette.polygonClosure != Curve3DPalette::ClosedItem;
+    const bool open = curvePalette.polygonClosure != CurvePaletteItems::ClosedItem;
     if (open) AddMorphCapPolygon(current, builder);
     for (std::uint32_t l = 1; l < morphRail.GetSize(); ++l)
     {

@@ -2,6 +2,7 @@
 
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
+#include "curves/CurvePaletteItems.hpp"
 #include "curves/CurvePaletteRules.hpp"
 #include "curves/CurvePlanes.hpp"
 #include "frame/AddOnGlobals.hpp"
@@ -13,10 +14,11 @@
 // The palette's dialog side: its messages, the set-up for the current tool, and
 // the refresh of items and prompt from the rules of CurvePaletteRules.
 
+using namespace CurvePaletteItems;
+
 namespace
 {
 
-constexpr std::int16_t LastItem = 19;
 constexpr std::int32_t CloseOtherCurvePaletteText = 113;
 constexpr std::int16_t CloseBox = -1;
 
@@ -30,16 +32,10 @@ struct MethodHelp
 };
 
 constexpr MethodHelp MethodHelps[] = {
-    {Curve3DPalette::EndPointMethodItem, Curve3DPalette::FirstStepItem, 2},
-    {Curve3DPalette::EndPointMethodItem, Curve3DPalette::SecondStepItem, 2},
-    {Curve3DPalette::EndPointMethodItem, Curve3DPalette::ThirdStepItem, 2},
-    {Curve3DPalette::TwoPointMethodItem, Curve3DPalette::FirstStepItem, 2},
-    {Curve3DPalette::TwoPointMethodItem, Curve3DPalette::SecondStepItem, 3},
-    {Curve3DPalette::SplineMethodItem, Curve3DPalette::FirstStepItem, 3},
-    {Curve3DPalette::PlaneMethodItem, Curve3DPalette::FirstStepItem, 1},
-    {Curve3DPalette::PlaneMethodItem, Curve3DPalette::SecondStepItem, 1},
-    {Curve3DPalette::PlaneMethodItem, Curve3DPalette::ThirdStepItem, 1},
-    {Curve3DPalette::CeilingMethodItem, Curve3DPalette::CeilingMethodItem, 1},
+    {EndPointMethodItem, FirstStepItem, 2},    {EndPointMethodItem, SecondStepItem, 2}, {EndPointMethodItem, ThirdStepItem, 2},
+    {TwoPointMethodItem, FirstStepItem, 2},    {TwoPointMethodItem, SecondStepItem, 3}, {SplineMethodItem, FirstStepItem, 3},
+    {PlaneMethodItem, FirstStepItem, 1},       {PlaneMethodItem, SecondStepItem, 1},    {PlaneMethodItem, ThirdStepItem, 1},
+    {CeilingMethodItem, CeilingMethodItem, 1},
 };
 
 bool IsPlanTool(std::int32_t tool)
@@ -51,10 +47,8 @@ bool ItemIsOn(std::int16_t item) { return DG::GetItemValue(Curve3DPalette::Dialo
 
 bool HasValueByRule(std::int16_t item)
 {
-    return item == Curve3DPalette::OpenItem || item == Curve3DPalette::ClosedItem ||
-           (item >= Curve3DPalette::EndPointMethodItem && item <= Curve3DPalette::PlaneMethodItem) ||
-           (item >= Curve3DPalette::FirstStepItem && item <= Curve3DPalette::FourthStepItem) ||
-           item == Curve3DPalette::CeilingMethodItem;
+    return item == OpenItem || item == ClosedItem || (item >= EndPointMethodItem && item <= PlaneMethodItem) ||
+           (item >= FirstStepItem && item <= FourthStepItem) || item == CeilingMethodItem;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "API/Types.hpp"
 #include "Geometry/Point2.hpp"
+#include "curves/CurvePaletteItems.hpp"
 #include "curves/CurvePaletteRules.hpp"
 #include "framework/CDialogBase.hpp"
 #include "framework/CDialogResizer.hpp"
@@ -13,34 +14,13 @@
 // ceiling points, and the plane a 2D curve lies in. "Erstellen" hands the curve
 // to the creator of the main object's current tool.
 //
-// Item numbers double as values: the method (`curveMode`), the segment or plane
-// kind (`curveStep`), the dimension and the closure are the numbers of the items
-// that choose them.
+// The method (`curveMode`), the segment or plane kind (`curveStep`), the
+// dimension and the closure hold the numbers of the items that choose them.
 class Curve3DPalette : public CDialogBase
 {
 public:
     static constexpr std::int16_t DialogId = 32425;
     static constexpr std::int16_t PromptListId = 32561;
-
-    enum Item : std::int16_t
-    {
-        CreateItem = 1,
-        CancelItem = 2,
-        Dimension2DItem = 3,
-        Dimension3DItem = 4,
-        OpenItem = 5,
-        ClosedItem = 6,
-        EndPointMethodItem = 8,
-        TwoPointMethodItem = 9,
-        SplineMethodItem = 10,
-        PlaneMethodItem = 11,
-        FirstStepItem = 13,
-        SecondStepItem = 14,
-        ThirdStepItem = 15,
-        FourthStepItem = 16,
-        PromptItem = 18,
-        CeilingMethodItem = 19,
-    };
 
     // An arc segment: from vertex beginIndex to vertex endIndex = beginIndex + 1,
     // sweeping `angle` in (-2π, 0] about the unit `axis` through `centre`: turning
@@ -133,7 +113,7 @@ public:
     std::int16_t curveMode = 0;
     std::int16_t curveStep = 0;
     std::int16_t curveDimension = 0;
-    std::int16_t polygonClosure = OpenItem;
+    std::int16_t polygonClosure = CurvePaletteItems::OpenItem;
     bool planeDefined = false;
     CurveData curve;
     TypVektor<API_Coord3D> splinePoints;

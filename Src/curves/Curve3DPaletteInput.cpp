@@ -2,6 +2,7 @@
 
 #include "API/AddOnInterface.hpp"
 #include "curves/Curve3DPalette.hpp"
+#include "curves/CurvePaletteItems.hpp"
 #include "curves/ViewProjection.hpp"
 #include "frame/AddOnGlobals.hpp"
 #include "frame/Survanto.hpp"
@@ -12,6 +13,8 @@
 
 // The palette's way in, a measured point for the running method, and its way out,
 // the curve handed to the current tool's creator.
+
+using namespace CurvePaletteItems;
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "curves/Curve3DPalette.hpp"
+#include "curves/CurvePaletteItems.hpp"
 #include "curves/CurvePlanes.hpp"
 #include "curves/EndPointPolygon.hpp"
 #include "curves/SplineCurve.hpp"
@@ -9,15 +10,7 @@
 // The measuring methods as the palette runs them: its state handed to the curve
 // math, 2D points first put into the curve plane.
 
-namespace
-{
-
-constexpr std::int16_t HorizontalPlaneStep = Curve3DPalette::FirstStepItem;
-constexpr std::int16_t GeneralPlaneStep = Curve3DPalette::SecondStepItem;
-constexpr std::int16_t VerticalPlaneStep = Curve3DPalette::ThirdStepItem;
-constexpr std::int16_t SplinePointStep = Curve3DPalette::FirstStepItem;
-
-}  // namespace
+using namespace CurvePaletteItems;
 
 API_Coord3D Curve3DPalette::InCurvePlane(const API_Coord3D& point) const
 {
@@ -39,13 +32,13 @@ void Curve3DPalette::AddPlanePoint(API_Coord3D point)
     std::optional<PlaneData> measured;
     switch (curveStep)
     {
-        case HorizontalPlaneStep: measured = Curves::HorizontalPlane(Curves::ToVector(point)); break;
-        case GeneralPlaneStep:
+        case HorizontalPlaneStepItem: measured = Curves::HorizontalPlane(Curves::ToVector(point)); break;
+        case GeneralPlaneStepItem:
             planePoints.Add(Curves::ToVector(point));
             if (planePoints.GetSize() != 3) return;
             measured = Curves::PlaneThroughThreePoints(planePoints[0], planePoints[1], planePoints[2]);
             break;
-        case VerticalPlaneStep:
+        case VerticalPlaneStepItem:
             planePoints.Add(Curves::ToVector(point));
             if (planePoints.GetSize() != 2) return;
             measured = Curves::VerticalPlaneThroughTwoPoints(planePoints[0], planePoints[1]);
@@ -65,7 +58,7 @@ void Curve3DPalette::AddPlanePoint(API_Coord3D point)
 
 void Curve3DPalette::AddSplinePoint(API_Coord3D point)
 {
-    if (curveStep != SplinePointStep) return;
+    if (curveStep != SplinePointStepItem) return;
     splinePoints.Add(InCurvePlane(point));
     RebuildSplineCurve();
 }

@@ -1,16 +1,13 @@
 #include "curves/EndPointPolygon.hpp"
 
 #include "curves/CurveFrame.hpp"
+#include "curves/CurvePaletteItems.hpp"
 
 namespace Curves
 {
 
 namespace
 {
-
-constexpr std::int16_t StraightStep = Curve3DPalette::FirstStepItem;
-constexpr std::int16_t TangentialArcStep = Curve3DPalette::SecondStepItem;
-constexpr std::int16_t TwoPointArcStep = Curve3DPalette::ThirdStepItem;
 
 Vector LastVertex(const Curve3DPalette::CurveData& curve) { return ToVector(curve.points[curve.points.GetSize() - 1]); }
 
@@ -132,9 +129,9 @@ void AddEndPointPoint(Curve3DPalette::CurveData& curve, std::int16_t step, std::
 {
     switch (step)
     {
-        case StraightStep: AddStraightSegment(curve, point); break;
-        case TangentialArcStep: AddTangentialArcSegment(curve, point); break;
-        case TwoPointArcStep: AddTwoPointArcPoint(curve, arcPointCount, segmentPoints, point); break;
+        case CurvePaletteItems::StraightStepItem: AddStraightSegment(curve, point); break;
+        case CurvePaletteItems::TangentialArcStepItem: AddTangentialArcSegment(curve, point); break;
+        case CurvePaletteItems::TwoPointArcStepItem: AddTwoPointArcPoint(curve, arcPointCount, segmentPoints, point); break;
         default: break;
     }
 }
@@ -143,7 +140,7 @@ void CloseEndPointCurve(Curve3DPalette::CurveData& curve, std::int16_t& step, st
                         TypVektor<Vector>& segmentPoints)
 {
     if (curve.points.GetSize() < 2) return;
-    if (step == TwoPointArcStep) step = TangentialArcStep;
+    if (step == CurvePaletteItems::TwoPointArcStepItem) step = CurvePaletteItems::TangentialArcStepItem;
     AddEndPointPoint(curve, step, arcPointCount, segmentPoints, ToVector(curve.points[0]));
     if (curve.tangents.GetSize() != curve.points.GetSize()) return;
     Vector& first = curve.tangents[0];

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "curves/CurveFrame.hpp"
+#include "curves/CurvePaletteItems.hpp"
 #include "framework/Tolerance.hpp"
 
 namespace Curves
@@ -39,8 +40,6 @@ using namespace TwoPoint;
 using CurveData = Curve3DPalette::CurveData;
 using arcData = Curve3DPalette::arcData;
 
-constexpr std::int16_t StraightSideStep = Curve3DPalette::FirstStepItem;
-constexpr std::int16_t ArcSideStep = Curve3DPalette::SecondStepItem;
 constexpr double CrossingTolerance = GeometricTolerance;
 
 Vector Vertex(const CurveData& curve, std::uint32_t fromEnd)
@@ -231,15 +230,15 @@ bool NearAPendingPoint(const TypVektor<Vector>& pending, const Vector& point)
 void AddTwoPointSidePoint(Curve3DPalette::CurveData& curve, const Curve3DPalette::PlaneData& plane, std::int16_t step,
                           TypVektor<Vector>& segmentPoints, const Vector& point)
 {
-    if (step != StraightSideStep && step != ArcSideStep) return;
+    if (step != CurvePaletteItems::StraightSideStepItem && step != CurvePaletteItems::ArcSideStepItem) return;
     if (NearAPendingPoint(segmentPoints, point)) return;
     segmentPoints.Add(point);
-    if (step == StraightSideStep && segmentPoints.GetSize() >= 2)
+    if (step == CurvePaletteItems::StraightSideStepItem && segmentPoints.GetSize() >= 2)
     {
         AddStraightSide(curve, plane, segmentPoints[0], segmentPoints[1]);
         segmentPoints.Clear();
     }
-    else if (step == ArcSideStep && segmentPoints.GetSize() >= 3)
+    else if (step == CurvePaletteItems::ArcSideStepItem && segmentPoints.GetSize() >= 3)
     {
         AddArcSide(curve, plane, segmentPoints[0], segmentPoints[1], segmentPoints[2]);
         segmentPoints.Clear();

@@ -7,6 +7,7 @@
 #include "RS/ResourceModule.hpp"
 #include "Win/WinStandIns.hpp"
 #include "frame/AddOnGlobals.hpp"
+#include "frame/StringLists.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/HostAnswer.hpp"
 
@@ -20,8 +21,6 @@ enum SettingsItem : std::int16_t
     WallThicknessEdit = 4,
     SnapDirectionEdit = 6,
     StationChangeEdit = 8,
-    PreciseAtStationChangeBox = 10,
-    PreciseAlwaysBox = 12,
     NumberEdit = 14,
     StationLayerControl = 16,
     StationPenEdit = 18,
@@ -60,7 +59,6 @@ constexpr std::int16_t OutOfSight = -10000;
 // Hiding the rows of items 7 to 14 frees 120 pixels, the row of 38 and 39 another 30.
 constexpr std::int16_t UpperRowsShift = 120;
 constexpr std::int16_t LowerRowsShift = 150;
-constexpr std::int16_t FolderBrowserTitles = 32580;
 constexpr std::int16_t FolderBrowserTitle = 1;
 constexpr const char* ExchangeFileName = "vezadovi4vuz.lse";
 
@@ -200,8 +198,8 @@ void SettingsDialog::Changed(std::int16_t item)
         }
     switch (item)
     {
-        case PreciseAtStationChangeBox: PreciseBoxChanged(PreciseAtStationChangeBox, PreciseAlwaysBox); break;
-        case PreciseAlwaysBox: PreciseBoxChanged(PreciseAlwaysBox, PreciseAtStationChangeBox); break;
+        case PreciseAtStationChange: PreciseBoxChanged(PreciseAtStationChange, PreciseAlways); break;
+        case PreciseAlways: PreciseBoxChanged(PreciseAlways, PreciseAtStationChange); break;
         case NumberEdit: NumberOfMeasurementsChanged(); break;
         case ClassPopup:
             selectedClass = DG::PopupGetSelected(DialogId, ClassPopup);
@@ -268,7 +266,7 @@ void SettingsDialog::BrowseExchangeFolder()
     const Survanto* survanto = theSurvanto.load();
     SetResourceModules(CurrentResourceModule(), survanto == nullptr ? 0 : survanto->resourceModules[0]);
     IO::Location folder(FolderOf(exchangeFile));
-    if (!DGBrowseForFolder(&folder, RS::GetIndString(FolderBrowserTitles, FolderBrowserTitle, CurrentResourceModule()))) return;
+    if (!DGBrowseForFolder(&folder, RS::GetIndString(DialogStringListId, FolderBrowserTitle, CurrentResourceModule()))) return;
     const GS::UniString chosen = folder.ToUniString();
     folder.AppendToLocal(ExchangeFileName);
     exchangeFile = folder.ToUniString();

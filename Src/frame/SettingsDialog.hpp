@@ -13,6 +13,7 @@ class SettingsDialog : public CDialogBase
 {
 public:
     static constexpr std::int16_t DialogId = 32520;
+    // The two precise-measurement boxes, whose ids the choice holds.
     static constexpr std::int16_t PreciseAtStationChange = 10;
     static constexpr std::int16_t PreciseAlways = 12;
 

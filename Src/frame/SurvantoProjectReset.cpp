@@ -1,6 +1,7 @@
 #include "API/AddOnInterface.hpp"
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
+#include "frame/StringLists.hpp"
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/HostApiHelpers.hpp"
@@ -22,7 +23,6 @@ constexpr std::int16_t ScanStationPen = 15;
 
 using namespace MainPaletteItems;
 
-constexpr std::int16_t PromptStringList = 32560;
 constexpr std::int16_t ReservationNotice = 88;
 
 // A shared project reserves stations per user: the surveyor is reminded of it.
@@ -30,7 +30,7 @@ void ShowReservationNotice()
 {
     DG::AlertRecord alert;
     alert.type = AlertInformation;
-    alert.text1 = RS::GetIndString(PromptStringList, ReservationNotice, CurrentResourceModule());
+    alert.text1 = RS::GetIndString(PromptStringListId, ReservationNotice, CurrentResourceModule());
     alert.button2 = RS::GetIndString(AlertStringListId, AlertOkButton, CurrentResourceModule());
     DG::Alert(alert);
 }

@@ -3,14 +3,13 @@
 #include <string>
 
 #include "API/Types.hpp"
+#include "frame/StringLists.hpp"
 
 // Alert kinds of the host's alert box.
 constexpr std::int16_t AlertError = -1;
 constexpr std::int16_t AlertWarning = -2;
 constexpr std::int16_t AlertInformation = -3;
 
-// The string list that holds every alert's titles, messages and button texts.
-constexpr std::int32_t AlertStringListId = 32550;
 // The host's string-resource type that every alert passes.
 constexpr std::int32_t AlertStringType = 1;
 // An index that leaves its text empty.

@@ -23,9 +23,9 @@ struct PushMenuIcons
     std::vector<std::int16_t> icons;  // one per entry
 };
 
-// The icons of the reveal items of an opening tool: item 22 measuring a straight
-// and a splayed reveal from inside, from outside, both sides from inside, and the
-// three reveal kinds of push menu 33.
+// The icons of the reveal items of an opening tool: the reveal item measuring a
+// straight and a splayed reveal from inside, from outside, both sides from inside,
+// and the three reveal kinds of the reveal-kind push menu.
 struct RevealIcons
 {
     std::int16_t straightInside;
@@ -54,17 +54,17 @@ const std::vector<std::int16_t>& ToolDependentItems();
 const std::vector<std::int16_t>& AlwaysAppliedItems();
 // The view of the tool and variation; every other tool gets the view of NoTool.
 const ToolView& ToolViewOf(std::int32_t tool, std::int32_t variation);
-// Whether the item is shown for the tool: the view's items and the point-list and
-// import commands 80, 81 and 82.
+// Whether the item is shown for the tool: the view's items and the point-list
+// export and the two import commands.
 bool IsShownFor(const ToolView& view, std::int16_t item);
-// The points a polygon button needs before it may finish: 19 open, 20 closed, 78 connect.
+// The points a polygon button needs before it may finish: open, closed or connected.
 std::uint32_t PointsToFinish(std::int16_t item, std::int32_t tool);
-// The anchor icons push menu 52 offers in the running mode.
+// The anchor icons the anchor push menu offers in the running mode.
 const std::vector<std::int16_t>& AnchorIconsFor(std::int32_t tool, std::int16_t mode);
 // The anchor icon of a host anchor code; the first anchor's for codes without one.
 std::int16_t AnchorIconOf(std::int32_t hostAnchorCode);
-// Whether the tool's collected polygon may be finished (items 19 and 20), given
-// whether option items 14 and 15 are on, and whether the morph's measured points
-// may be connected (item 78), given whether item 61 is on.
+// Whether the tool's collected polygon may be finished, given whether the first
+// and second option items are on, and whether the morph's measured points may be
+// connected, given whether the morph-points item is on.
 bool CollectsPolygon(std::int32_t tool, bool firstOptionOn, bool secondOptionOn);
 bool ConnectsPoints(std::int32_t tool, bool morphPointsOn);

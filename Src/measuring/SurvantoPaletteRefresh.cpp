@@ -5,6 +5,7 @@
 #include "API/Database.hpp"
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
+#include "frame/StringLists.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "measuring/MainPaletteItems.hpp"
@@ -20,11 +21,11 @@ namespace
 {
 
 constexpr short MainPalette = Survanto::MainPaletteDialogId;
-constexpr std::int16_t FirstItem = 1;
-constexpr std::int16_t LastItem = 82;
-constexpr std::int16_t PromptList = 32560;
 
 using namespace MainPaletteItems;
+
+constexpr std::int16_t FirstItem = AlignInstrumentItem;
+constexpr std::int16_t LastItem = E57ImportItem;
 
 // What stays usable while the palette is locked down, and what the re-enabling leaves alone.
 constexpr std::int16_t LockDownItems[] = {PromptItem, SettingsItem, AngleSnapItem, ShotHeightLabelItem, Shot3DItem, Shot2DItem};
@@ -266,6 +267,6 @@ void Survanto::ShowMeasuringPrompt()
     situation.entryOf = EntryOf;
     DG::GetDialog(MainPalette, resourceModules[0]);
     const std::int16_t prompt = ChooseMeasuringPrompt(situation);
-    DG::SetItemText(MainPalette, PromptItem, RS::GetIndString(PromptList, prompt, CurrentResourceModule()));
+    DG::SetItemText(MainPalette, PromptItem, RS::GetIndString(PromptStringListId, prompt, CurrentResourceModule()));
     DG::EnableItem(MainPalette, ReferenceHeightItem, IsOn(ReferenceHeightModeItem));
 }

@@ -11,6 +11,7 @@
 #include "DG/FileDialog.hpp"
 #include "FTM/FileTypeManager.hpp"
 #include "RS/ResourceModule.hpp"
+#include "frame/StringLists.hpp"
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/CDataRecorder.hpp"
@@ -24,7 +25,6 @@
 namespace
 {
 
-constexpr std::int16_t DialogStrings = 32580;
 constexpr std::int16_t ImportTitle = 5;
 constexpr std::int16_t FileTypeText = 6;
 constexpr std::int16_t ExportTitle = 7;
@@ -40,7 +40,7 @@ constexpr std::int32_t FreeAreaLayerSlot = 12;
 constexpr unsigned LineCapacity = 1024;
 constexpr unsigned char ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
-GS::UniString DialogText(std::int16_t entry) { return RS::GetIndString(DialogStrings, entry, CurrentResourceModule()); }
+GS::UniString DialogText(std::int16_t entry) { return RS::GetIndString(DialogStringListId, entry, CurrentResourceModule()); }
 
 // The file the user chose in the open dialog; false when cancelled.
 bool ChoosePointListToImport(IO::Location& chosen)

@@ -3,15 +3,8 @@
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
 #include "frame/PaletteGuids.hpp"
+#include "frame/StringLists.hpp"
 #include "frame/Survanto.hpp"
-
-namespace
-{
-
-constexpr std::int16_t PromptList = 32560;
-constexpr std::int16_t PromptItem = 1;
-
-}  // namespace
 
 InfoPalette::InfoPalette()
 {
@@ -31,7 +24,7 @@ void InfoPalette::SetPrompt(std::int16_t index)
 {
     prompt_ = index;
     if (GetOpenMode() == Closed) return;
-    DG::SetItemText(DialogId, PromptItem, RS::GetIndString(PromptList, index, CurrentResourceModule()));
+    DG::SetItemText(DialogId, PromptItem, RS::GetIndString(PromptStringListId, index, CurrentResourceModule()));
 }
 
 void InfoPalette::ShowStoredPrompt() { SetPrompt(prompt_); }

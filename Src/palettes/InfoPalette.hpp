@@ -6,6 +6,7 @@ class InfoPalette : public CDialogBase
 {
 public:
     static constexpr std::int16_t DialogId = 32410;
+    static constexpr std::int16_t PromptItem = 1;
 
     InfoPalette();
     std::int16_t DialogCallback(std::int16_t message, std::int16_t dialogId, std::int16_t item, std::intptr_t data) override;

@@ -23,14 +23,6 @@
 namespace
 {
 
-constexpr std::int16_t PhotoListItem = 1;
-constexpr std::int16_t FolderTextItem = 3;
-constexpr std::int16_t ChooseFolderButton = 4;
-constexpr std::int16_t RefillButton = 5;
-constexpr std::int16_t ThumbnailSwitch = 6;
-constexpr std::int16_t TurnLeftButton = 7;
-constexpr std::int16_t TurnRightButton = 8;
-
 constexpr std::int32_t RecordVersion = 2;
 constexpr std::int16_t FolderBrowserTitle = 75;
 constexpr std::int16_t ProgressTitle = 108;
@@ -71,7 +63,7 @@ std::vector<std::pair<API_Guid, GS::UniString>> PlacedPhotoNames()
 
 PhotoLocationDlg::PhotoLocationDlg()
 {
-    SetDialogId(32495);
+    SetDialogId(DialogId);
     SetPaletteGuid(photoLocationDlgGuid);
     thumbnailLoader.SetWake(
         [module = OwnModuleId()] { IgnoreHostAnswer(HostPostAddOnCommand(&module, FourCC("PHTN"), 1, true)); });
@@ -101,12 +93,12 @@ bool PhotoLocationDlg::Read(CDataRecorder& recorder)
 // disables the palettes.
 void PhotoLocationDlg::EnableItems()
 {
-    for (const std::int16_t item : {std::int16_t(2), FolderTextItem, ChooseFolderButton}) DG::EnableItem(GetDialogId(), item);
+    for (const std::int16_t item : {FolderLabel, FolderTextItem, ChooseFolderButton}) DG::EnableItem(GetDialogId(), item);
 }
 
 void PhotoLocationDlg::DisableItems()
 {
-    for (const std::int16_t item : {std::int16_t(2), FolderTextItem, ChooseFolderButton}) DG::DisableItem(GetDialogId(), item);
+    for (const std::int16_t item : {FolderLabel, FolderTextItem, ChooseFolderButton}) DG::DisableItem(GetDialogId(), item);
 }
 
 std::int16_t PhotoLocationDlg::DialogCallback(std::int16_t message, std::int16_t dialogId, std::int16_t item, std::intptr_t)
@@ -175,8 +167,9 @@ void PhotoLocationDlg::InitPalette()
         std::int16_t item;
         double xMove, yMove, widthGrow, heightGrow;
     };
-    static constexpr Rule rules[] {{3, 0, 0, 1, 0}, {4, 1, 0, 0, 0}, {5, 1, 0, 0, 0}, {1, 0, 0, 1, 1},
-                                   {6, 0, 1, 0, 0}, {7, 1, 1, 0, 0}, {8, 1, 1, 0, 0}};
+    static constexpr Rule rules[] {{FolderTextItem, 0, 0, 1, 0}, {ChooseFolderButton, 1, 0, 0, 0}, {RefillButton, 1, 0, 0, 0},
+                                   {PhotoListItem, 0, 0, 1, 1},  {ThumbnailSwitch, 0, 1, 0, 0},    {TurnLeftButton, 1, 1, 0, 0},
+                                   {TurnRightButton, 1, 1, 0, 0}};
     resizer.ClearItems();
     resizer.Attach(GetDialogId());
     for (const Rule& rule : rules)

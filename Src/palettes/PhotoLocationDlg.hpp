@@ -17,6 +17,20 @@
 class PhotoLocationDlg : public IFileIO, public CDialogBase
 {
 public:
+    static constexpr std::int16_t DialogId = 32495;
+
+    enum Item : std::int16_t
+    {
+        PhotoListItem = 1,
+        FolderLabel = 2,
+        FolderTextItem = 3,
+        ChooseFolderButton = 4,
+        RefillButton = 5,
+        ThumbnailSwitch = 6,
+        TurnLeftButton = 7,
+        TurnRightButton = 8,
+    };
+
     PhotoLocationDlg();
     // Stops the thumbnail loader and waits for its end.
     ~PhotoLocationDlg() override;

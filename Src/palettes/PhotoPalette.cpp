@@ -12,14 +12,6 @@
 #include "photos/PhotoFiles.hpp"
 #include "photos/PhotoImages.hpp"
 
-namespace
-{
-
-constexpr std::int16_t NameItem = 2;
-constexpr std::int16_t PictureItem = 3;
-
-}  // namespace
-
 PhotoPlacement PlacePhotoInItem(double itemWidth, double itemHeight, double width, double height, std::int32_t quarterTurns)
 {
     const std::int32_t t = ReducedTurns(quarterTurns);
@@ -39,7 +31,7 @@ PhotoPlacement PlacePhotoInItem(double itemWidth, double itemHeight, double widt
 
 PhotoPalette::PhotoPalette()
 {
-    SetDialogId(32496);
+    SetDialogId(DialogId);
     SetPaletteGuid(photoPaletteGuid);
 }
 

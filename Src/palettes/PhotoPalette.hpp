@@ -23,6 +23,14 @@ PhotoPlacement PlacePhotoInItem(double itemWidth, double itemHeight, double widt
 class PhotoPalette : public CDialogBase
 {
 public:
+    static constexpr std::int16_t DialogId = 32496;
+
+    enum Item : std::int16_t
+    {
+        NameItem = 2,
+        PictureItem = 3,
+    };
+
     PhotoPalette();
     ~PhotoPalette() override;
     std::int16_t DialogCallback(std::int16_t message, std::int16_t dialogId, std::int16_t item, std::intptr_t data) override;

@@ -8,7 +8,6 @@
 namespace
 {
 
-constexpr std::int16_t PetPaletteId = 32445;
 constexpr std::int16_t FirstModeItem = 1;
 constexpr std::int16_t LastModeItem = 3;
 
@@ -16,7 +15,7 @@ constexpr std::int16_t LastModeItem = 3;
 
 PolyCreatePetPalette::PolyCreatePetPalette()
 {
-    SetDialogId(PetPaletteId);
+    SetDialogId(DialogId);
     SetPaletteGuid(polyCreatePetPaletteGuid);
 }
 
@@ -31,7 +30,7 @@ std::int16_t PolyCreatePetPalette::DialogCallback(std::int16_t message, std::int
 {
     if (message == DG::MsgClick || message == DG::MsgChange)
         IgnoreHostAnswer(HostInterfaceRequest(FourCC("INCA"), nullptr, nullptr));
-    if (dialogId != PetPaletteId && message != DG::MsgInit) return 0;
+    if (dialogId != DialogId && message != DG::MsgInit) return 0;
     switch (message)
     {
         case DG::MsgInit:

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "framework/CDialogBase.hpp"
 
 // Three icon buttons that choose how the running outline input draws: rectangle
@@ -7,6 +9,8 @@
 class PolyCreatePetPalette : public CDialogBase
 {
 public:
+    static constexpr std::int16_t DialogId = 32445;
+
     PolyCreatePetPalette();
     void EnableItems() override {}
     void DisableItems() override {}

@@ -82,7 +82,7 @@ GS::UniString VaroImportPalette::GetLayerText(std::uint32_t jobIndex)
     if (HostGetAttribute(&layer) != NoError) name.Clear();
     if (!name.IsEmpty() && job.layerIndex != DefaultLayer) return name;
     job.layerIndex = DefaultLayer;
-    return RS::GetIndString(AlertTexts, DefaultLayerText, CurrentResourceModule());
+    return RS::GetIndString(AlertStringListId, DefaultLayerText, CurrentResourceModule());
 }
 
 void VaroImportPalette::RefreshJobList()

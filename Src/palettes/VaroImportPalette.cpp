@@ -287,7 +287,7 @@ void VaroImportPalette::InitDialog()
         DG::ListSetHeaderItemFlags(dialogId, JobList, column, header.flags, header.on);
         DG::ListSetHeaderItemMinSize(dialogId, JobList, column, header.minWidth);
         if (header.text != 0)
-            DG::ListSetHeaderItemText(dialogId, JobList, column, RS::GetIndString(HeaderTexts, header.text, texts));
+            DG::ListSetHeaderItemText(dialogId, JobList, column, RS::GetIndString(DialogStringListId, header.text, texts));
         else
             DG::ListSetHeaderItemIcon(dialogId, JobList, column, OwnIcon(header.icon));
     }
@@ -420,7 +420,7 @@ void VaroImportPalette::BrowseJobFolder()
 {
     const std::int16_t dialogId = GetDialogId();
     IO::Location folder(importData.jobFolder);
-    const GS::UniString title = RS::GetIndString(HeaderTexts, FolderBrowserTitle, CurrentResourceModule());
+    const GS::UniString title = RS::GetIndString(DialogStringListId, FolderBrowserTitle, CurrentResourceModule());
     if (!DGBrowseForFolder(&folder, title)) return;
     const GS::UniString path = folder.ToUniString();
     ReadJobFolder(path);

@@ -3,6 +3,7 @@
 
 #include "DG/DG.hpp"
 #include "GS/UniString.hpp"
+#include "frame/StringLists.hpp"
 #include "pointclouds/ACDatabaseID.hpp"
 
 // The import palette's items, list columns and texts, shared by its files.
@@ -52,9 +53,7 @@ enum TargetEntry : std::int16_t
     NewWorksheetEntry = 10,
 };
 
-constexpr std::int16_t HeaderTexts = 32580;
 constexpr std::int16_t FolderBrowserTitle = 8;
-constexpr std::int16_t AlertTexts = 32550;
 constexpr std::int16_t DefaultLayerText = 84;
 constexpr std::int16_t RefreshPhaseText = 83;
 constexpr std::int16_t OriginIcon = 32655;

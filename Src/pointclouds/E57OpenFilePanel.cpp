@@ -5,32 +5,16 @@
 #include "API/AddOnInterface.hpp"
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
+#include "frame/StringLists.hpp"
 #include "frame/Survanto.hpp"
+#include "pointclouds/E57OpenFilePanelItems.hpp"
 #include "pointclouds/ImportLibraries.hpp"
+
+using namespace E57OpenFilePanelItems;
 
 namespace
 {
 
-enum PanelItem : short
-{
-    FolderText = 2,
-    LibraryMenu = 3,
-    BrowseButton = 4,
-    NameEdit = 6,
-    AtProjectOrigin = 8,
-    ByHand = 9,
-    StoreyPopUp = 11,
-    LockCheck = 12,
-    FirstSeparator = 13,
-    ThinOutCheck = 14,
-    ByDistanceCheck = 15,
-    Distance75 = 17,
-    Distance50 = 19,
-    Distance25 = 21,
-    LastSeparator = 22,
-};
-
-constexpr std::int16_t AlertStrings = 32550;
 constexpr std::int16_t ProjectFolderText = 95;
 constexpr std::int64_t ProjectFolderEntry = -1;
 constexpr double DistanceStep = 0.1;
@@ -120,7 +104,8 @@ void E57OpenFilePanel::FillLibraryMenu()
         AppendEntry(LibraryMenu, libraries.list[i].name, static_cast<std::int64_t>(i));
     }
     if (projectFolder)
-        AppendEntry(LibraryMenu, RS::GetIndString(AlertStrings, ProjectFolderText, CurrentResourceModule()), ProjectFolderEntry);
+        AppendEntry(LibraryMenu, RS::GetIndString(AlertStringListId, ProjectFolderText, CurrentResourceModule()),
+                    ProjectFolderEntry);
 }
 
 void E57OpenFilePanel::OnPanelResized(short dx, short)

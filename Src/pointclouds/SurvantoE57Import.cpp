@@ -9,6 +9,7 @@
 #include "FTM/FileTypeManager.hpp"
 #include "IO/Folder.hpp"
 #include "RS/ResourceModule.hpp"
+#include "frame/StringLists.hpp"
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/HostAnswer.hpp"
@@ -20,7 +21,6 @@
 namespace
 {
 
-constexpr std::int16_t DialogStrings = 32580;
 constexpr std::int16_t FileTypeText = 18;
 constexpr std::int16_t TitleText = 19;
 constexpr std::int16_t ProgressTitle = 108;
@@ -136,7 +136,7 @@ GSErrCode ImportE57Scans(Survanto& survanto, const DG::FileDialog& dialog, const
 void Survanto::ImportE57File()
 {
     const GSResModule texts = CurrentResourceModule();
-    const GS::UniString fileType = RS::GetIndString(DialogStrings, FileTypeText, texts);
+    const GS::UniString fileType = RS::GetIndString(DialogStringListId, FileTypeText, texts);
     DG::FileDialog dialog(DG::FileDialog::OpenMultiFile);
     dialog.EnablePreview();
     E57OpenFilePanel panel(dialog, E57OpenFilePanel::PanelId);
@@ -147,7 +147,7 @@ void Survanto::ImportE57File()
     dialog.AddFilterGroups(manager, FTM::UnknownGroup);
     dialog.AddFilterTypes(manager, FTM::UnknownGroup);
     dialog.AddFilter(manager, group);
-    dialog.SetTitle(RS::GetIndString(DialogStrings, TitleText, texts));
+    dialog.SetTitle(RS::GetIndString(DialogStringListId, TitleText, texts));
     dialog.SelectFilter(1);
     if (!dialog.Invoke()) return;
     if (!MakeTargetFolder(panel.targetFolder)) return;

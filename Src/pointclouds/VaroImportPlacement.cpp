@@ -160,7 +160,7 @@ void VaroImportPalette::Apply(std::int32_t onlyJob)
     IgnoreHostAnswer(HostCallUndoableCommand(GS::UniString(), [this, &run] { return CreateViewsCommand(run); }));
     TakeNewViews(run);
 
-    GS::UniString phase = RS::GetIndString(AlertTexts, RefreshPhaseText, CurrentResourceModule());
+    GS::UniString phase = RS::GetIndString(AlertStringListId, RefreshPhaseText, CurrentResourceModule());
     IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRP"), &phase, &maximum));
     importData.ValidateTargets();
     IgnoreHostAnswer(HostCallUndoableCommand(GS::UniString(), [this, &run] { return PlacePicturesCommand(run); }));

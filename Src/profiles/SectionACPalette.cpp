@@ -10,21 +10,7 @@
 #include "profiles/ProfilePreview.hpp"
 #include "profiles/ProfileSorting.hpp"
 
-namespace
-{
-
-constexpr std::int16_t OkButton = 1;
-constexpr std::int16_t CancelButton = 2;
-constexpr std::int16_t AvailableList = 4;
-constexpr std::int16_t AvailablePreview = 6;
-constexpr std::int16_t AddButton = 7;
-constexpr std::int16_t RemoveButton = 8;
-constexpr std::int16_t ChosenList = 10;
-constexpr std::int16_t ChosenPreview = 12;
-
-}  // namespace
-
-SectionACPalette::SectionACPalette() { SetDialogId(32428); }
+SectionACPalette::SectionACPalette() { SetDialogId(DialogId); }
 
 SectionACPalette::~SectionACPalette() = default;
 

@@ -14,6 +14,20 @@
 class SectionACPalette : public CDialogBase
 {
 public:
+    static constexpr std::int16_t DialogId = 32428;
+
+    enum Item : std::int16_t
+    {
+        OkButton = 1,
+        CancelButton = 2,
+        AvailableList = 4,
+        AvailablePreview = 6,
+        AddButton = 7,
+        RemoveButton = 8,
+        ChosenList = 10,
+        ChosenPreview = 12,
+    };
+
     SectionACPalette();
     ~SectionACPalette() override;
     std::int16_t DialogCallback(std::int16_t message, std::int16_t dialogId, std::int16_t item, std::intptr_t data) override;

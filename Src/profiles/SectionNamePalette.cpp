@@ -6,16 +6,12 @@
 namespace
 {
 
-constexpr std::int16_t OkButton = 1;
-constexpr std::int16_t CancelButton = 2;
-constexpr std::int16_t NameItem = 4;
-
 constexpr std::int16_t NameList = 32330;
 constexpr std::int16_t DefaultNameEntry = 8;
 
 }  // namespace
 
-SectionNamePalette::SectionNamePalette() { SetDialogId(32427); }
+SectionNamePalette::SectionNamePalette() { SetDialogId(DialogId); }
 
 SectionNamePalette::~SectionNamePalette() = default;
 

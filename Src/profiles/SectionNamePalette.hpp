@@ -8,6 +8,15 @@
 class SectionNamePalette : public CDialogBase
 {
 public:
+    static constexpr std::int16_t DialogId = 32427;
+
+    enum Item : std::int16_t
+    {
+        OkButton = 1,
+        CancelButton = 2,
+        NameItem = 4,
+    };
+
     enum Mode : std::int16_t
     {
         NewProfile = 1,

@@ -127,7 +127,7 @@ bool SectionPalette::SectionDataType::HoldsItsCounts() const
 
 SectionPalette::SectionPalette()
 {
-    SetDialogId(32426);
+    SetDialogId(DialogId);
     SetPaletteGuid(sectionPaletteGuid);
 }
 

@@ -19,6 +19,8 @@
 class SectionPalette : public CDialogBase
 {
 public:
+    static constexpr std::int16_t DialogId = 32426;
+
     // One fill polygon of a profile in the host's polygon form: vertices from
     // index 1, ring ends with a lead entry 0, arcs bending the edge from their
     // begin vertex to the next.

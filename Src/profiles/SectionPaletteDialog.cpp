@@ -3,28 +3,21 @@
 
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
+#include "curves/CurvePaletteItems.hpp"
 #include "frame/AddOnGlobals.hpp"
 #include "frame/Survanto.hpp"
 #include "profiles/ProfilePreview.hpp"
 #include "profiles/SectionPalette.hpp"
+#include "profiles/SectionPaletteItems.hpp"
+
+using namespace SectionPaletteItems;
 
 namespace
 {
 
-constexpr std::int16_t CloseButton = 1;
-constexpr std::int16_t ProfileListItem = 3;
-constexpr std::int16_t PreviewItem = 5;
-constexpr std::int16_t NewProfilePopUp = 6;
-constexpr std::int16_t RenameButton = 7;
-constexpr std::int16_t DeleteButton = 8;
-constexpr std::int16_t PlaceButton = 9;
-
 constexpr std::int16_t PopUpTexts = 32551;
 constexpr std::int16_t PopUpButtonText = 1;
 constexpr std::int16_t FirstPopUpEntryText = 6;
-constexpr std::int16_t MeasureNewProfile = 1;
-constexpr std::int16_t ProfileFromFills = 2;
-constexpr std::int16_t ProfileFromLibrary = 3;
 constexpr std::int32_t CurvePaletteFlags = 407;
 
 void UpdateMainPalette()
@@ -187,7 +180,7 @@ void SectionPalette::StartMeasuring()
     if (curvePalette.GetOpenMode() == CDialogBase::Closed && survanto != nullptr &&
         Curve3DPalette::TellWhenOpen(survanto->curvePalette))
         return;
-    curvePalette.polygonClosure = Curve3DPalette::ClosedItem;
+    curvePalette.polygonClosure = CurvePaletteItems::ClosedItem;
     curvePalette.planeDefined = false;
     curvePalette.sectionMode = true;
     if (curvePalette.GetOpenMode() != CDialogBase::Closed) return;
@@ -203,8 +196,9 @@ void SectionPalette::AttachResizer()
         std::int16_t item;
         double xMove, yMove, widthGrow, heightGrow;
     };
-    static constexpr Rule rules[] {{3, 0, 0, 0.5, 1}, {4, 0.5, 0, 0, 0}, {5, 0.5, 0, 0.5, 1}, {1, 1, 1, 0, 0},
-                                   {6, 0, 1, 0, 0},   {7, 1, 1, 0, 0},   {8, 0, 1, 0, 0},     {9, 1, 1, 0, 0}};
+    static constexpr Rule rules[] {{ProfileListItem, 0, 0, 0.5, 1}, {PreviewLabel, 0.5, 0, 0, 0},  {PreviewItem, 0.5, 0, 0.5, 1},
+                                   {CloseButton, 1, 1, 0, 0},       {NewProfilePopUp, 0, 1, 0, 0}, {RenameButton, 1, 1, 0, 0},
+                                   {DeleteButton, 0, 1, 0, 0},      {PlaceButton, 1, 1, 0, 0}};
     resizer.ClearItems();
     resizer.Attach(GetDialogId());
     for (const Rule& rule : rules)

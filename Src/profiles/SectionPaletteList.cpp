@@ -3,14 +3,9 @@
 #include "frame/Survanto.hpp"
 #include "profiles/ProfileSorting.hpp"
 #include "profiles/SectionPalette.hpp"
+#include "profiles/SectionPaletteItems.hpp"
 
-namespace
-{
-
-constexpr std::int16_t ProfileListItem = 3;
-constexpr std::int16_t PreviewItem = 5;
-
-}  // namespace
+using namespace SectionPaletteItems;
 
 std::int16_t SectionPalette::ValidCurrentProfile()
 {

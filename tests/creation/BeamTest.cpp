@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CreationFixture.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 
 // Beams from measured points, and selected beams fitted between two selected
@@ -12,9 +13,6 @@ namespace
 {
 
 constexpr double Tol = 1e-6;
-constexpr std::int16_t SimpleItem = 14;
-constexpr std::int16_t ChainItem = 15;
-constexpr std::int16_t SlopingItem = 16;
 
 // The anchor pop-up's entries 1 to 8 stand for the host's codes 0, 1, 2, 3, 5, 6, 7, 8.
 constexpr std::int16_t EntryOfCode(std::int32_t code) { return static_cast<std::int16_t>(code < 4 ? code + 1 : code); }
@@ -95,7 +93,7 @@ TEST_F(BeamTest, ASlopingBeamTakesItsLevelAndSlopeFromThePoints)
     {
         ChooseAnchor(EntryOfCode(c.anchor));
         PlaceStation(c.station.x, c.station.y);
-        const std::vector<API_BeamType> beams = Measure(SlopingItem, {c.p0, c.p1});
+        const std::vector<API_BeamType> beams = Measure(MainPaletteItems::SlopingBeamItem, {c.p0, c.p1});
         ASSERT_EQ(beams.size(), 1u) << c.name;
         ExpectEnds(beams[0], {{c.p0.x, c.p0.y}, {c.p1.x, c.p1.y}}, c.name);
         EXPECT_NEAR(beams[0].level, c.level, Tol) << c.name;
@@ -110,7 +108,7 @@ TEST_F(BeamTest, TheLevelCountsFromTheToolsStorey)
     Model().content.storeyLevels[1] = 3.0;
     ToolDefaults(API_BeamID).header.floorInd = 1;
     ChooseAnchor(EntryOfCode(1));
-    const std::vector<API_BeamType> beams = Measure(SlopingItem, {{0, 0, 5}, {2, 0, 5}});
+    const std::vector<API_BeamType> beams = Measure(MainPaletteItems::SlopingBeamItem, {{0, 0, 5}, {2, 0, 5}});
     ASSERT_EQ(beams.size(), 1u);
     EXPECT_NEAR(beams[0].level, 2.0, Tol);
 }
@@ -119,7 +117,7 @@ TEST_F(BeamTest, TheLevelCountsFromTheToolsStorey)
 TEST_F(BeamTest, AnUprightSlopingBeamIsNotMade)
 {
     ChooseAnchor(EntryOfCode(7));
-    EXPECT_TRUE(Measure(SlopingItem, {{1, 1, 3}, {1, 1 + 0.5e-5, 4}}).empty());
+    EXPECT_TRUE(Measure(MainPaletteItems::SlopingBeamItem, {{1, 1, 3}, {1, 1 + 0.5e-5, 4}}).empty());
     EXPECT_TRUE(Model().undoSteps.empty());
     EXPECT_FALSE(Main().elementCreated);
 }
@@ -128,7 +126,7 @@ TEST_F(BeamTest, ASimpleBeamKeepsTheToolsLevel)
 {
     ToolDefaults(API_BeamID).beam.level = 2.8;
     ChooseAnchor(EntryOfCode(0));
-    const std::vector<API_BeamType> beams = Measure(SimpleItem, {{0, 0, 3}, {4, 0, 3.5}});
+    const std::vector<API_BeamType> beams = Measure(MainPaletteItems::SimpleBeamItem, {{0, 0, 3}, {4, 0, 3.5}});
     ASSERT_EQ(beams.size(), 1u);
     ExpectEnds(beams[0], {{0, 0}, {4, 0}}, "simple");
     EXPECT_NEAR(beams[0].level, 2.8, Tol);
@@ -167,7 +165,7 @@ TEST_F(BeamTest, AChainOfBeamsMeetsInTheCrossings)
     for (const Case& c : cases)
     {
         Main().polygonFinish = c.closed;
-        const std::vector<API_BeamType> beams = Measure(ChainItem, c.points);
+        const std::vector<API_BeamType> beams = Measure(MainPaletteItems::BeamChainItem, c.points);
         ASSERT_EQ(beams.size(), c.beams.size()) << c.name;
         for (std::size_t i = 0; i < beams.size(); ++i)
         {

@@ -1,11 +1,12 @@
 #include "CreationFixture.hpp"
 
 #include "DG/DG.hpp"
+#include "measuring/MainPaletteItems.hpp"
 
 void CreationFixture::ChooseAnchor(std::int16_t anchor)
 {
     constexpr short Palette = Survanto::MainPaletteDialogId;
-    constexpr short AnchorMenu = 52;
+    constexpr short AnchorMenu = MainPaletteItems::AnchorItem;
     Main().MainPaletteItemValue(AnchorMenu);
     DG::PopupSetItemCount(Palette, AnchorMenu, 9);
     for (short entry = 1; entry <= 8; ++entry)

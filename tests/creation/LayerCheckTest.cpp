@@ -11,13 +11,9 @@ extern "C" GSErrCode SetImportedFuncAddrs(std::int32_t, const HostServiceTable*)
 namespace
 {
 
-constexpr short LayerChooser = 4;
-constexpr short ShowLayerButton = 3;
-constexpr short Message = 5;
-
 short PickLayer(DG::Dialog& dialog, short layer, short closing = DG::Accept)
 {
-    DG::SetItemValue(dialog.resourceId, LayerChooser, layer);
+    DG::SetItemValue(dialog.resourceId, LayerChangerDlg::LayerChooserItem, layer);
     return closing;
 }
 
@@ -44,8 +40,8 @@ protected:
     // Notes what each question showed before the answer is given.
     void Note(DG::Dialog& dialog)
     {
-        messages.push_back(DG::GetItemText(dialog.resourceId, Message).ToUtf8());
-        showButtonVisible.push_back(DG::IsItemVisible(dialog.resourceId, ShowLayerButton));
+        messages.push_back(DG::GetItemText(dialog.resourceId, LayerChangerDlg::MessageItem).ToUtf8());
+        showButtonVisible.push_back(DG::IsItemVisible(dialog.resourceId, LayerChangerDlg::ShowLayerButton));
     }
 };
 
@@ -84,7 +80,7 @@ TEST_F(LayerCheckTest, DeletedLayerThenAHiddenChoiceAsksAgainAndShowsIt)
     AnswerDialogs([this](DG::Dialog& dialog) {
         Note(dialog);
         if (dialogsShown == 1) return PickLayer(dialog, 3);
-        DG::ClickItem(dialog.resourceId, ShowLayerButton);
+        DG::ClickItem(dialog.resourceId, LayerChangerDlg::ShowLayerButton);
         return short(DG::Accept);
     });
     Main().CreateColumn();
@@ -103,7 +99,7 @@ TEST_F(LayerCheckTest, HiddenLayerMadeVisibleOrExchanged)
     AddLayer(2, "Stützen", 0);
     Model().content.layers[1].flags = APILay_Hidden;
     AnswerDialogs([](DG::Dialog& dialog) {
-        DG::ClickItem(dialog.resourceId, ShowLayerButton);
+        DG::ClickItem(dialog.resourceId, LayerChangerDlg::ShowLayerButton);
         return short(DG::Accept);
     });
     Main().CreateColumn();

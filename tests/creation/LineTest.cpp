@@ -5,6 +5,7 @@
 
 #include "CreationFixture.hpp"
 #include "ViewElement.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 
 // Lines, hotspots and level dimensions on measured points, and the points taken
@@ -14,7 +15,6 @@ namespace
 {
 
 constexpr double Tol = 1e-6;
-constexpr std::int16_t AngleSnapItem = 26;
 
 }  // namespace
 
@@ -59,7 +59,7 @@ TEST_F(LineTest, ALineRunsBetweenTwoPointsAndSnapsAboutItsBegin)
     for (const Case& c : cases)
     {
         Model().content.elements.clear();
-        SetItem(AngleSnapItem, c.snap ? 1.0 : 0.0);
+        SetItem(MainPaletteItems::AngleSnapItem, c.snap ? 1.0 : 0.0);
         SetPoints({{0, 0, 1}, {5 * std::cos(29.5 * Degree), 5 * std::sin(29.5 * Degree), 1}});
         Main().CreateLine();
         const API_LineType line = OnlyElement(API_LineID).line;

@@ -3,6 +3,7 @@
 
 #include "CreationFixture.hpp"
 #include "ElementServices.hpp"
+#include "measuring/MainPaletteItems.hpp"
 
 // Free-area meshes from collected points or selected measured-point markers: the
 // outline from the drawn boundary or the convex hull, outline heights and level
@@ -14,7 +15,6 @@ namespace
 constexpr const char* Marker = "{2B4469A5-2D30-426D-B5E1-C290A9528079}-{FE5C8B03-8CAB-48E2-92B7-DBE442FC35BB}";
 constexpr const char* StationMarker = "{DC8764CE-AE59-4E76-A3A3-B41A0616EE75}-{BA12C4D0-B53B-4AE3-898F-FCFB15B1839A}";
 constexpr std::int32_t MarkerPart = 1, OtherPart = 2;
-constexpr std::int16_t ReferenceItem = 42, KindItem = 43;
 const std::vector<API_Coord3D> SquareWithTop {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {2, 2, 1}};
 
 SimHost::LibraryPartEntry PartWithId(const char* uniqueId)
@@ -47,14 +47,14 @@ protected:
     // The kind as the pop-up shows it: entry 1 "Nur Oberfläche", entry 2 "Vollkörper".
     void ChooseKind(std::int16_t entry)
     {
-        SetItem(KindItem, 1.0);
-        DG::PopupSelectItem(Survanto::MainPaletteDialogId, KindItem, entry);
+        SetItem(MainPaletteItems::MeshKindItem, 1.0);
+        DG::PopupSelectItem(Survanto::MainPaletteDialogId, MainPaletteItems::MeshKindItem, entry);
     }
 
     void Collect(const std::vector<API_Coord3D>& points, double reference, std::int16_t kind)
     {
         Model().content.elements.clear();
-        SetItem(ReferenceItem, reference);
+        SetItem(MainPaletteItems::FreeAreaHeightItem, reference);
         ChooseKind(kind);
         Main().meshPoints[0].Clear();
         for (const API_Coord3D& p : points) Main().meshPoints[0].Add(p);
@@ -182,7 +182,7 @@ TEST_F(MeshTest, SelectedMarkersWithADrawnBoundary)
     {
         Model().content.elements.clear();
         Model().selection.clear();
-        SetItem(ReferenceItem, -1.0);
+        SetItem(MainPaletteItems::FreeAreaHeightItem, -1.0);
         ChooseKind(2);
         Place(MarkerPart, 0, 0, 0.5);
         Place(MarkerPart, 4, 0, 0);

@@ -10,6 +10,9 @@
 #include "CreationFixture.hpp"
 #include "DG/DG.hpp"
 #include "ProjectFile.hpp"
+#include "curves/CurvePaletteItems.hpp"
+#include "profiles/SectionPalette.hpp"
+#include "profiles/SectionPaletteItems.hpp"
 
 // The morph swept along the rail: the start frame, the rings with their side
 // faces and caps, and the morph the host then holds.
@@ -345,28 +348,28 @@ void PrintTo(const UprightCase& c, std::ostream* os) { *os << c.name; }
 class MeasuredProfileSweep : public MorphSweep, public ::testing::WithParamInterface<UprightCase>
 {
 protected:
-    static constexpr short ProfilePalette = 32426;
+    static constexpr short ProfilePalette = SectionPalette::DialogId;
 
     void MeasureUprightRectangle()
     {
         SectionPalette& profiles = Main().sectionPalette;
         profiles.SetResourceModules(CurrentResourceModule());
         ASSERT_EQ(profiles.OpenPalette(0), 0);
-        DG::ChangeItem(ProfilePalette, 6, 1);
+        DG::ChangeItem(ProfilePalette, SectionPaletteItems::NewProfilePopUp, SectionPaletteItems::MeasureNewProfile);
         ASSERT_TRUE(DG::IsOpen(Curve3DPalette::DialogId));
         Curve3DPalette& measuring = profiles.curvePalette;
-        DG::ClickItem(Curve3DPalette::DialogId, Curve3DPalette::ThirdStepItem);
+        DG::ClickItem(Curve3DPalette::DialogId, CurvePaletteItems::ThirdStepItem);
         measuring.AddMeasuredPoint({0, 0, 0}, nullptr);
         measuring.AddMeasuredPoint({1, 0, 0}, nullptr);
         ASSERT_TRUE(measuring.planeDefined);
-        DG::ClickItem(Curve3DPalette::DialogId, Curve3DPalette::EndPointMethodItem);
+        DG::ClickItem(Curve3DPalette::DialogId, CurvePaletteItems::EndPointMethodItem);
         for (const API_Coord3D& p : std::vector<API_Coord3D> {{0, 0, 0}, {0.8, 0, 0}, {0.8, 0, 0.3}, {0, 0, 0.3}})
             measuring.AddMeasuredPoint(p, nullptr);
         AnswerDialogs([](DG::Dialog& dialog) {
             DG::SetItemText(dialog.resourceId, 4, GS::UniString("Gesims"));
             return DG::Accept;
         });
-        DG::ClickItem(Curve3DPalette::DialogId, Curve3DPalette::CreateItem);
+        DG::ClickItem(Curve3DPalette::DialogId, CurvePaletteItems::CreateItem);
         ASSERT_EQ(profiles.profileNames.GetSize(), 1u);
     }
     void SaveAndReopenProject()
@@ -380,8 +383,8 @@ protected:
         Host().OpenProject("Umbau.json", std::move(saved));
         Host().RunPendingCommands();
         ASSERT_EQ(Main().sectionPalette.profileNames.GetSize(), 1u);
-        DG::ChangeItem(ProfilePalette, 3, 1);
-        DG::ClickItem(ProfilePalette, 1);
+        DG::ChangeItem(ProfilePalette, SectionPaletteItems::ProfileListItem, 1);
+        DG::ClickItem(ProfilePalette, SectionPaletteItems::CloseButton);
     }
 };
 
@@ -391,7 +394,7 @@ TEST_P(MeasuredProfileSweep, AProfileMeasuredUprightStaysUprightAlongTheRail)
     MeasureUprightRectangle();
     if (c.after == AfterMeasuring::PaletteClosed)
     {
-        EXPECT_EQ(DG::ClickItem(ProfilePalette, 1), 1) << "Schliessen closes";
+        EXPECT_EQ(DG::ClickItem(ProfilePalette, SectionPaletteItems::CloseButton), 1) << "Schliessen closes";
     }
     if (c.after == AfterMeasuring::ProjectReopened) SaveAndReopenProject();
     if (c.turning)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CreationFixture.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "palettes/PolyCreatePetPalette.hpp"
 
 // A plane roof through three measured points with an outline drawn through the
@@ -12,8 +13,7 @@ namespace
 {
 
 constexpr double Tol = 1e-9;
-constexpr std::int16_t RoofItem = 14;
-constexpr std::int16_t PetPalette = 32445;
+constexpr std::int16_t PetPalette = PolyCreatePetPalette::DialogId;
 
 SimHost::InputAnswer Pick(double x, double y) { return SimHost::InputAnswer::Picked({x, y, 0.0}); }
 
@@ -49,7 +49,7 @@ protected:
         Host().polygonInputs_.clear();
         Host().inputAnswers_.assign(answers.begin(), answers.end());
         ToolDefaults(API_RoofID).roof.bottomOffset = 0.0;
-        ChooseOption(RoofItem);
+        ChooseOption(MainPaletteItems::RoofThreePointsItem);
         SetPoints(points);
         Main().CreateRoof();
     }
@@ -175,7 +175,7 @@ TEST_F(RoofTest, InputSequences)
         Model().undoSteps.clear();
         Host().polygonInputs_.clear();
         Host().inputAnswers_.assign(k.answers.begin(), k.answers.end());
-        ChooseOption(RoofItem);
+        ChooseOption(MainPaletteItems::RoofThreePointsItem);
         SetPoints(k.points);
         Main().CreateRoof();
         EXPECT_EQ(ElementsOfType(API_RoofID).size(), k.roofs) << k.name;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CreationFixture.hpp"
+#include "measuring/MainPaletteItems.hpp"
 
 // Slabs, fills and splines from a collected polygon: corner points after "Polygon
 // beenden" (item 19), edge-point pairs after "Polygon schließen" or "Verbinden".
@@ -11,9 +12,6 @@ namespace
 {
 
 constexpr double Tol = 1e-9;
-constexpr std::int16_t SlabCollectingItem = 14;
-constexpr std::int16_t CornerPointsItem = 19;
-constexpr std::int16_t AngleSnapItem = 26;
 
 std::vector<API_Coord> Corners(const SimHost::StoredElement& element)
 {
@@ -50,8 +48,8 @@ protected:
     {
         Model().content.elements.clear();
         Model().undoSteps.clear();
-        SetItem(SlabCollectingItem, 1.0);
-        SetItem(CornerPointsItem, cornerPoints ? 1.0 : 0.0);
+        SetItem(MainPaletteItems::CollectPolygonItem, 1.0);
+        SetItem(MainPaletteItems::FinishOpenPolygonItem, cornerPoints ? 1.0 : 0.0);
         SetPoints(points);
     }
 };
@@ -77,8 +75,8 @@ TEST_F(SlabTest, EdgePointPairsMeetInTheCorners)
     for (const Case& c : cases)
     {
         Model().content.elements.clear();
-        SetItem(SlabCollectingItem, 1.0);
-        SetItem(CornerPointsItem, 0.0);
+        SetItem(MainPaletteItems::CollectPolygonItem, 1.0);
+        SetItem(MainPaletteItems::FinishOpenPolygonItem, 0.0);
         SetPoints(c.points);
         Main().CreateSlab();
         const SimHost::StoredElement* slab = Made(API_SlabID);
@@ -116,7 +114,7 @@ TEST_F(SlabTest, FewerThanThreeCornersMakeNothing)
 TEST_F(SlabTest, ASlabNeedsItsCollectingOptionAndThreePoints)
 {
     Collect({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}, true);
-    SetItem(SlabCollectingItem, 0.0);
+    SetItem(MainPaletteItems::CollectPolygonItem, 0.0);
     Main().CreateSlab();
     EXPECT_TRUE(Model().content.elements.empty());
     Collect({{0, 0, 0}, {4, 0, 0}}, true);
@@ -132,7 +130,7 @@ TEST_F(SlabTest, ASlabNeedsItsCollectingOptionAndThreePoints)
 // With the angle snap on, the second point of each pair turns about the first.
 TEST_F(SlabTest, CornerPointsSnapInPairs)
 {
-    SetItem(AngleSnapItem, 1.0);
+    SetItem(MainPaletteItems::AngleSnapItem, 1.0);
     const double slightlyOff = 4 * std::tan(0.5 * Degree);
     for (const API_ElemTypeID type : {API_SlabID, API_HatchID})
     {
@@ -160,7 +158,7 @@ TEST_F(SlabTest, AFillInAnElevationLiesInItsPlane)
     Model().currentDatabase.typeID = APIWind_ElevationID;
     Model().currentDatabase.elementGuid = elevation.record.header.guid;
 
-    SetItem(CornerPointsItem, 1.0);
+    SetItem(MainPaletteItems::FinishOpenPolygonItem, 1.0);
     SetPoints({{1, 4, 0}, {5, 4, 0}, {5, 4, 2}});
     Main().CreateFill();
     EXPECT_EQ(Host().Fact("element 2"), "fill (1,0) (5,0) (5,2) (1,0) storey 0 layer 1 in elevation of element 1");

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CurveChecks.hpp"
+#include "curves/CurvePaletteItems.hpp"
 #include "curves/CurvePlanes.hpp"
 #include "curves/EndPointPolygon.hpp"
 #include "curves/SplineCurve.hpp"
@@ -15,8 +16,9 @@ namespace
 {
 
 constexpr double R2 = 0.70710678118654752;
-constexpr std::int16_t Straight = 13, Tangential = 14, TwoPointArc = 15;
-constexpr std::int16_t StraightSide = 13, ArcSide = 14;
+using namespace CurvePaletteItems;
+constexpr std::int16_t Straight = StraightStepItem, Tangential = TangentialArcStepItem, TwoPointArc = TwoPointArcStepItem;
+constexpr std::int16_t StraightSide = StraightSideStepItem, ArcSide = ArcSideStepItem;
 
 using CurveData = Curve3DPalette::CurveData;
 

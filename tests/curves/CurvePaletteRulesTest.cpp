@@ -3,6 +3,7 @@
 #include <string>
 
 #include "API/Types.hpp"
+#include "curves/CurvePaletteItems.hpp"
 #include "curves/CurvePaletteRules.hpp"
 
 // The curve palette's item and prompt rules as one table: the palette's state and
@@ -58,7 +59,7 @@ struct Row
 };
 
 constexpr bool Open = true, Closed = false, Section = true, Main = false, Plane = true, NoPlane = false;
-constexpr std::int16_t D2 = 3, D3 = 4;
+constexpr std::int16_t D2 = CurvePaletteItems::Dimension2DItem, D3 = CurvePaletteItems::Dimension3DItem;
 
 const Row rows[] = {
     // The rules' own edge cases first.

@@ -6,7 +6,10 @@
 #include "LanguageFile.hpp"
 #include "RS/ResourceModule.hpp"
 #include "ReplacedServices.hpp"
+#include "curves/CurvePaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "profiles/SectionPalette.hpp"
+#include "profiles/SectionPaletteItems.hpp"
 
 extern const std::uint8_t SurvantoResources[];
 extern const std::size_t SurvantoResourcesSize;
@@ -36,7 +39,7 @@ protected:
         Curves().SetResourceModules(CurrentResourceModule());
         ASSERT_EQ(Curves().OpenPalette(0), 0);
     }
-    std::string Prompt() const { return DG::GetItemText(Palette, Curve3DPalette::PromptItem).ToUtf8(); }
+    std::string Prompt() const { return DG::GetItemText(Palette, CurvePaletteItems::PromptItem).ToUtf8(); }
     static bool Enabled(short item) { return DG::IsItemEnabled(Palette, item); }
     static bool Shown(short item) { return DG::IsItemVisible(Palette, item); }
     static double Value(short item) { return DG::GetItemValue(Palette, item); }
@@ -66,13 +69,13 @@ TEST_F(CurvePalette, OpensForTheSlabClosedIn2DWithItsMethods)
     OpenCurvePalette();
     EXPECT_EQ(Curves().curveMode, 0) << "every opening starts without a method";
     EXPECT_EQ(Curves().toolType, API_SlabID);
-    EXPECT_EQ(Curves().curveDimension, Curve3DPalette::Dimension2DItem);
+    EXPECT_EQ(Curves().curveDimension, CurvePaletteItems::Dimension2DItem);
     EXPECT_TRUE(Curves().planeDefined);
     EXPECT_EQ(Value(3), 1.0);
     EXPECT_EQ(Value(6), 1.0) << "closed";
     EXPECT_EQ(Value(5), 0.0);
     EXPECT_FALSE(Enabled(5));
-    EXPECT_EQ(Curves().polygonClosure, Curve3DPalette::ClosedItem);
+    EXPECT_EQ(Curves().polygonClosure, CurvePaletteItems::ClosedItem);
     for (const short item : {8, 9, 10, 19}) EXPECT_TRUE(Shown(item) && Enabled(item)) << item;
     EXPECT_FALSE(Shown(11)) << "no plane to measure";
     EXPECT_FALSE(Shown(13));
@@ -149,8 +152,8 @@ TEST_F(CurvePalette, TheMainPalettesOptionOpensItAndClosingReleasesIt)
     };
     const Case cases[] = {
         {"polyline", API_PolyLineID, 14, DG::CloseBox},
-        {"fill", API_HatchID, 15, Curve3DPalette::CancelItem},
-        {"slab", API_SlabID, 15, Curve3DPalette::CreateItem},
+        {"fill", API_HatchID, 15, CurvePaletteItems::CancelItem},
+        {"slab", API_SlabID, 15, CurvePaletteItems::CreateItem},
         {"morph", API_MorphID, 15, DG::CloseBox},
     };
     Main().ToggleMainPalette();
@@ -162,7 +165,7 @@ TEST_F(CurvePalette, TheMainPalettesOptionOpensItAndClosingReleasesIt)
         EXPECT_EQ(Main().MainPaletteItemValue(c.option), 1.0) << c.name;
         EXPECT_EQ(Main().measuringMode, c.option) << c.name;
         EXPECT_EQ(Curves().toolType, c.tool) << c.name;
-        EXPECT_TRUE(Enabled(Curve3DPalette::Dimension2DItem)) << c.name << ": the curve plane is offered";
+        EXPECT_TRUE(Enabled(CurvePaletteItems::Dimension2DItem)) << c.name << ": the curve plane is offered";
         if (c.closedBy == DG::CloseBox)
             DG::CloseByUser(Palette);
         else
@@ -197,7 +200,7 @@ TEST_F(CurvePalette, TheRailsAndTheProfilesCurvePalettesOpenOneAtATime)
     ASSERT_TRUE(DG::IsOpen(profilePalette));
     DG::ClearRecordedAlerts();
 
-    DG::ChangeItem(profilePalette, 6, 1);
+    DG::ChangeItem(profilePalette, SectionPaletteItems::NewProfilePopUp, SectionPaletteItems::MeasureNewProfile);
     EXPECT_EQ(Host().Fact("alerts"), std::string("[") + alert + "]");
     EXPECT_EQ(profileCurve.GetOpenMode(), CDialogBase::Closed);
     EXPECT_FALSE(profileCurve.sectionMode);
@@ -205,9 +208,9 @@ TEST_F(CurvePalette, TheRailsAndTheProfilesCurvePalettesOpenOneAtATime)
     EXPECT_EQ(Curves().curve.points.GetSize(), 1u) << "the rail keeps its point";
 
     DG::CloseByUser(Palette);
-    DG::ChangeItem(profilePalette, 6, 1);
+    DG::ChangeItem(profilePalette, SectionPaletteItems::NewProfilePopUp, SectionPaletteItems::MeasureNewProfile);
     ASSERT_NE(profileCurve.GetOpenMode(), CDialogBase::Closed);
-    EXPECT_EQ(profileCurve.curveMode, Curve3DPalette::PlaneMethodItem) << "the profile's plane first";
+    EXPECT_EQ(profileCurve.curveMode, CurvePaletteItems::PlaneMethodItem) << "the profile's plane first";
     DG::ClearRecordedAlerts();
     DG::ChangeItem(mainPalette, 15, 1.0);
     EXPECT_EQ(Host().Fact("alerts"), std::string("[") + alert + "]");
@@ -246,7 +249,7 @@ TEST_F(CurvePalette, MethodsPutTheirIconsAndTooltipsOnTheSteps)
     Main().ToggleMainPalette();
     Host().SelectTool(API_MorphID);
     DG::ChangeItem(Survanto::MainPaletteDialogId, 15, 1.0);
-    DG::ClickItem(Palette, Curve3DPalette::Dimension2DItem);
+    DG::ClickItem(Palette, CurvePaletteItems::Dimension2DItem);
     for (const Case& c : cases)
     {
         DG::ClickItem(Palette, c.method);
@@ -274,14 +277,14 @@ TEST_F(CurvePalette, ItsButtonsFollowTheBottomEdgeUnlessDocked)
     OpenCurvePalette();
     const DG::Size size = DG::GetClientSize(Palette);
     DG::ResizeByUser(Palette, size.width, static_cast<short>(size.height + 30));
-    for (const short item : {Curve3DPalette::CreateItem, Curve3DPalette::CancelItem})
+    for (const short item : {CurvePaletteItems::CreateItem, CurvePaletteItems::CancelItem})
         EXPECT_EQ(DG::GetItemRect(Palette, item).top, 206) << item;
-    EXPECT_EQ(DG::GetItemRect(Palette, Curve3DPalette::CreateItem).left, 105);
-    EXPECT_EQ(DG::GetItemRect(Palette, Curve3DPalette::PromptItem).top, 125);
+    EXPECT_EQ(DG::GetItemRect(Palette, CurvePaletteItems::CreateItem).left, 105);
+    EXPECT_EQ(DG::GetItemRect(Palette, CurvePaletteItems::PromptItem).top, 125);
 
     DG::SetPaletteDocked(Palette, true);
     DG::ResizeByUser(Palette, size.width, static_cast<short>(size.height + 60));
-    EXPECT_EQ(DG::GetItemRect(Palette, Curve3DPalette::CreateItem).top, 206);
+    EXPECT_EQ(DG::GetItemRect(Palette, CurvePaletteItems::CreateItem).top, 206);
 }
 
 TEST_F(CurvePalette, AProfilePlaneIsMeasuredFirst)
@@ -535,7 +538,7 @@ protected:
         Curves().curve = Curve3DPalette::CurveData {};
         Curves().curveMode = 8;
         Curves().curveStep = 13;
-        Curves().curveDimension = Curve3DPalette::Dimension3DItem;
+        Curves().curveDimension = CurvePaletteItems::Dimension3DItem;
         const API_DatabaseInfo before = Model().currentDatabase;
         Curves().AddMeasuredPoint(point, nullptr);
         EXPECT_EQ(Model().currentDatabase.typeID, before.typeID) << "the view's database is current again";

@@ -8,6 +8,7 @@
 #include "PointCabFixture.hpp"
 #include "RS/ResourceModule.hpp"
 #include "exchange/PointCabImport.hpp"
+#include "frame/StringLists.hpp"
 #include "frame/UInterface.hpp"
 
 namespace
@@ -114,9 +115,9 @@ TEST_F(PointCabImport, PointsWithoutOriginBringTheVersionAlertAndNoPoint)
     const DG::AlertRecord& alert = DG::RecordedAlerts().back();
     const GSResModule module = CurrentResourceModule();
     EXPECT_EQ(alert.type, AlertError);
-    EXPECT_EQ(alert.title, RS::GetIndString(32550, 3, module));
-    EXPECT_EQ(alert.text1, RS::GetIndString(32550, 73, module));
-    EXPECT_EQ(alert.button1, RS::GetIndString(32550, 1, module));
+    EXPECT_EQ(alert.title, RS::GetIndString(AlertStringListId, 3, module));
+    EXPECT_EQ(alert.text1, RS::GetIndString(AlertStringListId, 73, module));
+    EXPECT_EQ(alert.button1, RS::GetIndString(AlertStringListId, 1, module));
 }
 
 TEST_F(PointCabImport, ABadNumberTextSkipsThatPointOnly)

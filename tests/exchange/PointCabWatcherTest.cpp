@@ -6,6 +6,7 @@
 #include "PointCabFixture.hpp"
 #include "RS/ResourceModule.hpp"
 #include "Waiting.hpp"
+#include "frame/StringLists.hpp"
 
 namespace
 {
@@ -86,12 +87,12 @@ TEST_F(PointCabWatcher, AFolderThatCannotBeWatchedBringsTheAlert)
         EXPECT_TRUE(Posted(host(), "ALRT")) << path;
         ASSERT_EQ(DG::RecordedAlerts().size(), 1u) << path;
         const DG::AlertRecord& alert = DG::RecordedAlerts().back();
-        std::string expected = RS::GetIndString(32550, 81, module).ToUtf8();
+        std::string expected = RS::GetIndString(AlertStringListId, 81, module).ToUtf8();
         const std::size_t marker = expected.find("[FILEPATH]");
         if (marker != std::string::npos) expected.replace(marker, 10, path);
         EXPECT_EQ(alert.text1.ToUtf8(), expected);
-        EXPECT_EQ(alert.title, RS::GetIndString(32550, 3, module));
-        EXPECT_EQ(alert.text2, RS::GetIndString(32550, 82, module));
+        EXPECT_EQ(alert.title, RS::GetIndString(AlertStringListId, 3, module));
+        EXPECT_EQ(alert.text2, RS::GetIndString(AlertStringListId, 82, module));
     }
 }
 

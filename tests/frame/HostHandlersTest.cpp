@@ -13,6 +13,7 @@
 #include "Win/Process.hpp"
 #include "frame/AddOnGlobals.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "palettes/VaroImportPaletteItems.hpp"
 
 namespace
 {
@@ -304,8 +305,6 @@ TEST_F(HostHandlers, SelectionAndViewEventsReachTheirCallees)
 
     // An open import palette offers target kinds anew: the section entry, set on
     // by hand, goes off again in a project without sections.
-    constexpr short TargetTypePopup = 6;
-    constexpr short SectionEntry = 2;
     const struct
     {
         std::int32_t kind;
@@ -324,14 +323,15 @@ TEST_F(HostHandlers, SelectionAndViewEventsReachTheirCallees)
         else
             Main().importPalette.Close();
         const short paletteId = Main().importPalette.GetDialogId();
-        if (c.importPaletteOpen) DG::PopupEnableItem(paletteId, TargetTypePopup, SectionEntry, true);
+        if (c.importPaletteOpen)
+            DG::PopupEnableItem(paletteId, VaroImportItems::TargetTypePopup, VaroImportItems::SectionEntry, true);
         API_NotifyViewEventType event;
         event.notifID = c.kind;
         event.mapId = c.map;
         Host().viewEventHandler_(&event);
         EXPECT_EQ(DG::IsOpen(paletteId), c.importPaletteOpen) << "the event neither opens nor closes the import palette";
         if (!c.importPaletteOpen) continue;
-        const DG::Item* popup = DG::GetDialog(paletteId)->FindItem(TargetTypePopup);
+        const DG::Item* popup = DG::GetDialog(paletteId)->FindItem(VaroImportItems::TargetTypePopup);
         ASSERT_NE(popup, nullptr);
         ASSERT_GE(popup->entryEnabled.size(), 2U);
         EXPECT_EQ(popup->entryEnabled[1], !c.targetsOffered);

@@ -4,13 +4,13 @@
 
 #include "DG/DG.hpp"
 #include "MainObjectFixture.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 
 namespace
 {
 
 constexpr short Palette = Survanto::MainPaletteDialogId;
-constexpr short StationItem = 1;
 
 class Language : public MainObjectFixture
 {
@@ -31,7 +31,7 @@ protected:
         measuringState = before_;
         MainObjectFixture::TearDown();
     }
-    static std::string ItemText() { return DG::GetItemText(Palette, StationItem).ToUtf8(); }
+    static std::string ItemText() { return DG::GetItemText(Palette, MainPaletteItems::AlignInstrumentItem).ToUtf8(); }
 
 private:
     MeasuringState before_;

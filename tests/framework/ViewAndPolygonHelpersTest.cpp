@@ -6,12 +6,13 @@
 #include "UndoableCommand.hpp"
 #include "Win/Display.hpp"
 #include "framework/HostApiHelpers.hpp"
+#include "palettes/VaroNavigatorPalette.hpp"
 
 namespace
 {
 
-constexpr short NavigatorDialog = 32446;
-constexpr short TreeItem = 2;
+constexpr short NavigatorDialog = VaroNavigatorPalette::DialogId;
+constexpr short TreeItem = VaroNavigatorPalette::TreeItem;
 
 // A tree view that each test fills afresh.
 class TreeSearch : public ::testing::Test

@@ -8,13 +8,13 @@
 #include "InstrumentLink.hpp"
 #include "MainObjectFixture.hpp"
 #include "measuring/InstrumentEvents.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 
 namespace
 {
 
 constexpr short Palette = Survanto::MainPaletteDialogId;
-constexpr short PromptItem = 27;
 
 // The instrument application's events as they come: through the message
 // transport, served by the host's event loop.
@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(DG::IsOpen(Palette));
     }
     std::string Commands() { return Host().Fact("instrument-commands"); }
-    std::string PromptText() { return DG::GetItemText(Palette, PromptItem).ToUtf8(); }
+    std::string PromptText() { return DG::GetItemText(Palette, MainPaletteItems::PromptItem).ToUtf8(); }
 
     static std::string Alerts()
     {
@@ -214,7 +214,7 @@ TEST_F(InstrumentEvents, QuickCalibrationProgressByArgument)
         for (const auto& c : cases)
         {
             SCOPED_TRACE(std::to_string(c.argument) + (open ? " open" : " closed"));
-            DG::SetItemText(Palette, PromptItem, "vorher");
+            DG::SetItemText(Palette, MainPaletteItems::PromptItem, "vorher");
             DG::ClearRecordedAlerts();
             Send(42, c.argument);
             EXPECT_EQ(PromptText(), open && c.prompt != nullptr ? c.prompt : "vorher");

@@ -2,13 +2,13 @@
 #include <string>
 
 #include "MarkerFixture.hpp"
+#include "creation/LayerChangerDlg.hpp"
 #include "framework/OwnChangeCounter.hpp"
 
 namespace
 {
 
 constexpr short Palette = Survanto::MainPaletteDialogId;
-constexpr short LayerChooser = 4;
 
 struct PlacementCase
 {
@@ -157,7 +157,7 @@ TEST_F(Markers, ALayerCheckDecidesTheMarkersLayer)
         else
             Model().content.layers.erase(c.badLayer);
         AnswerDialogs([&c](DG::Dialog& dialog) {
-            DG::SetItemValue(dialog.resourceId, LayerChooser, 12);
+            DG::SetItemValue(dialog.resourceId, LayerChangerDlg::LayerChooserItem, 12);
             return c.answer;
         });
         dialogsShown = 0;

@@ -4,6 +4,7 @@
 #include "DG/DG.hpp"
 #include "DispatcherFixture.hpp"
 #include "Win/WinStandIns.hpp"
+#include "curves/CurvePaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 
 namespace
@@ -139,8 +140,8 @@ TEST_P(MeasuringModes, AdvanceAsTheTablesSay)
     // Both curve palettes measure polygons with end points, so that a fed point shows as a vertex.
     for (Curve3DPalette* curves : {&Main().curvePalette, &Main().sectionPalette.curvePalette})
     {
-        curves->curveMode = Curve3DPalette::EndPointMethodItem;
-        curves->curveStep = Curve3DPalette::FirstStepItem;
+        curves->curveMode = CurvePaletteItems::EndPointMethodItem;
+        curves->curveStep = CurvePaletteItems::FirstStepItem;
     }
 
     DG::SetItemText(Survanto::MainPaletteDialogId, 27, GS::UniString());

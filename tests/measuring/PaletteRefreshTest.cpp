@@ -9,6 +9,7 @@
 #include "DispatcherFixture.hpp"
 #include "MainObjectFixture.hpp"
 #include "RS/ResourceModule.hpp"
+#include "frame/StringLists.hpp"
 #include "measuring/MeasuringState.hpp"
 
 namespace
@@ -51,7 +52,10 @@ protected:
         return shown;
     }
 
-    static std::string Prompt(std::int16_t index) { return Text(RS::GetIndString(32560, index, HostGetOwnResourceModule())); }
+    static std::string Prompt(std::int16_t index)
+    {
+        return Text(RS::GetIndString(PromptStringListId, index, HostGetOwnResourceModule()));
+    }
     static std::string ShownPrompt() { return Text(DG::GetItemText(Palette, 27)); }
     static std::string Tooltip(short item) { return Text(DG::GetItemTooltip(Palette, item)); }
 

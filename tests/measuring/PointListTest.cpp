@@ -12,6 +12,7 @@
 #include "MarkerFixture.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/OwnChangeCounter.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/PointListLine.hpp"
 
 namespace
@@ -19,8 +20,6 @@ namespace
 
 constexpr short Palette = Survanto::MainPaletteDialogId;
 constexpr std::int16_t MainPaletteMenu = 32500;
-constexpr short ImportItem = 79;
-constexpr short ExportItem = 80;
 
 std::string ReadBytes(const std::string& path)
 {
@@ -181,7 +180,7 @@ TEST_F(PointLists, ExportWithoutMarkersOnlyAlerts)
     const std::size_t dialogsBefore = DG::RecordedFileDialogs().size();
     OpenMainPalette();
     DG::ClearRecordedAlerts();
-    DG::ChangeItem(Palette, ExportItem, 1.0);
+    DG::ChangeItem(Palette, MainPaletteItems::ExportPointListItem, 1.0);
     ASSERT_EQ(DG::RecordedAlerts().size(), 1u);
     const DG::AlertRecord& alert = DG::RecordedAlerts()[0];
     EXPECT_EQ(alert.type, -1);
@@ -189,7 +188,7 @@ TEST_F(PointLists, ExportWithoutMarkersOnlyAlerts)
     EXPECT_EQ(alert.text1.ToUtf8(), "Keinen Messpunkte zum Exportieren!");
     EXPECT_EQ(alert.button1.ToUtf8(), "OK");
     EXPECT_EQ(DG::RecordedFileDialogs().size(), dialogsBefore);
-    EXPECT_EQ(DG::GetItemValue(Palette, ExportItem), 0.0);
+    EXPECT_EQ(DG::GetItemValue(Palette, MainPaletteItems::ExportPointListItem), 0.0);
 }
 
 // One marker per point line at z less the current storey's level, all in one
@@ -347,13 +346,13 @@ TEST_F(PointLists, ExportedListReadBackMovesByTheOffset)
     Model().DefaultsFor(API_ObjectID, 0).record.header.floorInd = 0;
     OpenMainPalette();
     DG::QueueOpenAnswer(true, {IO::Location(ListPath())});
-    DG::ChangeItem(Palette, ImportItem, 1.0);
+    DG::ChangeItem(Palette, MainPaletteItems::ImportPointListItem, 1.0);
     const auto markers = PointMarkers();
     ASSERT_EQ(markers.size(), 2u);
     EXPECT_EQ(markers[1]->record.object.position.x, 101.0);
     EXPECT_EQ(markers[1]->record.object.position.y, 52.0);
     EXPECT_EQ(markers[1]->record.object.elevation, 0.5);
-    EXPECT_EQ(DG::GetItemValue(Palette, ImportItem), 0.0);
+    EXPECT_EQ(DG::GetItemValue(Palette, MainPaletteItems::ImportPointListItem), 0.0);
 }
 
 TEST_F(PointLists, ImportEndsQuietlyWhenCancelled)
@@ -379,7 +378,7 @@ TEST_F(PointLists, AFileThatCannotBeReadIsNamedInAnErrorAlert)
         SCOPED_TRACE(path);
         DG::ClearRecordedAlerts();
         DG::QueueOpenAnswer(true, {IO::Location(path)});
-        DG::ChangeItem(Palette, ImportItem, 1.0);
+        DG::ChangeItem(Palette, MainPaletteItems::ImportPointListItem, 1.0);
         ASSERT_EQ(DG::RecordedAlerts().size(), 1u);
         const DG::AlertRecord& alert = DG::RecordedAlerts()[0];
         EXPECT_EQ(alert.type, AlertError);
@@ -388,7 +387,7 @@ TEST_F(PointLists, AFileThatCannotBeReadIsNamedInAnErrorAlert)
         EXPECT_EQ(alert.button1.ToUtf8(), "OK");
         EXPECT_TRUE(PointMarkers().empty());
         EXPECT_TRUE(Model().undoSteps.empty());
-        EXPECT_EQ(DG::GetItemValue(Palette, ImportItem), 0.0);
+        EXPECT_EQ(DG::GetItemValue(Palette, MainPaletteItems::ImportPointListItem), 0.0);
     }
 }
 

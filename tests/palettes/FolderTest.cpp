@@ -11,14 +11,15 @@
 #include "TI/Time.hpp"
 #include "Waiting.hpp"
 #include "framework/CDataRecorder.hpp"
+#include "palettes/PhotoLocationDlg.hpp"
 #include "photos/PhotoFiles.hpp"
 #include "photos/PhotoImages.hpp"
 
 namespace
 {
 
-constexpr short FolderDialog = 32495;
-constexpr short PhotoList = 1;
+constexpr short FolderDialog = PhotoLocationDlg::DialogId;
+constexpr short PhotoList = PhotoLocationDlg::PhotoListItem;
 
 void Touch(const std::string& path) { std::ofstream(path) << "x"; }
 
@@ -63,7 +64,7 @@ TEST_F(FolderTest, ListsTheImageFilesByNameWithoutRegardToCase)
                   .photoList[static_cast<std::uint32_t>(DG::ListViewGetItemUserData(FolderDialog, PhotoList, count))]
                   .GetLastLocalName(),
               "x.png");
-    EXPECT_EQ(DG::GetItemText(FolderDialog, 3).ToUtf8(), photos_.path());
+    EXPECT_EQ(DG::GetItemText(FolderDialog, PhotoLocationDlg::FolderTextItem).ToUtf8(), photos_.path());
 }
 
 // A pipe or a device named like a photo is no photo: listing it would block the
@@ -92,18 +93,18 @@ TEST_F(FolderTest, TurnsTheSelectedPhotoAndShowsItInThePreview)
 {
     WritePhoto("a.png", 64, 48);
     OpenFolderPalette();
-    DG::ClickItem(FolderDialog, 7);
+    DG::ClickItem(FolderDialog, PhotoLocationDlg::TurnLeftButton);
     EXPECT_EQ(Folder().quarterTurns[0], 0) << "no photo selected";
     SelectEntry(1);
-    for (int click = 0; click < 4; ++click) DG::ClickItem(FolderDialog, 7);
+    for (int click = 0; click < 4; ++click) DG::ClickItem(FolderDialog, PhotoLocationDlg::TurnLeftButton);
     EXPECT_EQ(Folder().quarterTurns[0], 4);
     EXPECT_EQ(Preview().quarterTurns, 4);
     EXPECT_EQ(ReducedTurns(4), 0);
-    DG::ClickItem(FolderDialog, 8);
+    DG::ClickItem(FolderDialog, PhotoLocationDlg::TurnRightButton);
     EXPECT_EQ(Preview().quarterTurns, 7);
     EXPECT_EQ(ReducedTurns(7), 3);
     EXPECT_NE(Preview().GetOpenMode(), CDialogBase::Closed);
-    EXPECT_EQ(DG::GetItemText(32496, 2).ToUtf8(), "a");
+    EXPECT_EQ(DG::GetItemText(PhotoPalette::DialogId, PhotoPalette::NameItem).ToUtf8(), "a");
 }
 
 // Two turn clicks in one second of the host's clock both turn the photo, but only
@@ -116,15 +117,15 @@ TEST_F(FolderTest, RemakesAThumbnailAtMostOnceASecond)
     const DG::NativeIcon loaded = DG::ListViewGetItemImage(FolderDialog, PhotoList, 1);
     ASSERT_FALSE(loaded.IsEmpty());
     TISetTime(100.2);
-    DG::ClickItem(FolderDialog, 7);
+    DG::ClickItem(FolderDialog, PhotoLocationDlg::TurnLeftButton);
     const DG::NativeIcon first = DG::ListViewGetItemImage(FolderDialog, PhotoList, 1);
     EXPECT_NE(&first.GetPicture(), &loaded.GetPicture());
     TISetTime(100.9);
-    DG::ClickItem(FolderDialog, 7);
+    DG::ClickItem(FolderDialog, PhotoLocationDlg::TurnLeftButton);
     EXPECT_EQ(&DG::ListViewGetItemImage(FolderDialog, PhotoList, 1).GetPicture(), &first.GetPicture());
     EXPECT_EQ(Preview().quarterTurns, 2);
     TISetTime(101.2);
-    DG::ClickItem(FolderDialog, 7);
+    DG::ClickItem(FolderDialog, PhotoLocationDlg::TurnLeftButton);
     EXPECT_NE(&DG::ListViewGetItemImage(FolderDialog, PhotoList, 1).GetPicture(), &first.GetPicture());
 }
 

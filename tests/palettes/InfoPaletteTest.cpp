@@ -6,7 +6,7 @@ namespace
 
 constexpr short Info = InfoPalette::DialogId;
 
-std::string Shown() { return DG::GetItemText(Info, 1).ToUtf8(); }
+std::string Shown() { return DG::GetItemText(Info, InfoPalette::PromptItem).ToUtf8(); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "UndoableCommand.hpp"
 #include "frame/AddOnGlobals.hpp"
 #include "framework/HostApiHelpers.hpp"
+#include "palettes/VaroNavigatorPalette.hpp"
 #include "pointclouds/ScannerCamera.hpp"
 
 extern "C" GSErrCode GetExportedFuncAddrs(std::int32_t, API_ExportedFuncs*);
@@ -16,8 +17,8 @@ extern "C" GSErrCode SetImportedFuncAddrs(std::int32_t, const HostServiceTable*)
 namespace
 {
 
-constexpr short Navigator = 32446;
-constexpr short Tree = 2;
+constexpr short Navigator = VaroNavigatorPalette::DialogId;
+constexpr short Tree = VaroNavigatorPalette::TreeItem;
 
 // The host refusing the storeys, the list of objects, or one library part.
 enum class Refusal

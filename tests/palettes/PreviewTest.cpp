@@ -5,11 +5,12 @@
 
 #include "DG/DG.hpp"
 #include "PhotoFixture.hpp"
+#include "palettes/PhotoPalette.hpp"
 
 namespace
 {
 
-constexpr short PreviewDialog = 32496;
+constexpr short PreviewDialog = PhotoPalette::DialogId;
 
 struct FitCase
 {
@@ -77,12 +78,12 @@ TEST_F(PreviewTest, DrawsThePhotoFittedAndTurnedAboutItsCorner)
 TEST_F(PreviewTest, AResizeFitsThePhotoAgain)
 {
     ShowPhoto(WritePhoto("site.png", 400, 300), 0);
-    const NewDisplay::NativeImage* before = DG::UpdateUserItem(PreviewDialog, 3);
+    const NewDisplay::NativeImage* before = DG::UpdateUserItem(PreviewDialog, PhotoPalette::PictureItem);
     ASSERT_NE(before, nullptr);
     EXPECT_EQ(before->GetWidth(), 272u);
     const DG::Size size = DG::GetClientSize(PreviewDialog);
     DG::ResizeByUser(PreviewDialog, static_cast<short>(size.width + 128), static_cast<short>(size.height + 100));
-    const NewDisplay::NativeImage* after = DG::UpdateUserItem(PreviewDialog, 3);
+    const NewDisplay::NativeImage* after = DG::UpdateUserItem(PreviewDialog, PhotoPalette::PictureItem);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->GetWidth(), 400u);
     EXPECT_EQ(after->GetHeight(), 336u);
@@ -95,9 +96,9 @@ TEST_F(PreviewTest, AResizeFitsThePhotoAgain)
 TEST_F(PreviewTest, AMissingFileShowsItsNameOnly)
 {
     ShowPhoto(photos_.path() + "/gone.jpg", 0);
-    EXPECT_EQ(DG::GetItemText(PreviewDialog, 2).ToUtf8(), "gone");
+    EXPECT_EQ(DG::GetItemText(PreviewDialog, PhotoPalette::NameItem).ToUtf8(), "gone");
     EXPECT_EQ(Preview().picture, nullptr);
-    const NewDisplay::NativeImage* drawn = DG::UpdateUserItem(PreviewDialog, 3);
+    const NewDisplay::NativeImage* drawn = DG::UpdateUserItem(PreviewDialog, PhotoPalette::PictureItem);
     ASSERT_NE(drawn, nullptr);
     EXPECT_EQ(drawn->GetPixel(136, 118).alpha, 0) << "nothing drawn";
 }

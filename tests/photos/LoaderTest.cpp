@@ -6,12 +6,13 @@
 #include "DG/DG.hpp"
 #include "PhotoFixture.hpp"
 #include "Waiting.hpp"
+#include "palettes/PhotoLocationDlg.hpp"
 #include "photos/PhotoThumbnailLoader.hpp"
 
 namespace
 {
 
-constexpr short FolderDialog = 32495;
+constexpr short FolderDialog = PhotoLocationDlg::DialogId;
 
 // An image reader the test holds: the first `allowed` photos pass, every later
 // one waits in hand until the test allows more or the loader is told to stop.
@@ -98,8 +99,8 @@ protected:
     int ImagesSet()
     {
         int set = 0;
-        for (short entry = 1; entry <= DG::ListViewGetItemCount(FolderDialog, 1); ++entry)
-            set += DG::ListViewGetItemImage(FolderDialog, 1, entry).IsEmpty() ? 0 : 1;
+        for (short entry = 1; entry <= DG::ListViewGetItemCount(FolderDialog, PhotoLocationDlg::PhotoListItem); ++entry)
+            set += DG::ListViewGetItemImage(FolderDialog, PhotoLocationDlg::PhotoListItem, entry).IsEmpty() ? 0 : 1;
         return set;
     }
 
@@ -140,7 +141,7 @@ TEST_F(LoaderTest, ANewFillWaitsAndDropsTheOldThumbnails)
     reader_.Allow(1);
     OpenFolderPalette();
     ASSERT_TRUE(reader_.AwaitCall(2)) << "the first loader never reached the second photo";
-    DG::ClickItem(FolderDialog, 5);
+    DG::ClickItem(FolderDialog, PhotoLocationDlg::RefillButton);
     EXPECT_EQ(reader_.Done(), 2) << "the new fill began before the first loader ended";
     reader_.AllowAll();
     ASSERT_TRUE(WaitUntilIdle(Folder().thumbnailLoader)) << "the loader still runs after " << HangGuard.count() << " s";

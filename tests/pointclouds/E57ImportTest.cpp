@@ -13,6 +13,7 @@
 #include "DG/DG.hpp"
 #include "E57ImportFixture.hpp"
 #include "framework/HostApiHelpers.hpp"
+#include "pointclouds/E57OpenFilePanelItems.hpp"
 
 namespace fs = std::filesystem;
 
@@ -22,10 +23,10 @@ namespace
 constexpr const char* NoCloud = "Es konnte keine Punktwolke erstellt werden.";
 constexpr const char* Question =
     "Die Punktwolkendatei beinhält Scans ohne Standorte. Möchten Sie auch diese Scans importieren und platzieren?";
-constexpr short ThinOut = 14;
-constexpr short ByDistance = 15;
-constexpr short LockCheck = 12;
-constexpr short NameEdit = 6;
+constexpr short ThinOut = E57OpenFilePanelItems::ThinOutCheck;
+constexpr short ByDistance = E57OpenFilePanelItems::ByDistanceCheck;
+constexpr short LockCheck = E57OpenFilePanelItems::LockCheck;
+constexpr short NameEdit = E57OpenFilePanelItems::NameEdit;
 
 e57test::Pose Posed(std::array<double, 4> rotation, std::array<double, 3> translation)
 {

@@ -20,13 +20,15 @@
 #include "MainObjectFixture.hpp"
 #include "ReplacedServices.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "palettes/VaroImportPalette.hpp"
+#include "palettes/VaroImportPaletteItems.hpp"
 #include "pointclouds/OrthophotoViews.hpp"
 
 namespace
 {
 
-constexpr short Palette = 32465;
-constexpr short List = 12;
+constexpr short Palette = VaroImportPalette::DialogId;
+constexpr short List = VaroImportItems::JobList;
 constexpr double Tolerance = 1e-9;
 
 // A vertical tile on the plan line y from x0 to x1, between heights z0 and z1.

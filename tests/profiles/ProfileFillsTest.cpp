@@ -4,6 +4,7 @@
 #include "ElementServices.hpp"
 #include "ReplacedServices.hpp"
 #include "SectionPaletteFixture.hpp"
+#include "profiles/SectionPaletteItems.hpp"
 
 // Profiles taken from fills drawn in the project, placed back as fills, and the
 // palette's preview, in the simulated host.
@@ -11,10 +12,7 @@
 namespace
 {
 
-constexpr short PreviewItem = 5;
-constexpr short NewProfilePopUp = 6;
-constexpr short PlaceButton = 9;
-constexpr short FromFills = 2;
+using namespace SectionPaletteItems;
 
 struct Ring
 {
@@ -210,7 +208,7 @@ TEST_F(ProfileFillsTest, AProfileFromFillsPlacedAndTakenBackKeepsItsGeometry)
     DrawFill({{{{5, 0}, {7, 0}, {7, 2}, {5, 0}}}}, {{2, 3, 1.2}});
     DrawHotspot(1, 0);
     AnswerName("Bogen");
-    DG::ChangeItem(PaletteDialog, NewProfilePopUp, FromFills);
+    DG::ChangeItem(PaletteDialog, NewProfilePopUp, ProfileFromFills);
     ASSERT_EQ(Names(), (std::vector<std::string> {"Bogen"}));
     EXPECT_EQ(Profiles().currentProfile, 1) << "the new profile is current";
     ASSERT_EQ(Profiles().currentPolygons.GetSize(), 2u);
@@ -293,11 +291,11 @@ TEST_F(ProfileFillsTest, ACancelledPointPlacesNothingAndACancelledNameAddsNothin
     DrawFill({{{{0, 0}, {1, 0}, {1, 1}, {0, 0}}}});
     DrawHotspot(0, 0);
     AnswerName("x", DG::Cancel);
-    DG::ChangeItem(PaletteDialog, NewProfilePopUp, FromFills);
+    DG::ChangeItem(PaletteDialog, NewProfilePopUp, ProfileFromFills);
     EXPECT_TRUE(Names().empty());
     EXPECT_TRUE(Profiles().currentPolygons.IsEmpty()) << "no profile is current";
     AnswerName("Quadrat");
-    DG::ChangeItem(PaletteDialog, NewProfilePopUp, FromFills);
+    DG::ChangeItem(PaletteDialog, NewProfilePopUp, ProfileFromFills);
     const std::size_t elements = Model().content.elements.size();
     Host().inputAnswers_ = {SimHost::InputAnswer {}};
     DG::ClickItem(PaletteDialog, PlaceButton);
@@ -312,7 +310,7 @@ TEST_F(ProfileFillsTest, ThePreviewDrawsTheCurrentProfileIntoItsMargins)
     DrawFill({{{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}}});
     DrawHotspot(0, 0);
     AnswerName("Quadrat");
-    DG::ChangeItem(PaletteDialog, NewProfilePopUp, FromFills);
+    DG::ChangeItem(PaletteDialog, NewProfilePopUp, ProfileFromFills);
     const NewDisplay::NativeImage* picture = DG::UpdateUserItem(PaletteDialog, PreviewItem);
     ASSERT_NE(picture, nullptr);
     ASSERT_EQ(picture->GetWidth(), 200u);

@@ -4,20 +4,15 @@
 
 #include "ProfileLibrary.hpp"
 #include "SectionPaletteFixture.hpp"
+#include "profiles/SectionACPalette.hpp"
+#include "profiles/SectionPaletteItems.hpp"
 
 // Profiles taken over from the host's profile library through the import dialog.
 
 namespace
 {
 
-constexpr short ImportDialog = 32428;
-constexpr short AvailableList = 4;
-constexpr short AvailablePreview = 6;
-constexpr short AddButton = 7;
-constexpr short RemoveButton = 8;
-constexpr short ChosenList = 10;
-constexpr short ChosenPreview = 12;
-constexpr short FromLibrary = 3;
+constexpr short ImportDialog = SectionACPalette::DialogId;
 
 class ProfileImportTest : public SectionPaletteTest
 {
@@ -59,7 +54,7 @@ protected:
             steps();
             return closing;
         });
-        DG::ChangeItem(PaletteDialog, 6, FromLibrary);
+        DG::ChangeItem(PaletteDialog, SectionPaletteItems::NewProfilePopUp, SectionPaletteItems::ProfileFromLibrary);
     }
 
     static std::vector<std::string> Entries(short list)
@@ -71,8 +66,8 @@ protected:
     }
     static void Choose(short entry)
     {
-        DG::ChangeItem(ImportDialog, AvailableList, entry);
-        DG::ClickItem(ImportDialog, AddButton);
+        DG::ChangeItem(ImportDialog, SectionACPalette::AvailableList, entry);
+        DG::ClickItem(ImportDialog, SectionACPalette::AddButton);
     }
     std::vector<std::string> ChosenNames()
     {
@@ -90,9 +85,9 @@ TEST_F(ProfileImportTest, TheLibraryIsListedOnceByNameAndWithoutUnreadableDrawin
     AddLibraryProfile("Sockel", 3);
     AddLibraryProfile("Leer", 0);
     std::vector<std::string> listed;
-    Import([&] { listed = Entries(AvailableList); }, DG::Cancel);
+    Import([&] { listed = Entries(SectionACPalette::AvailableList); }, DG::Cancel);
     EXPECT_EQ(listed, (std::vector<std::string> {"Gesims", "Sockel"}));
-    Import([&] { listed = Entries(AvailableList); }, DG::Cancel);
+    Import([&] { listed = Entries(SectionACPalette::AvailableList); }, DG::Cancel);
     EXPECT_EQ(listed, (std::vector<std::string> {"Gesims", "Sockel"})) << "a second opening lists each once";
     const SectionACPalette& dialog = Profiles().importDialog;
     ASSERT_EQ(dialog.availableImages.GetSize(), 2u);
@@ -116,7 +111,7 @@ TEST_F(ProfileImportTest, ChosenProfilesAreUniqueByDrawingAndNameAndReachThePale
             Choose(2);
             Choose(1);
             Choose(3);
-            chosen = Entries(ChosenList);
+            chosen = Entries(SectionACPalette::ChosenList);
         },
         DG::Cancel);
     EXPECT_EQ(chosen, (std::vector<std::string> {"Anker", "Bogen"}));
@@ -125,8 +120,8 @@ TEST_F(ProfileImportTest, ChosenProfilesAreUniqueByDrawingAndNameAndReachThePale
 
     Measure("Anker");
     Import([] {
-        DG::ChangeItem(ImportDialog, ChosenList, 1);
-        DG::ClickItem(ImportDialog, RemoveButton);
+        DG::ChangeItem(ImportDialog, SectionACPalette::ChosenList, 1);
+        DG::ClickItem(ImportDialog, SectionACPalette::RemoveButton);
         Choose(1);
     });
     EXPECT_EQ(Names(), (std::vector<std::string> {"Anker", "Bogen"})) << "a name already listed is left out";
@@ -159,17 +154,18 @@ TEST_F(ProfileImportTest, BothPreviewsDrawTheirSelectedProfile)
     bool chosenDrawn = false;
     Import(
         [&] {
-            chosenBefore = DG::UpdateUserItem(ImportDialog, ChosenPreview);
+            chosenBefore = DG::UpdateUserItem(ImportDialog, SectionACPalette::ChosenPreview);
             ASSERT_NE(chosenBefore, nullptr);
             EXPECT_EQ(chosenBefore->GetPixel(100, 75).alpha, 0) << "nothing chosen";
             Choose(1);
-            available = DG::UpdateUserItem(ImportDialog, AvailablePreview);
+            available = DG::UpdateUserItem(ImportDialog, SectionACPalette::AvailablePreview);
             ASSERT_NE(available, nullptr);
             EXPECT_EQ(available->GetWidth(), 200u);
             EXPECT_EQ(available->GetHeight(), 150u);
             EXPECT_EQ(available->GetPixel(2, 2), Gfx::Color(255, 255, 255));
-            DG::ChangeItem(ImportDialog, ChosenList, 1);
-            chosenDrawn = DG::UpdateUserItem(ImportDialog, ChosenPreview)->GetPixel(2, 2) == Gfx::Color(255, 255, 255);
+            DG::ChangeItem(ImportDialog, SectionACPalette::ChosenList, 1);
+            chosenDrawn =
+                DG::UpdateUserItem(ImportDialog, SectionACPalette::ChosenPreview)->GetPixel(2, 2) == Gfx::Color(255, 255, 255);
         },
         DG::Cancel);
     EXPECT_TRUE(chosenDrawn);

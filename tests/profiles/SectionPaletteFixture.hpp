@@ -5,13 +5,11 @@
 #include "DG/DG.hpp"
 #include "MainObjectFixture.hpp"
 #include "profiles/SectionPalette.hpp"
+#include "profiles/SectionPaletteItems.hpp"
 
 // The main object's profile palette open in the simulated host, its name dialog
 // answered by the test.
-constexpr short NameDialog = 32427;
-constexpr short NameItem = 4;
-constexpr short PaletteDialog = 32426;
-constexpr short ProfileList = 3;
+constexpr short PaletteDialog = SectionPalette::DialogId;
 
 class SectionPaletteTest : public MainObjectFixture
 {
@@ -35,8 +33,8 @@ protected:
     void AnswerName(const char* typed, short closing = DG::Accept)
     {
         DG::SetModalAnswerer([this, typed, closing](DG::Dialog& dialog) {
-            offered.push_back(DG::GetItemText(dialog.resourceId, NameItem).ToUtf8());
-            if (typed != nullptr) DG::SetItemText(dialog.resourceId, NameItem, GS::UniString(typed));
+            offered.push_back(DG::GetItemText(dialog.resourceId, SectionNamePalette::NameItem).ToUtf8());
+            if (typed != nullptr) DG::SetItemText(dialog.resourceId, SectionNamePalette::NameItem, GS::UniString(typed));
             return closing;
         });
     }
@@ -64,8 +62,9 @@ protected:
     std::vector<std::string> ListEntries()
     {
         std::vector<std::string> entries;
-        const short count = DG::ListViewGetItemCount(PaletteDialog, ProfileList);
-        for (short i = 1; i <= count; ++i) entries.push_back(DG::ListViewGetItemText(PaletteDialog, ProfileList, i).ToUtf8());
+        const short count = DG::ListViewGetItemCount(PaletteDialog, SectionPaletteItems::ProfileListItem);
+        for (short i = 1; i <= count; ++i)
+            entries.push_back(DG::ListViewGetItemText(PaletteDialog, SectionPaletteItems::ProfileListItem, i).ToUtf8());
         return entries;
     }
 

@@ -5,12 +5,16 @@
 
 #include "DG/DG.hpp"
 #include "SectionPaletteFixture.hpp"
+#include "curves/CurvePaletteItems.hpp"
+#include "profiles/SectionPaletteItems.hpp"
 
 // The profile palette's list and name dialog, and profiles measured with its own
 // curve palette, in the simulated host.
 
 namespace
 {
+
+using namespace SectionPaletteItems;
 
 TEST_F(SectionPaletteTest, TheNameDialogOffersAndFallsBackToTheDefaultName)
 {
@@ -56,7 +60,7 @@ TEST_F(SectionPaletteTest, AMeasuredProfileBecomesCurrentAndTheListStaysSorted)
     EXPECT_EQ(Names(), (std::vector<std::string> {"a", "b", "c"}));
     EXPECT_EQ(ListEntries(), Names());
     EXPECT_EQ(Profiles().currentProfile, 3);
-    EXPECT_EQ(DG::ListViewGetSelected(PaletteDialog, ProfileList), 3);
+    EXPECT_EQ(DG::ListViewGetSelected(PaletteDialog, ProfileListItem), 3);
     EXPECT_EQ(Profiles().profileImages.GetSize(), 3u);
 }
 
@@ -101,7 +105,7 @@ TEST_F(SectionPaletteTest, SortingCarriesTheCurrentProfileAlong)
         {
             EXPECT_EQ(Names()[static_cast<std::size_t>(c.expected - 1)], currentName);
         }
-        EXPECT_EQ(DG::ListViewGetSelected(PaletteDialog, ProfileList), c.expected);
+        EXPECT_EQ(DG::ListViewGetSelected(PaletteDialog, ProfileListItem), c.expected);
     }
 }
 
@@ -193,7 +197,7 @@ protected:
         if (Profiles().currentPolygons.IsEmpty()) return 0.0;
         return Profiles().currentPolygons[0].coords[2].x;
     }
-    void Select(short entry) { DG::ChangeItem(PaletteDialog, ProfileList, entry); }
+    void Select(short entry) { DG::ChangeItem(PaletteDialog, ProfileListItem, entry); }
 };
 
 TEST_F(SectionPaletteDialog, ChoosingAProfileInTheListMakesItsPolygonsCurrent)
@@ -205,7 +209,7 @@ TEST_F(SectionPaletteDialog, ChoosingAProfileInTheListMakesItsPolygonsCurrent)
     EXPECT_EQ(Profiles().currentProfile, 0);
     EXPECT_EQ(CurrentSide(), 0.0);
     Select(3);
-    EXPECT_EQ(DG::ClickItem(PaletteDialog, 1), 1) << "Schliessen closes";
+    EXPECT_EQ(DG::ClickItem(PaletteDialog, CloseButton), 1) << "Schliessen closes";
     EXPECT_DOUBLE_EQ(CurrentSide(), 3.0);
 }
 
@@ -213,13 +217,13 @@ TEST_F(SectionPaletteDialog, ARenamedProfileStaysSelectedWhereItSorts)
 {
     Select(1);
     AnswerName("z");
-    DG::ClickItem(PaletteDialog, 7);
+    DG::ClickItem(PaletteDialog, RenameButton);
     EXPECT_EQ(offered, (std::vector<std::string> {"a"}));
     EXPECT_EQ(ListEntries(), (std::vector<std::string> {"b", "c", "z"}));
     EXPECT_EQ(Profiles().currentProfile, 3);
-    EXPECT_EQ(DG::ListViewGetSelected(PaletteDialog, ProfileList), 3);
+    EXPECT_EQ(DG::ListViewGetSelected(PaletteDialog, ProfileListItem), 3);
     AnswerName("y", DG::Cancel);
-    DG::ClickItem(PaletteDialog, 7);
+    DG::ClickItem(PaletteDialog, RenameButton);
     EXPECT_EQ(Names(), (std::vector<std::string> {"b", "c", "z"}));
 }
 
@@ -240,7 +244,7 @@ TEST_F(SectionPaletteDialog, DeletingMakesTheProfileAboveCurrentAndShowsIt)
     for (const Case& c : cases)
     {
         Select(c.selected);
-        DG::ClickItem(PaletteDialog, 8);
+        DG::ClickItem(PaletteDialog, DeleteButton);
         EXPECT_EQ(Names(), c.left) << c.selected;
         EXPECT_EQ(ListEntries(), c.left) << c.selected;
         EXPECT_EQ(Profiles().currentProfile, c.current) << c.selected;
@@ -255,28 +259,28 @@ TEST_F(SectionPaletteDialog, AListReplacedWhileOpenLeavesNoStaleCurrentProfile)
     Profiles().profileNames.Delete(2);
     Profiles().profileImages.Delete(2);
     AnswerName("x");
-    DG::ClickItem(PaletteDialog, 7);
+    DG::ClickItem(PaletteDialog, RenameButton);
     EXPECT_TRUE(offered.empty()) << "nothing to rename";
-    EXPECT_EQ(DG::ClickItem(PaletteDialog, 1), 1);
+    EXPECT_EQ(DG::ClickItem(PaletteDialog, CloseButton), 1);
     EXPECT_EQ(Profiles().currentProfile, 0);
     EXPECT_EQ(CurrentSide(), 0.0);
 }
 
 TEST_F(SectionPaletteDialog, NeuesProfilEinmessenOpensTheCurvePaletteForAClosedSection)
 {
-    EXPECT_EQ(DG::GetItemText(PaletteDialog, 6).ToUtf8(), "Neues Profil");
-    ASSERT_EQ(DG::PopupGetItemCount(PaletteDialog, 6), 3);
-    EXPECT_EQ(DG::PopupGetItemText(PaletteDialog, 6, 1).ToUtf8(), "Neues Profil einmessen");
-    EXPECT_EQ(DG::PopupGetItemText(PaletteDialog, 6, 3).ToUtf8(), "Profil von ARCHICAD Profilbibliothek laden");
+    EXPECT_EQ(DG::GetItemText(PaletteDialog, NewProfilePopUp).ToUtf8(), "Neues Profil");
+    ASSERT_EQ(DG::PopupGetItemCount(PaletteDialog, NewProfilePopUp), 3);
+    EXPECT_EQ(DG::PopupGetItemText(PaletteDialog, NewProfilePopUp, 1).ToUtf8(), "Neues Profil einmessen");
+    EXPECT_EQ(DG::PopupGetItemText(PaletteDialog, NewProfilePopUp, 3).ToUtf8(), "Profil von ARCHICAD Profilbibliothek laden");
     Select(2);
-    DG::ChangeItem(PaletteDialog, 6, 1);
+    DG::ChangeItem(PaletteDialog, NewProfilePopUp, MeasureNewProfile);
     const Curve3DPalette& curve = Profiles().curvePalette;
     EXPECT_TRUE(DG::IsOpen(Curve3DPalette::DialogId));
     EXPECT_TRUE(curve.sectionMode);
     EXPECT_FALSE(curve.planeDefined);
-    EXPECT_EQ(curve.polygonClosure, Curve3DPalette::ClosedItem);
+    EXPECT_EQ(curve.polygonClosure, CurvePaletteItems::ClosedItem);
     EXPECT_EQ(Profiles().currentProfile, 2);
-    EXPECT_EQ(DG::ListViewGetSelected(PaletteDialog, ProfileList), 2);
+    EXPECT_EQ(DG::ListViewGetSelected(PaletteDialog, ProfileListItem), 2);
 }
 
 TEST(SectionOriginMark, ATwoByOneMetreDrawingGetsACrossOfATenthAndACircleOfAFortieth)
@@ -320,9 +324,9 @@ TEST_F(SectionPaletteDialog, GrowingThePaletteSharesTheGrowthBetweenListAndPrevi
 {
     const DG::Size size = DG::GetClientSize(PaletteDialog);
     DG::ResizeByUser(PaletteDialog, static_cast<short>(size.width + 100), static_cast<short>(size.height + 50));
-    const DG::Rect list = DG::GetItemRect(PaletteDialog, ProfileList);
-    const DG::Rect preview = DG::GetItemRect(PaletteDialog, 5);
-    const DG::Rect close = DG::GetItemRect(PaletteDialog, 1);
+    const DG::Rect list = DG::GetItemRect(PaletteDialog, ProfileListItem);
+    const DG::Rect preview = DG::GetItemRect(PaletteDialog, PreviewItem);
+    const DG::Rect close = DG::GetItemRect(PaletteDialog, CloseButton);
     EXPECT_EQ(list.right - list.left, 250);
     EXPECT_EQ(list.bottom - list.top, 250);
     EXPECT_EQ(preview.left, 270);
@@ -349,7 +353,7 @@ TEST_F(SectionPaletteDialog, TheProjectStoresTheProfilesInTheOrderThePaletteShow
          [this] {
              Select(1);
              AnswerName("z");
-             DG::ClickItem(PaletteDialog, 7);
+             DG::ClickItem(PaletteDialog, RenameButton);
          },
          {"b", "c", "z"}},
         {"0 measured", [this] { MeasureSquare("0", 4); }, {"0", "a", "b", "c"}},

@@ -8,6 +8,7 @@
 #include "InProcessHost.hpp"
 #include "LanguageFile.hpp"
 #include "RS/ResourceModule.hpp"
+#include "frame/StringLists.hpp"
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
 
@@ -24,8 +25,6 @@ std::size_t CountOf(const std::string& text, const std::string& part)
 // What a translation must carry over unchanged: the caller's placeholders and
 // the line breaks, both the real ones and those the list keeps as written.
 const char* const keptParts[] = {"%s", "[FILEPATH]", "[LAYERNAME]", "[vnum1]", "[vnum2]", "[TAKEN]", "[SKIPPED]", "\r\n"};
-
-constexpr std::int16_t PromptStringListId = 32560;
 
 // Every string list of the German resources, as their source names them.
 std::vector<std::int16_t> GermanStringLists()
