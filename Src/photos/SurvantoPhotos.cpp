@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "API/AddOnInterface.hpp"
 #include "API/LibraryParts.hpp"
@@ -15,6 +17,7 @@
 #include "framework/ScopedElementMemo.hpp"
 #include "framework/Vektor2D.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "palettes/PhotoLocationDlg.hpp"
 #include "photos/PhotoFiles.hpp"
 #include "photos/PhotoImages.hpp"
 #include "photos/PhotoLibraryPart.hpp"
@@ -94,83 +97,52 @@ bool FrontWindowIsFloorPlan()
     return HostDatabaseRequest(FourCC("GWIN"), &window, nullptr) == NoError && window.typeID == APIWind_FloorPlanID;
 }
 
-}  // namespace
-
-void Survanto::PlacePhotoObject()
+// The photo to place: the newest of the photo folder's pictures when they are
+// taken automatically (the folder's list is kept), else the one the preview shows.
+IO::Location ChoosePhoto(bool automaticPictures, const PhotoLocationDlg& folderDialog, TypVektor<IO::Location>& folderPhotos)
 {
-    std::int32_t type = API_ObjectID;
-    std::int32_t variation = PhotoSubtype;
-    if (!CheckToolLayer(&type, &variation, nullptr) || actionPoints.GetSize() < 2)
-    {
-        pointStep = 0;
-        return;
-    }
-    ProjectPointsToSectionView();
-    const std::int32_t partIndex = FindPhotoLibraryPart(PlacingPhotoPartId);
-    if (partIndex == 0)
-    {
-        pointStep = 0;
-        return;
-    }
+    if (!automaticPictures) return folderDialog.photoPalette.photoLocation;
+    folderPhotos = ListImageFiles(folderDialog.photoFolder);
+    return folderPhotos.IsEmpty() ? IO::Location() : NewestFile(folderPhotos);
+}
 
-    PhotoPalette& preview = photoFolderDialog.photoPalette;
-    IO::Location photo;
-    if (userData.GetCurrentUserData(measuringState, *this).automaticPictures)
-    {
-        photoLocations = ListImageFiles(photoFolderDialog.photoFolder);
-        if (!photoLocations.IsEmpty()) photo = NewestFile(photoLocations);
-    }
-    else
-    {
-        photo = preview.photoLocation;
-    }
-    if (photo.IsEmpty())
-    {
-        pointStep = 0;
-        return;
-    }
-
-    API_Element element;
+// The tool's settings and the part's parameters. Without them there is no object
+// to place, and no picture is embedded for it.
+bool ReadPhotoObjectDefaults(std::int32_t partIndex, API_Element& element, ScopedElementMemo& memo)
+{
     element.header.typeID = API_ObjectID;
     element.header.variationID = PhotoSubtype;
-    ScopedElementMemo memo;
-    // Without the tool's settings or the part's parameters there is no object to
-    // place, and no picture is embedded for it.
-    if (HostGetElementDefaults(&element, &*memo) != NoError)
-    {
-        pointStep = 0;
-        return;
-    }
-    if (memo->params.empty())
-    {
-        memo.Empty();
-        if (HostGetLibraryPartParameters(partIndex, nullptr, nullptr, &memo->params) != NoError)
-        {
-            pointStep = 0;
-            return;
-        }
-    }
-    const double ratio = EmbedPhotoPicture(photo);
+    if (HostGetElementDefaults(&element, &*memo) != NoError) return false;
+    if (!memo->params.empty()) return true;
+    memo.Empty();
+    return HostGetLibraryPartParameters(partIndex, nullptr, nullptr, &memo->params) == NoError;
+}
 
-    const API_Coord3D first = actionPoints[0];
-    const API_Coord3D second = actionPoints[1];
-    const GS::UniString name = PhotoNameOf(photo);
-    SetReal(*memo, "pictRatio", ratio);
-    SetReal(*memo, "dirx", 0.0);
-    SetReal(*memo, "diry", 0.0);
-    SetReal(*memo, "angleArrow", ArrowAngle(first, second));
-    if (API_AddParType* parameter = Parameter(*memo, "photoName")) parameter->text = name;
-    SetReal(*memo, "pictRotAngle", preview.quarterTurns * Pi / 2);
-    SetReal(*memo, "bShowArrow", FrontWindowIsFloorPlan() ? 1.0 : 0.0);
+// The part's parameters that carry the photo: its name, locations, aspect ratio
+// and turns, and the arrow from the first point towards the second.
+void FillPhotoParameters(API_ElementMemo& memo, const IO::Location& photo, const GS::UniString& name, double ratio,
+                         std::int32_t quarterTurns, const API_Coord3D& first, const API_Coord3D& second)
+{
+    SetReal(memo, "pictRatio", ratio);
+    SetReal(memo, "dirx", 0.0);
+    SetReal(memo, "diry", 0.0);
+    SetReal(memo, "angleArrow", ArrowAngle(first, second));
+    if (API_AddParType* parameter = Parameter(memo, "photoName")) parameter->text = name;
+    SetReal(memo, "pictRotAngle", quarterTurns * Pi / 2);
+    SetReal(memo, "bShowArrow", FrontWindowIsFloorPlan() ? 1.0 : 0.0);
     const PhotoLocationNames names = NamesOfLocation(photo);
     for (const char* networkName : NetworkNamesWritten)
-        if (API_AddParType* parameter = Parameter(*memo, networkName)) SetNameArray(*parameter, names.network);
-    if (API_AddParType* parameter = Parameter(*memo, "fileLocation")) SetNameArray(*parameter, names.local);
+        if (API_AddParType* parameter = Parameter(memo, networkName)) SetNameArray(*parameter, names.network);
+    if (API_AddParType* parameter = Parameter(memo, "fileLocation")) SetNameArray(*parameter, names.local);
+}
 
+// The object at the point, in one undoable command; true when the host created it.
+bool CreatePhotoObject(API_Element& element, ScopedElementMemo& memo, std::int32_t partIndex, const API_Coord3D& at)
+{
     bool created = false;
     IgnoreHostAnswer(HostCallUndoableCommand(GS::UniString(), [&] {
         const OwnChangeScope ownChange("PlacePhotoObject");
-        element.object.position = {first.x, first.y};
+        element.object.position = {at.x, at.y};
         element.object.angle = 0.0;
         element.object.sizeA = 1.0;
         element.object.sizeB = 1.0;
@@ -181,8 +153,118 @@ void Survanto::PlacePhotoObject()
         memo.Dispose();
         return GSErrCode(NoError);
     }));
+    return created;
+}
+
+// A photo object for the chosen photo, standing at the first action point and
+// looking towards the second.
+void PlaceChosenPhoto(Survanto& survanto)
+{
+    survanto.ProjectPointsToSectionView();
+    const std::int32_t partIndex = FindPhotoLibraryPart(PlacingPhotoPartId);
+    if (partIndex == 0) return;
+    const bool automaticPictures = survanto.userData.GetCurrentUserData(measuringState, survanto).automaticPictures;
+    const IO::Location photo = ChoosePhoto(automaticPictures, survanto.photoFolderDialog, survanto.photoLocations);
+    if (photo.IsEmpty()) return;
+    API_Element element;
+    ScopedElementMemo memo;
+    if (!ReadPhotoObjectDefaults(partIndex, element, memo)) return;
+    const double ratio = survanto.EmbedPhotoPicture(photo);
+    const API_Coord3D first = survanto.actionPoints[0];
+    const API_Coord3D second = survanto.actionPoints[1];
+    const GS::UniString name = PhotoNameOf(photo);
+    FillPhotoParameters(*memo, photo, name, ratio, survanto.photoFolderDialog.photoPalette.quarterTurns, first, second);
     // Greyed only once the object that shows the photo exists.
-    if (created) photoFolderDialog.MarkPhoto(name, true);
+    if (CreatePhotoObject(element, memo, partIndex, first)) survanto.photoFolderDialog.MarkPhoto(name, true);
+}
+
+// The picture scaled to fit the embedded box; a photo far wider than high still
+// gets a picture of one pixel's height.
+PixMapHolder FittedIntoEmbeddedBox(const PixMapHolder& picture, double w, double h)
+{
+    const double s = std::min(EmbeddedBox / w, EmbeddedBox / h);
+    const auto width = std::max<std::int32_t>(1, static_cast<std::int32_t>(w * s));
+    const auto height = std::max<std::int32_t>(1, static_cast<std::int32_t>(h * s));
+    return StretchPhoto(picture.get(), width, height);
+}
+
+API_LibPart PictureLibraryPart(const GS::UniString& name)
+{
+    API_LibPart part;
+    part.typeID = APILib_PictID;
+    part.name = name;
+    return part;
+}
+
+// Loads the library part the search finds; false when it finds none.
+bool LoadFoundLibraryPart(API_LibPart& part)
+{
+    if (HostSearchLibraryPart(&part) != NoError) return false;
+    part.location.reset();
+    // The picture is in the library already; its record is not needed further.
+    IgnoreHostAnswer(HostGetLibraryPart(&part));
+    return true;
+}
+
+// The picture written as a PNG file into the application's data folder, from
+// where the host copies it into the library; nothing when it cannot be written.
+std::optional<IO::Location> WrittenToScratchFolder(const PixMapHolder& scaled, const std::string& fileName)
+{
+    API_SpecFolderRequest scratch;
+    scratch.folderId = API_ApplicationDataFolderID;
+    if (HostEnvironmentRequest(FourCC("GSPF"), &scratch, nullptr) != NoError) return std::nullopt;
+    IO::Location written = scratch.location;
+    written.AppendToLocal(fileName);
+    if (scaled == nullptr || !WritePngFile(scaled.get(), written)) return std::nullopt;
+    return written;
+}
+
+// The add-on's own folder in the embedded library, made when it is missing.
+IO::Location OwnLibraryFolder(const IO::Location& root)
+{
+    IO::Location folder = root;
+    folder.AppendToLocal(EmbeddedFolderName);
+    IgnoreHostAnswer(HostEnvironmentRequest(FourCC("CFOL"), &folder, nullptr));
+    return folder;
+}
+
+void CopyIntoFolder(const IO::Location& file, IO::Location folder)
+{
+    API_FileCopyRequest copy;
+    copy.files.push_back(file);
+    copy.overwrite = true;
+    IgnoreHostAnswer(HostEnvironmentRequest(FourCC("CFIL"), &folder, &copy));
+}
+
+// The picture as a part of the embedded library's own folder; a picture the
+// library has already is loaded, not written again.
+void AddPictureToLibrary(const GS::UniString& pictureName, const PixMapHolder& scaled, const IO::Location& root)
+{
+    const std::string fileName = pictureName.ToUtf8() + ".png";
+    const IO::Location folder = OwnLibraryFolder(root);
+    IO::Location libraryFile = folder;
+    libraryFile.AppendToLocal(fileName);
+
+    API_LibPart part = PictureLibraryPart(pictureName);
+    if (LoadFoundLibraryPart(part)) return;
+    const std::optional<IO::Location> written = WrittenToScratchFolder(scaled, fileName);
+    if (!written) return;
+    CopyIntoFolder(*written, folder);
+    part.location = std::make_unique<IO::Location>(libraryFile);
+    if (HostRegisterLibraryPart(&part) != NoError)
+    {
+        API_LibPart again = PictureLibraryPart(pictureName);
+        LoadFoundLibraryPart(again);
+    }
+}
+
+}  // namespace
+
+void Survanto::PlacePhotoObject()
+{
+    std::int32_t type = API_ObjectID;
+    std::int32_t variation = PhotoSubtype;
+    if (CheckToolLayer(&type, &variation, nullptr) && actionPoints.GetSize() >= 2) PlaceChosenPhoto(*this);
     pointStep = 0;
 }
 
@@ -196,55 +278,11 @@ double Survanto::EmbedPhotoPicture(const IO::Location& photo)
     const double w = GXGetGSPixMapWidth(picture.get());
     const double h = GXGetGSPixMapHeight(picture.get());
     if (w <= 0 || h <= 0) return 0.0;
-    const double s = std::min(EmbeddedBox / w, EmbeddedBox / h);
-    // A photo far wider than high still gets a picture of one pixel's height.
-    const auto width = std::max<std::int32_t>(1, static_cast<std::int32_t>(w * s));
-    const auto height = std::max<std::int32_t>(1, static_cast<std::int32_t>(h * s));
     const double ratio = w / h;
     // Without the embedded library's folder the picture has nowhere to go.
     if (!rootKnown) return ratio;
-    const PixMapHolder scaled = StretchPhoto(picture.get(), width, height);
-
-    const GS::UniString pictureName = PhotoNameOf(photo) + GS::UniString("_emb");
-    const std::string fileName = pictureName.ToUtf8() + ".png";
-    IO::Location folder = root.location;
-    folder.AppendToLocal(EmbeddedFolderName);
-    IgnoreHostAnswer(HostEnvironmentRequest(FourCC("CFOL"), &folder, nullptr));
-    IO::Location libraryFile = folder;
-    libraryFile.AppendToLocal(fileName);
-
-    API_LibPart part;
-    part.typeID = APILib_PictID;
-    part.name = pictureName;
-    if (HostSearchLibraryPart(&part) == NoError)
-    {
-        part.location.reset();
-        // The picture is in the library already; its record is not needed further.
-        IgnoreHostAnswer(HostGetLibraryPart(&part));
-        return ratio;
-    }
-    API_SpecFolderRequest scratch;
-    scratch.folderId = API_ApplicationDataFolderID;
-    if (HostEnvironmentRequest(FourCC("GSPF"), &scratch, nullptr) != NoError) return ratio;
-    IO::Location written = scratch.location;
-    written.AppendToLocal(fileName);
-    if (scaled == nullptr || !WritePngFile(scaled.get(), written)) return ratio;
-    API_FileCopyRequest copy;
-    copy.files.push_back(written);
-    copy.overwrite = true;
-    IgnoreHostAnswer(HostEnvironmentRequest(FourCC("CFIL"), &folder, &copy));
-    part.location = std::make_unique<IO::Location>(libraryFile);
-    if (HostRegisterLibraryPart(&part) != NoError)
-    {
-        API_LibPart again;
-        again.typeID = APILib_PictID;
-        again.name = pictureName;
-        if (HostSearchLibraryPart(&again) == NoError)
-        {
-            again.location.reset();
-            IgnoreHostAnswer(HostGetLibraryPart(&again));
-        }
-    }
+    const PixMapHolder scaled = FittedIntoEmbeddedBox(picture, w, h);
+    AddPictureToLibrary(PhotoNameOf(photo) + GS::UniString("_emb"), scaled, root.location);
     return ratio;
 }
 
