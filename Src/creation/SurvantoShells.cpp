@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "API/AddOnInterface.hpp"
@@ -192,6 +193,117 @@ void KeepCrownAsDefaultLevel(double crown)
     IgnoreHostAnswer(HostChangeElementDefaults(&defaults, nullptr, &mask));
 }
 
+// The extruded vault's measured points: one on each wall, the axis's begin and
+// end in plan, and three on the arch across the axis.
+constexpr std::uint32_t VaultPointCount = 7;
+
+struct VaultPoints
+{
+    std::array<API_Coord3D, 2> onWalls;
+    Segment axis;
+    std::array<API_Coord3D, 3> onArch;
+};
+
+VaultPoints VaultPointsOf(const TypVektor<API_Coord3D>& p)
+{
+    return {{p[0], p[1]}, {{p[2].x, p[2].y}, {p[3].x, p[3].y}}, {p[4], p[5], p[6]}};
+}
+
+// The outline the two walls at the points span; nothing when a point finds no wall.
+std::optional<std::vector<API_Coord>> OutlineOfWallsAt(const Survanto& survanto, const std::array<API_Coord3D, 2>& onWalls)
+{
+    std::array<Segment, 2> walls;
+    for (std::uint32_t i = 0; i < 2; ++i)
+    {
+        API_Element wall;
+        if (!FindWall(survanto, onWalls[i].x, onWalls[i].y, wall)) return std::nullopt;
+        walls[i] = {{wall.wall.begC.x, wall.wall.begC.y}, {wall.wall.endC.x, wall.wall.endC.y}};
+    }
+    return WallOutline(walls);
+}
+
+// A half-cylinder vault: its axis in plan from the origin along the direction,
+// the radius and the crown's height of its arch, and the plan offset of the
+// arch's centre from the axis.
+struct ExtrudedVault
+{
+    Vector origin;
+    Vector direction;
+    double radius = 0.0;
+    double crown = 0.0;
+    Geometry::Coord offset;
+};
+
+// The point projected into the vertical plane across the axis: its distance
+// across the axis and its height.
+Geometry::Coord AcrossTheAxis(const Geometry::PlaneEq& plane, const Vector& origin, double theta, const API_Coord3D& point)
+{
+    const Vector on = Geometry::ProjCoord3DToPlane(plane, {point.x, point.y, point.z});
+    Geometry::Coord across {on.x - origin.x, on.y - origin.y};
+    Geometry::RotCoord0(&across, std::sin(-(theta + Pi / 2)), std::cos(-(theta + Pi / 2)));
+    return {across.x, on.z};
+}
+
+// The vault along the axis whose arch passes the three points; nothing when the
+// axis has no length or the points lie on one line across it.
+std::optional<ExtrudedVault> VaultAlong(const Segment& axis, const std::array<API_Coord3D, 3>& onArch)
+{
+    ExtrudedVault vault;
+    vault.origin = {axis.begin.x, axis.begin.y, 0.0};
+    vault.direction = {axis.end.x - axis.begin.x, axis.end.y - axis.begin.y, 0.0};
+    Geometry::PlaneEq plane;
+    if (!Geometry::SetUpGenPlane(&plane, vault.origin, vault.direction)) return std::nullopt;
+    const double theta = Geometry::GetVectorsRelAngle({1.0, 0.0}, {vault.direction.x, vault.direction.y});
+    Geometry::Coord profile[3];
+    for (std::uint32_t k = 0; k < 3; ++k) profile[k] = AcrossTheAxis(plane, vault.origin, theta, onArch[k]);
+    Geometry::Coord centre;
+    if (!Geometry::Circle_3Pt(profile, &centre)) return std::nullopt;
+    vault.radius = std::hypot(profile[0].x - centre.x, profile[0].y - centre.y);
+    const Geometry::Coord top {centre.x, centre.y + vault.radius};
+    vault.crown = top.y;
+    vault.offset = {top.x, 0.0};
+    Geometry::RotCoord0(&vault.offset, std::sin(theta + Pi / 2), std::cos(theta + Pi / 2));
+    return vault;
+}
+
+// The shell's base plane at the crown, and the half circle extruded along the axis.
+void SetExtrudedShape(API_ShellType& shell, const ExtrudedVault& vault, double height)
+{
+    shell.level = height;
+    SetIdentityTransformation(shell.basePlane);
+    shell.basePlane[11] = height;
+    shell.hasContour = true;
+    API_ExtrudedShellData& extruded = shell.extruded;
+    extruded.begPlaneTilt = Pi / 2;
+    extruded.endPlaneTilt = Pi / 2;
+    extruded.shapePoly = {3, 1, 1};
+    extruded.begC = {vault.origin.x + vault.offset.x, vault.origin.y + vault.offset.y, 0.0};
+    extruded.extrudedDirection = {vault.direction.x, vault.direction.y, 0.0};
+    extruded.profileCode = ExtrudedProfileCode;
+    extruded.edgeCode = ExtrudedEdgeCode;
+}
+
+// The vault as an extruded shell clipped to the outline, in one undoable command.
+void CreateExtrudedVault(Survanto& survanto, const ExtrudedVault& vault, const std::vector<API_Coord>& outline)
+{
+    API_Element element;
+    element.header.typeID = API_ShellID;
+    element.shell.shellClass = ExtrudedClass;
+    if (HostGetElementDefaults(&element, nullptr) != NoError) return;
+    SetExtrudedShape(element.shell, vault, vault.crown - GetStoryLevel(element.header.floorInd));
+    const double r = vault.radius;
+    auto shellMemo = std::make_unique<ShellMemo>();
+    if (!shellMemo->AllocateShape(0, element.shell.extruded.shapePoly) ||
+        !shellMemo->AllocateContour({static_cast<std::int32_t>(outline.size()), 1, 0}))
+        return;
+    shellMemo->FillShape(0, {{-r, -r}, {r, -r}, {-r, -r}}, 2, -Pi);
+    shellMemo->FillContour(outline);
+    survanto.RunCreationCommand([&survanto, &element, &shellMemo] {
+        if (HostCreateElement(&element, &*shellMemo->memo) == NoError) survanto.FitElementToStorey(element);
+        shellMemo.reset();
+    });
+}
+
 }  // namespace
 
 std::int32_t Survanto::NearestPointIndex(API_Coord point, TypVektor<API_Coord> points, std::int32_t excluded)
@@ -249,68 +361,16 @@ void Survanto::CreateRuledShellBetweenWalls()
 void Survanto::CreateExtrudedShellFittedToWalls()
 {
     if (!AcceptToolLayer(API_ShellID)) return;
-    const TypVektor<API_Coord3D> p = actionPoints;
+    const TypVektor<API_Coord3D> points = actionPoints;
     // The action runs again only with its points emptied, whatever happens here.
     actionPoints.Clear();
     pointStep = 0;
-    if (p.GetSize() < 7) return;
-    std::array<Segment, 2> walls;
-    for (std::uint32_t i = 0; i < 2; ++i)
-    {
-        API_Element wall;
-        if (!FindWall(*this, p[i].x, p[i].y, wall)) return;
-        walls[i] = {{wall.wall.begC.x, wall.wall.begC.y}, {wall.wall.endC.x, wall.wall.endC.y}};
-    }
-    const std::vector<API_Coord> outline = WallOutline(walls);
-    const Segment axis = SnapAxis({{p[2].x, p[2].y}, {p[3].x, p[3].y}}, outline);
-    const Vector origin {axis.begin.x, axis.begin.y, 0.0};
-    const Vector direction {axis.end.x - axis.begin.x, axis.end.y - axis.begin.y, 0.0};
-    Geometry::PlaneEq plane;
-    if (!Geometry::SetUpGenPlane(&plane, origin, direction)) return;
-    const double theta = Geometry::GetVectorsRelAngle({1.0, 0.0}, {direction.x, direction.y});
-    Geometry::Coord profile[3];
-    for (std::uint32_t k = 0; k < 3; ++k)
-    {
-        const Vector on = Geometry::ProjCoord3DToPlane(plane, {p[4 + k].x, p[4 + k].y, p[4 + k].z});
-        Geometry::Coord across {on.x - origin.x, on.y - origin.y};
-        Geometry::RotCoord0(&across, std::sin(-(theta + Pi / 2)), std::cos(-(theta + Pi / 2)));
-        profile[k] = {across.x, on.z};
-    }
-    Geometry::Coord centre;
-    if (!Geometry::Circle_3Pt(profile, &centre)) return;
-    const double r = std::hypot(profile[0].x - centre.x, profile[0].y - centre.y);
-    const Geometry::Coord top {centre.x, centre.y + r};
-    const double crown = top.y;
-    Geometry::Coord offset {top.x, 0.0};
-    Geometry::RotCoord0(&offset, std::sin(theta + Pi / 2), std::cos(theta + Pi / 2));
-    KeepCrownAsDefaultLevel(crown);
-
-    API_Element element;
-    element.header.typeID = API_ShellID;
-    element.shell.shellClass = ExtrudedClass;
-    if (HostGetElementDefaults(&element, nullptr) != NoError) return;
-    const double height = crown - GetStoryLevel(element.header.floorInd);
-    API_ShellType& shell = element.shell;
-    shell.level = height;
-    SetIdentityTransformation(shell.basePlane);
-    shell.basePlane[11] = height;
-    shell.hasContour = true;
-    API_ExtrudedShellData& extruded = shell.extruded;
-    extruded.begPlaneTilt = Pi / 2;
-    extruded.endPlaneTilt = Pi / 2;
-    extruded.shapePoly = {3, 1, 1};
-    extruded.begC = {origin.x + offset.x, origin.y + offset.y, 0.0};
-    extruded.extrudedDirection = {direction.x, direction.y, 0.0};
-    extruded.profileCode = ExtrudedProfileCode;
-    extruded.edgeCode = ExtrudedEdgeCode;
-    auto shellMemo = std::make_unique<ShellMemo>();
-    if (!shellMemo->AllocateShape(0, extruded.shapePoly) ||
-        !shellMemo->AllocateContour({static_cast<std::int32_t>(outline.size()), 1, 0}))
-        return;
-    shellMemo->FillShape(0, {{-r, -r}, {r, -r}, {-r, -r}}, 2, -Pi);
-    shellMemo->FillContour(outline);
-    RunCreationCommand([this, &element, &shellMemo] {
-        if (HostCreateElement(&element, &*shellMemo->memo) == NoError) FitElementToStorey(element);
-        shellMemo.reset();
-    });
+    if (points.GetSize() < VaultPointCount) return;
+    const VaultPoints measured = VaultPointsOf(points);
+    const std::optional<std::vector<API_Coord>> outline = OutlineOfWallsAt(*this, measured.onWalls);
+    if (!outline) return;
+    const std::optional<ExtrudedVault> vault = VaultAlong(SnapAxis(measured.axis, *outline), measured.onArch);
+    if (!vault) return;
+    KeepCrownAsDefaultLevel(vault->crown);
+    CreateExtrudedVault(*this, *vault, *outline);
 }
