@@ -7,6 +7,7 @@
 #include "DG/DG.hpp"
 #include "Geometry/Geometry.hpp"
 #include "RS/ResourceModule.hpp"
+#include "frame/StringLists.hpp"
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/AngleConstants.hpp"
@@ -29,7 +30,6 @@ namespace
 using namespace MainPaletteItems;
 
 constexpr std::int32_t CentreAnchor = 4;
-constexpr std::int32_t PromptStringListId = 32560;
 constexpr std::int16_t TextSelectBeams = 52;
 constexpr std::int16_t TextSelectTwoLines = 53;
 

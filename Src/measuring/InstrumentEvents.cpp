@@ -9,6 +9,7 @@
 #include "RS/ResourceModule.hpp"
 #include "Win/WindowMessages.hpp"
 #include "frame/AddOnGlobals.hpp"
+#include "frame/StringLists.hpp"
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/CDataRecorder.hpp"
@@ -24,8 +25,6 @@ namespace
 {
 
 using namespace MainPaletteItems;
-
-constexpr std::int32_t PromptStringListId = 32560;
 
 // Entries of the alert list.
 constexpr std::int32_t TextActiveStation = 6;
