@@ -178,7 +178,7 @@ std::optional<GS::UniString> LibraryPartName(std::int32_t libIndex)
 
 std::optional<API_Element> ElementToolDefaults(API_ElemTypeID type, API_ElementMemo* memo)
 {
-    API_Element element;
+    auto element = ClearedRecord<API_Element>();
     element.header.typeID = type;
     if (HostGetElementDefaults(&element, memo) != NoError) return std::nullopt;
     return element;
@@ -207,7 +207,7 @@ bool ForceChangeElementMemo(const API_Guid& guid, API_ElementMemo* memo, std::ui
     const GSErrCode first = HostChangeElementMemo(&guid, mask, memo);
     if (first == NoError) return true;
     if (first != APIERR_PAGELOCKED) return false;
-    API_Element element {};
+    auto element = ClearedRecord<API_Element>();
     element.header.guid = guid;
     if (HostGetElementHeader(&element.header) != NoError) return false;
     const API_Elem_Head header = element.header;
@@ -238,7 +238,7 @@ API_Guid RevertElementChange(const API_NotifyElementType& notification, const AP
     const std::int32_t kind = notification.notifID;
     if (kind != APINotifyElement_Change && kind != APINotifyElement_Edit && kind != APINotifyElement_Delete)
         return notification.guid;
-    API_Element former {};
+    auto former = ClearedRecord<API_Element>();
     former.header.guid = notification.guid;
     former.header.typeID = notification.typeID;
     ScopedElementMemo memo;

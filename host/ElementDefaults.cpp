@@ -9,7 +9,7 @@ namespace SimHost
 
 API_Element InitialDefaults(API_ElemTypeID type, std::int32_t variation)
 {
-    API_Element e {};
+    auto e = ClearedRecord<API_Element>();
     e.header.typeID = type;
     e.header.variationID = variation;
     e.header.layer = DefaultLayer;

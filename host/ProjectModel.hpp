@@ -26,7 +26,7 @@ struct ElementLink
 
 struct StoredElement
 {
-    API_Element record {};
+    API_Element record = ClearedRecord<API_Element>();
     API_ElementMemo memo;
     API_ElementUserData userData;
     bool observed = false;
@@ -95,7 +95,7 @@ struct LayerEntry
 
 struct ToolDefaults
 {
-    API_Element record {};
+    API_Element record = ClearedRecord<API_Element>();
     API_ElementMemo memo;
 };
 

@@ -100,7 +100,7 @@ GSErrCode GetDefaultsWithMarker(HostToken token, API_Element* element, API_Eleme
     if (memo != nullptr) *memo = defaults.memo;
     for (std::int32_t i = 0; i < subCount; ++i)
     {
-        subElements[i].subElem = API_Element {};
+        subElements[i].subElem = ClearedRecord<API_Element>();
         subElements[i].subElem.header.typeID = API_ObjectID;
         subElements[i].memo = API_ElementMemo {};
     }

@@ -33,7 +33,7 @@ std::optional<DomeShell> DomeShell::Cut(const API_Coord3D& centre, double radius
 
 void DomeShell::Create(Survanto& survanto) const
 {
-    API_Element element;
+    auto element = ClearedRecord<API_Element>();
     element.header.typeID = API_ShellID;
     element.shell.shellClass = RevolvedClass;
     if (HostGetElementDefaults(&element, nullptr) != NoError) return;

@@ -218,7 +218,7 @@ void MorphMeshBuilder::CreateMorph(Survanto& survanto) const
 {
     if (faces_.IsEmpty()) return;
     survanto.RunCreationCommand([this, &survanto] {
-        API_Element element;
+        auto element = ClearedRecord<API_Element>();
         element.header.typeID = API_MorphID;
         if (HostGetElementDefaults(&element, nullptr) != NoError) return;
         // The faces keep project heights; the placement takes them to the home storey.

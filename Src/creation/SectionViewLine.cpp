@@ -52,7 +52,7 @@ std::optional<SectionViewLine> SectionViewLine::OfFrontWindow()
         HostDatabaseRequest(FourCC("GDAT"), &database, nullptr) != NoError || !ShowsSectionView(window, database))
         return std::nullopt;
     const FloorPlanDatabaseScope floorPlan;
-    API_Element element;
+    auto element = ClearedRecord<API_Element>();
     element.header.guid = database.elementGuid;
     ScopedElementMemo memo;
     if (HostGetElement(&element) != NoError || HostGetElementMemo(&element.header.guid, &*memo, SectionMemoParts) != NoError)

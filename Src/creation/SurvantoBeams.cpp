@@ -244,7 +244,7 @@ void FitBeam(API_Element& beam, const API_LineType& first, const API_LineType& s
     b.level += fromOldBegin.DotProduct(d) < -GeometricTolerance ? -rise : rise;
     b.begC = HostPoint(begin);
     b.endC = HostPoint(end);
-    API_Element mask;
+    auto mask = ClearedRecord<API_Element>();
     MarkToChange(mask.beam.begC);
     MarkToChange(mask.beam.endC);
     MarkToChange(mask.beam.level);
@@ -261,7 +261,7 @@ void FitSelectedBeams()
     std::optional<API_LineType> first, last;
     for (const API_Neig& neig : selection)
     {
-        API_Element line;
+        auto line = ClearedRecord<API_Element>();
         if (!ReadElement(neig, API_LineID, line)) continue;
         (first ? last : first) = line.line;
     }
@@ -275,7 +275,7 @@ void FitSelectedBeams()
     {
         if (NeigToElemType(neig.neigID) != API_BeamID) continue;
         beamSeen = true;
-        API_Element beam;
+        auto beam = ClearedRecord<API_Element>();
         if (ReadElement(neig, API_BeamID, beam)) FitBeam(beam, *first, *last);
     }
     if (!beamSeen) ShowFitWarning(TextSelectBeams);

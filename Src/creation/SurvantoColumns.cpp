@@ -319,7 +319,7 @@ void Survanto::CreateColumn()
         pointStep = 0;
         return;
     }
-    API_Element mask;
+    auto mask = ClearedRecord<API_Element>();
     API_Element column = *defaults;
     GetSelectedAnchor(&column.column.anchor, nullptr);
 

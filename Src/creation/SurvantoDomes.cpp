@@ -72,7 +72,7 @@ void Survanto::CreateDomeFromFivePoints()
 void Survanto::CreateDomeOnCurvedWall()
 {
     if (!AcceptToolLayer(API_ShellID)) return;
-    API_Element wall;
+    auto wall = ClearedRecord<API_Element>();
     double position = 0.0, depth = 0.0;
     bool stationSide = false;
     std::optional<DomeShell> dome;

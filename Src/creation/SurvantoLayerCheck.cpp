@@ -44,7 +44,7 @@ bool AskForLayer(std::int32_t mode, std::int16_t& layer)
 
 void StoreAsToolDefaultLayer(API_Element& defaults, std::int16_t layer)
 {
-    API_Element mask;
+    auto mask = ClearedRecord<API_Element>();
     MarkToChange(mask.header.layer);
     defaults.header.layer = layer;
     IgnoreHostAnswer(HostChangeElementDefaults(&defaults, nullptr, &mask));
@@ -65,7 +65,7 @@ bool Survanto::CheckToolLayer(std::int32_t* elementType, std::int32_t* variation
             return false;
     }
 
-    API_Element defaults;
+    auto defaults = ClearedRecord<API_Element>();
     defaults.header.typeID = elementType != nullptr ? *elementType : API_ObjectID;
     if (variation != nullptr) defaults.header.variationID = *variation;
     // Without the tool's defaults there is no tool layer to check, nor to create on.

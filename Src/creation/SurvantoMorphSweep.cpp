@@ -243,7 +243,7 @@ void Survanto::SweepProfilePolygon(const SectionData& polygon, const std::array<
 void Survanto::CreateMorphAlongRail()
 {
     if (!AcceptToolLayer(API_MorphID)) return;
-    API_Element element;
+    auto element = ClearedRecord<API_Element>();
     element.header.typeID = API_MorphID;
     if (HostGetElementDefaults(&element, nullptr) != NoError) return;
     RunCreationCommand([this, &element] {

@@ -86,7 +86,7 @@ private:
     }
 
     Survanto& s_;
-    API_Element element_;
+    API_Element element_ = ClearedRecord<API_Element>();
     ScopedElementMemo memo_;
     bool defaultsRead_ = false;
 };

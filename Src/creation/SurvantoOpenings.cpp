@@ -125,8 +125,8 @@ private:
     Survanto& s_;
     const API_ElemTypeID type_;
     OpeningMeasurement m_;
-    API_Element wall_;
-    API_Element opening_;
+    API_Element wall_ = ClearedRecord<API_Element>();
+    API_Element opening_ = ClearedRecord<API_Element>();
     ScopedElementMemo memo_;
 };
 
@@ -220,7 +220,7 @@ void OpeningCreation::ApplyPlacement(const OpeningPlacement& placement)
 
 bool OpeningCreation::HostWallIsGone() const
 {
-    API_Element wall {};
+    auto wall = ClearedRecord<API_Element>();
     wall.header.guid = wall_.header.guid;
     return HostGetElement(&wall) != NoError || wall.header.typeID != API_WallID;
 }
@@ -283,7 +283,7 @@ void Survanto::GetOpeningSearchHeights(double& low, double& high) const
     }
     if (!m.palette.diagonalPoints && m.palette.sidePoints && (currentTool == API_WindowID || currentTool == API_DoorID))
     {
-        API_Element defaults;
+        auto defaults = ClearedRecord<API_Element>();
         defaults.header.typeID = currentTool;
         if (HostGetElementDefaults(&defaults, nullptr) != NoError) return;
         m.defaultSillHeight = defaults.window.sillHeight;

@@ -98,7 +98,7 @@ void WallPlane(const ShellWallProfile& profile, double storeyLevel, double (&pla
 
 void CreateRuledShell(Survanto& survanto, const std::array<ShellWallProfile, 2>& profiles)
 {
-    API_Element element;
+    auto element = ClearedRecord<API_Element>();
     element.header.typeID = API_ShellID;
     element.shell.shellClass = RuledClass;
     if (HostGetElementDefaults(&element, nullptr) != NoError) return;
@@ -183,12 +183,12 @@ Segment SnapAxis(const Segment& axis, const std::vector<API_Coord>& outline)
 void KeepCrownAsDefaultLevel(double crown)
 {
     const FloorPlanDatabaseScope floorPlan;
-    API_Element defaults;
+    auto defaults = ClearedRecord<API_Element>();
     defaults.header.typeID = API_ShellID;
     defaults.shell.shellClass = ExtrudedClass;
     if (HostGetElementDefaults(&defaults, nullptr) != NoError) return;
     defaults.shell.level = crown - GetStoryLevel(defaults.header.floorInd);
-    API_Element mask;
+    auto mask = ClearedRecord<API_Element>();
     MarkToChange(mask.shell.level);
     IgnoreHostAnswer(HostChangeElementDefaults(&defaults, nullptr, &mask));
 }
@@ -215,7 +215,7 @@ std::optional<std::vector<API_Coord>> OutlineOfWallsAt(const Survanto& survanto,
     std::array<Segment, 2> walls;
     for (std::uint32_t i = 0; i < 2; ++i)
     {
-        API_Element wall;
+        auto wall = ClearedRecord<API_Element>();
         if (!FindWall(survanto, onWalls[i].x, onWalls[i].y, wall)) return std::nullopt;
         walls[i] = {{wall.wall.begC.x, wall.wall.begC.y}, {wall.wall.endC.x, wall.wall.endC.y}};
     }
@@ -286,7 +286,7 @@ void SetExtrudedShape(API_ShellType& shell, const ExtrudedVault& vault, double h
 // The vault as an extruded shell clipped to the outline, in one undoable command.
 void CreateExtrudedVault(Survanto& survanto, const ExtrudedVault& vault, const std::vector<API_Coord>& outline)
 {
-    API_Element element;
+    auto element = ClearedRecord<API_Element>();
     element.header.typeID = API_ShellID;
     element.shell.shellClass = ExtrudedClass;
     if (HostGetElementDefaults(&element, nullptr) != NoError) return;
@@ -345,7 +345,7 @@ void Survanto::CreateRuledShellBetweenWalls()
     bool bothWalls = actionPoints.GetSize() >= 8;
     for (ShellWallProfile& profile : profiles)
     {
-        API_Element wall;
+        auto wall = ClearedRecord<API_Element>();
         if (!bothWalls || !FindWall(*this, profile.footPoint.x, profile.footPoint.y, wall))
         {
             bothWalls = false;

@@ -30,7 +30,7 @@ bool IsObjectTool(std::int32_t toolType) { return toolType == API_ObjectID || to
 // Sets a GDL parameter of the object or lamp defaults; defaults without it stay.
 void SetDefaultParameter(std::int32_t toolType, const char* name, double value)
 {
-    API_Element defaults;
+    auto defaults = ClearedRecord<API_Element>();
     defaults.header.typeID = static_cast<API_ElemTypeID>(toolType);
     ScopedElementMemo memo;
     if (HostGetElementDefaults(&defaults, &*memo) == NoError)
@@ -39,7 +39,7 @@ void SetDefaultParameter(std::int32_t toolType, const char* name, double value)
         if (index >= 0)
         {
             memo->params[static_cast<std::size_t>(index)].value = value;
-            const API_Element mask;
+            const auto mask = ClearedRecord<API_Element>();
             IgnoreHostAnswer(HostChangeElementDefaults(&defaults, &*memo, &mask));
         }
     }
@@ -50,8 +50,8 @@ void MeasureColumnOrObjectSize(Survanto& survanto, std::int32_t toolType, bool w
     const double d = PlanDistance(survanto.actionPoints[0], survanto.actionPoints[1]);
     if (toolType == API_ColumnID)
     {
-        API_Element column;
-        API_Element mask;
+        auto column = ClearedRecord<API_Element>();
+        auto mask = ClearedRecord<API_Element>();
         column.header.typeID = API_ColumnID;
         if (width)
         {
@@ -83,8 +83,8 @@ void EndTool(Survanto& survanto, std::int16_t item)
 void Survanto::MeasureBeamWidth()
 {
     SetMainPaletteItemValue(BeamWidthItem, 0.0);
-    API_Element beam;
-    API_Element mask;
+    auto beam = ClearedRecord<API_Element>();
+    auto mask = ClearedRecord<API_Element>();
     beam.header.typeID = API_BeamID;
     beam.beam.width = PlanDistance(actionPoints[0], actionPoints[1]);
     MarkToChange(mask.beam.width);
@@ -101,8 +101,8 @@ void Survanto::MeasureBeamHeight()
     const Vektor3D along = SpaceVektor(actionPoints[1]) - a;
     if (along.GetLength() >= GeometricTolerance)
     {
-        API_Element beam;
-        API_Element mask;
+        auto beam = ClearedRecord<API_Element>();
+        auto mask = ClearedRecord<API_Element>();
         beam.header.typeID = API_BeamID;
         beam.beam.height = (SpaceVektor(actionPoints[2]) - a).CrossProduct(along).GetLength() / along.GetLength();
         MarkToChange(mask.beam.height);
@@ -126,8 +126,8 @@ void Survanto::MeasureColumnOrObjectDepth(std::int32_t toolType)
 void Survanto::MeasureRotationAngle(std::int32_t toolType)
 {
     const double angle = (PlanVektor(actionPoints[1]) - PlanVektor(actionPoints[0])).GetAngle();
-    API_Element defaults;
-    API_Element mask;
+    auto defaults = ClearedRecord<API_Element>();
+    auto mask = ClearedRecord<API_Element>();
     defaults.header.typeID = static_cast<API_ElemTypeID>(toolType);
     if (toolType == API_ColumnID)
     {

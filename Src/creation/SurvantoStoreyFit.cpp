@@ -45,7 +45,7 @@ std::int16_t StoreyHolding(const API_StoryInfo& storeys, double height, std::int
 
 bool ChangeHomeStorey(API_Element& element)
 {
-    API_Element mask;
+    auto mask = ClearedRecord<API_Element>();
     MarkToChange(mask.header.floorInd);
     return HostChangeElement(&element, &mask, nullptr, 0, true) == NoError;
 }

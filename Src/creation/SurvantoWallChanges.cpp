@@ -57,7 +57,7 @@ bool ReadEditableWall(const API_Neig& neig, API_Element& wall)
     if (NeigToElemType(neig.neigID) != API_WallID) return false;
     bool passes = false;
     if (HostFilterElement(&neig.guid, APIFilt_IsEditable, 0, &APINULLGuid, &passes) != NoError || !passes) return false;
-    wall = API_Element();
+    wall = ClearedRecord<API_Element>();
     wall.header.guid = neig.guid;
     return HostGetElement(&wall) == NoError;
 }
@@ -87,7 +87,7 @@ void ReachPoint(API_WallType& wall, const Vektor2D& point)
 
 API_Element ThicknessMask()
 {
-    API_Element mask;
+    auto mask = ClearedRecord<API_Element>();
     MarkToChange(mask.wall.referenceLineCode);
     MarkToChange(mask.wall.geometryKind);
     MarkToChange(mask.wall.thickness);
@@ -96,7 +96,7 @@ API_Element ThicknessMask()
 
 API_Element TrapezoidMask()
 {
-    API_Element mask;
+    auto mask = ClearedRecord<API_Element>();
     MarkToChange(mask.wall.thickness);
     MarkToChange(mask.wall.thickness1);
     MarkToChange(mask.wall.geometryKind);
@@ -274,7 +274,7 @@ void Survanto::SetWallThickness()
             const API_Element mask = ThicknessMask();
             for (const API_Neig& neig : Selection(true))
             {
-                API_Element wall;
+                auto wall = ClearedRecord<API_Element>();
                 if (!ReadEditableWall(neig, wall) || !IsUpright(wall.wall)) continue;
                 ReachPoint(wall.wall, point);
                 wall.wall.geometryKind = PlainKind;
@@ -296,7 +296,7 @@ void Survanto::SetTrapezoidWallThickness()
         RunChangeCommand([&] {
             for (const API_Neig& neig : Selection(true))
             {
-                API_Element wall;
+                auto wall = ClearedRecord<API_Element>();
                 if (ReadEditableWall(neig, wall) && IsUpright(wall.wall) && IsStraight(wall.wall))
                     return ChangeToTrapezoid(wall, p0, p1, tolerance);
             }
@@ -313,7 +313,7 @@ void Survanto::AddPointToPolygonWall()
     if (!AcceptToolLayer(API_WallID) || actionPoints.GetSize() == 0) return;
     const std::vector<API_Neig> selection = Selection(false);
     if (selection.size() != 1 || NeigToElemType(selection.front().neigID) != API_WallID) return;
-    API_Element wall;
+    auto wall = ClearedRecord<API_Element>();
     wall.header.guid = selection.front().guid;
     ScopedElementMemo memo;
     if (HostGetElement(&wall) != NoError || HostGetElementMemo(&wall.header.guid, &*memo, AllMemoParts) != NoError) return;

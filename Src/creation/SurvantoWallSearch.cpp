@@ -69,7 +69,7 @@ bool IsStraight(const API_WallType& wall) { return std::fabs(wall.arcAngle) < Ge
 // One wall's answer for the point, with its distance from it.
 struct WallFit
 {
-    API_Element wall;
+    API_Element wall = ClearedRecord<API_Element>();
     double distance = 0.0;
     double position = 0.0;
     double depth = 0.0;
@@ -235,7 +235,7 @@ bool FindWallAtPoint(const Survanto& survanto, double x, double y, double lowHei
     WallSlots slots;
     for (const API_Guid& guid : walls)
     {
-        API_Element candidate;
+        auto candidate = ClearedRecord<API_Element>();
         candidate.header.guid = guid;
         if (HostGetElement(&candidate) != NoError) continue;
         std::optional<WallFit> fit = FitWall(candidate, p, station);
@@ -260,7 +260,7 @@ bool FindWallAtPoint(const Survanto& survanto, double x, double y, double lowHei
 void Survanto::CheckOpeningHostWall(const API_Coord3D& point, bool& openingWallUsableFlag, bool& discard)
 {
     if (!ProjectUser::InTeamworkProject()) return;
-    API_Element wall;
+    auto wall = ClearedRecord<API_Element>();
     double position = 0.0, depth = 0.0;
     bool stationSide = true;
     if (!FindWallAtPoint(*this, point.x, point.y, point.z, point.z, wall, position, depth, stationSide)) return;
@@ -286,7 +286,7 @@ void Survanto::CheckOpeningHostWall(const API_Coord3D& point, bool& openingWallU
     }
     if (!discard) return;
     RunCreationCommand([this] {
-        API_Element marker;
+        auto marker = ClearedRecord<API_Element>();
         marker.header.typeID = API_ObjectID;
         marker.header.guid = lastMeasuredPointMarker;
         if (HostGetElement(&marker) == NoError && marker.header.guid != APINULLGuid) ForceDeleteElement(marker.header);
@@ -338,7 +338,7 @@ void Survanto::SetOpeningSides(const API_Element& wall, API_Element& opening, bo
 double Survanto::MeasureRevealDepth()
 {
     const API_Coord3D p0 = actionPoints.IsEmpty() ? API_Coord3D {} : actionPoints[0];
-    API_Element wall;
+    auto wall = ClearedRecord<API_Element>();
     double position = 0.0, depth = 0.0;
     bool stationSide = true;
     if (!actionPoints.IsEmpty() && FindWallAtPoint(*this, p0.x, p0.y, p0.z, p0.z, wall, position, depth, stationSide))
@@ -355,7 +355,7 @@ double Survanto::MeasureRevealDepth()
 // ended the action (point step 0) and told the user already.
 double Survanto::MeasureRevealWidth()
 {
-    API_Element wall;
+    auto wall = ClearedRecord<API_Element>();
     double position = 0.0, depth = 0.0;
     bool stationSide = true;
     if (actionPoints.GetSize() < 2 ||

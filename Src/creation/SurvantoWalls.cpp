@@ -100,7 +100,7 @@ bool HasFinitePlace(const API_WallType& wall)
 
 API_Element WallDefaults(API_ElementMemo* memo, GSErrCode* result = nullptr)
 {
-    API_Element wall;
+    auto wall = ClearedRecord<API_Element>();
     wall.header.typeID = API_WallID;
     const GSErrCode got = HostGetElementDefaults(&wall, memo);
     if (result != nullptr) *result = got;

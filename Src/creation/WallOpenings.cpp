@@ -25,7 +25,7 @@ GSErrCode CollectOfType(const API_Element& wall, API_ElemTypeID type, WallOpenin
     if (HostGetConnectedElements(&wall.header.guid, type, &guids, 0, 0, &APINULLGuid) != NoError) return NoError;
     for (const API_Guid& guid : guids)
     {
-        API_Element opening;
+        auto opening = ClearedRecord<API_Element>();
         opening.header.guid = guid;
         if (HostGetElement(&opening) != NoError) continue;
         ScopedElementMemo memo;

@@ -35,7 +35,7 @@ std::optional<API_Coord3D> InFrontView(const API_Coord3D& point)
     if (!databaseRead) return std::nullopt;
     if (database.elementGuid == APINULLGuid) return point;
     ScopedElementMemo memo;
-    API_Element element;
+    auto element = ClearedRecord<API_Element>();
     element.header.guid = database.elementGuid;
     {
         const FloorPlanDatabaseScope floorPlan;

@@ -79,7 +79,7 @@ std::int32_t StationMarkerPartIndex()
 // its planes raised by the recorded height, and gives it its scanner camera.
 void PlaceAtRecordedPosition(const API_Guid& guid)
 {
-    API_Element object;
+    auto object = ClearedRecord<API_Element>();
     object.header.guid = guid;
     ScopedElementMemo memo;
     if (HostGetElement(&object) != NoError || HostGetElementMemo(&guid, &*memo, APIMemoMask_AddPars) != NoError) return;
@@ -102,10 +102,10 @@ void PlaceAtRecordedPosition(const API_Guid& guid)
         const std::int32_t index = FindMemoParamIndex(plane, *memo);
         if (index >= 0) (*memo).params[static_cast<std::size_t>(index)].value += z;
     }
-    API_Element level;
+    auto level = ClearedRecord<API_Element>();
     level.header = object.header;
     level.object.angle = 0.0;
-    API_Element mask {};
+    auto mask = ClearedRecord<API_Element>();
     MarkToChange(mask.object.angle);
     IgnoreHostAnswer(HostChangeElement(&level, &mask, &*memo, APIMemoMask_AddPars, true));
 
@@ -186,7 +186,7 @@ void ElementObserver::GuardObject(const API_NotifyElementType& notification)
 
     const std::int32_t markerPart = StationMarkerPartIndex();
     if (markerPart == 0) return;
-    API_Element object;
+    auto object = ClearedRecord<API_Element>();
     object.header.guid = notification.guid;
     // A deleted marker is known only by what it was.
     const GSErrCode read = notification.notifID == APINotifyElement_Delete

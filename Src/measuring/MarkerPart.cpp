@@ -39,7 +39,7 @@ bool MarkerPart::Find(const char* uniqueId)
 
 GSErrCode MarkerPart::MakeObject(API_Element& element, API_ElementMemo& memo) const
 {
-    element = API_Element {};
+    element = ClearedRecord<API_Element>();
     element.header.typeID = API_ObjectID;
     if (const GSErrCode error = HostGetElementDefaults(&element, &memo); error != NoError) return error;
     double a = 0.0, b = 0.0;
@@ -99,7 +99,7 @@ void MarkerPart::GatherSelectedMeasuredPoints(TypVektor<API_Coord3D>& points, st
     for (const API_Neig& neig : selected)
     {
         if (NeigToElemType(neig.neigID) != API_ObjectID) continue;
-        API_Element object;
+        auto object = ClearedRecord<API_Element>();
         object.header.guid = neig.guid;
         if (HostGetElement(&object) != NoError || !IsMeasuredPointMarker(object)) continue;
         points.Add({object.object.position.x, object.object.position.y,

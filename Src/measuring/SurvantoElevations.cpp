@@ -205,13 +205,13 @@ bool ApplyMeasuredElevation(bool top, API_Element& element, API_Element& mask, A
 void MeasureToolElevation(std::int32_t currentTool, bool top)
 {
     const FloorPlanDatabaseScope floorPlan;  // the elevation tools work on the floor plan's defaults
-    API_Element element;
+    auto element = ClearedRecord<API_Element>();
     element.header.typeID = currentTool;
     element.header.variationID = CurrentToolboxItem().variationID;
     ScopedElementMemo memo;
     if (HostGetElementDefaults(&element, &*memo) != NoError) return;
     const double h = measuringState.measuredZ - GetStoryLevel(element.header.floorInd);
-    API_Element mask;
+    auto mask = ClearedRecord<API_Element>();
     if (ApplyMeasuredElevation(top, element, mask, *memo, h))
         IgnoreHostAnswer(HostChangeElementDefaults(&element, memo->params.empty() ? nullptr : &*memo, &mask));
 }

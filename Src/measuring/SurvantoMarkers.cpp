@@ -103,7 +103,7 @@ API_Elem_Head ObjectHeader(const API_Guid& guid)
 // A placed marker with its parameters; the host's first refusal when it cannot give both.
 GSErrCode LoadMarker(const API_Guid& guid, API_Element& marker, API_ElementMemo& memo)
 {
-    marker = API_Element {};
+    marker = ClearedRecord<API_Element>();
     marker.header = ObjectHeader(guid);
     const GSErrCode result = HostGetElement(&marker);
     if (result != NoError) return result;
@@ -162,7 +162,7 @@ void Survanto::PlaceMeasuredPointMarker()
         pen = pickedPointPen;
     }
     RunCreationCommand([this, &part, layer, pen] {
-        API_Element marker;
+        auto marker = ClearedRecord<API_Element>();
         ScopedElementMemo memo;
         if (part.MakeObject(marker, *memo) != NoError) return;
         marker.header.layer = layer;
@@ -207,13 +207,13 @@ void Survanto::PlaceStationMarker(double x, double y, double z)
     if (!part.Find(instrument ? MarkerPart::InstrumentStation : MarkerPart::ScanStation)) return;
 
     RunCreationCommand([&] {
-        API_Element marker;
+        auto marker = ClearedRecord<API_Element>();
         ScopedElementMemo memo;
         if (part.MakeObject(marker, *memo) != NoError) return;
         const double sizeA = marker.object.sizeA;
         const double sizeB = marker.object.sizeB;
         // The replaced marker hands on its parameters, its station id among them.
-        API_Element replaced;
+        auto replaced = ClearedRecord<API_Element>();
         ScopedElementMemo replacedMemo;
         const bool replacing =
             stationMarkerToReplace != APINULLGuid && LoadMarker(stationMarkerToReplace, replaced, *replacedMemo) == NoError;
@@ -275,7 +275,7 @@ std::int32_t Survanto::UpdateStationMarkers(double* x, double* y, double* z, API
     RunCreationCommand([&] {
         for (const API_Guid& guid : current)
         {
-            API_Element marker;
+            auto marker = ClearedRecord<API_Element>();
             ScopedElementMemo memo;
             last = LoadMarker(guid, marker, *memo);
             if (last != NoError) continue;
@@ -319,7 +319,7 @@ void Survanto::DeactivateStationMarkers(std::int16_t variant)
     RunCreationCommand([&markers] {
         for (const API_Guid& guid : markers)
         {
-            API_Element marker;
+            auto marker = ClearedRecord<API_Element>();
             ScopedElementMemo memo;
             if (LoadMarker(guid, marker, *memo) != NoError) continue;
             API_AddParType* active = Parameter(*memo, "bIsActual");
@@ -342,7 +342,7 @@ void Survanto::ApplyMarkerIdVisibility()
     RunCreationCommand([&markers, shown] {
         for (const API_Guid& guid : markers)
         {
-            API_Element marker;
+            auto marker = ClearedRecord<API_Element>();
             ScopedElementMemo memo;
             if (LoadMarker(guid, marker, *memo) != NoError) continue;
             const API_AddParType* stationPoint = Parameter(*memo, "bIsStandort");

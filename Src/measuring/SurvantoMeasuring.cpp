@@ -60,7 +60,7 @@ double SpatialDistance(const API_Coord3D& a, const API_Coord3D& b)
 // host does not hand out the tool's defaults.
 std::optional<double> ToolStoreyLevel(API_ElemTypeID tool)
 {
-    API_Element defaults;
+    auto defaults = ClearedRecord<API_Element>();
     defaults.header.typeID = tool;
     if (HostGetElementDefaults(&defaults, nullptr) != NoError) return std::nullopt;
     return GetStoryLevel(defaults.header.floorInd);

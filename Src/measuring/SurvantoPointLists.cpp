@@ -67,7 +67,7 @@ std::vector<API_Coord3D> MeasuredPointsToExport()
     std::vector<API_Coord3D> points;
     for (const API_Guid& guid : MarkerPart::PlacedMarkers({MarkerPart::MeasuredPoint}))
     {
-        API_Element marker {};
+        auto marker = ClearedRecord<API_Element>();
         marker.header.typeID = API_ObjectID;
         marker.header.guid = guid;
         if (HostGetElement(&marker) != NoError) continue;
@@ -235,7 +235,7 @@ void Survanto::ImportPointList()
     const FloorPlanDatabaseScope floorPlan;
     MarkerPart part;
     if (!part.Find(MarkerPart::MeasuredPoint)) return;
-    API_Element marker;
+    auto marker = ClearedRecord<API_Element>();
     ScopedElementMemo memo;
     if (part.MakeObject(marker, *memo) != NoError) return;
     marker.header.layer = freeAreaLayer;

@@ -112,14 +112,14 @@ std::optional<API_StoryType> StoreyOf(const API_StoryInfo& storeys, std::int32_t
 // top storey has none above it and stays where it is.
 void RaiseOneStorey(const API_Neig& selected, const API_StoryInfo& storeys)
 {
-    API_Element element {};
+    auto element = ClearedRecord<API_Element>();
     element.header.guid = selected.guid;
     if (HostGetElement(&element) != NoError) return;
     const std::optional<API_StoryType> former = StoreyOf(storeys, element.header.floorInd);
     const std::optional<API_StoryType> above = StoreyOf(storeys, element.header.floorInd + 1);
     if (!former || !above) return;
     element.header.floorInd = static_cast<std::int16_t>(element.header.floorInd + 1);
-    API_Element mask {};
+    auto mask = ClearedRecord<API_Element>();
     MarkToChange(mask.header.floorInd);
     if (!ForceChangeElement(&element, &mask, nullptr)) return;
     API_Neig neig = selected;

@@ -48,7 +48,7 @@ std::vector<std::pair<API_Guid, GS::UniString>> PlacedPhotoNames()
     if (HostGetElementList(API_ObjectID, &objects) != NoError) return placed;
     for (const API_Guid& guid : objects)
     {
-        API_Element element;
+        auto element = ClearedRecord<API_Element>();
         element.header.guid = guid;
         if (HostGetElement(&element) != NoError) continue;
         ScopedElementMemo memo;

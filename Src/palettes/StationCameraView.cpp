@@ -26,7 +26,7 @@ std::optional<StationCameraView> StationCameraView::Read()
     if (HostEnvironmentRequest(FourCC("GP3D"), &view.projection, nullptr) != NoError) return std::nullopt;
     view.stationGuid = CameraChangeObserver::GetStationCameraGuid();
     if (view.stationGuid == API_Guid {}) return std::nullopt;
-    API_Element element;
+    auto element = ClearedRecord<API_Element>();
     element.header.guid = view.stationGuid;
     if (HostGetElement(&element) != NoError || element.header.typeID != API_CameraID) return std::nullopt;
     view.station = element.camera;

@@ -126,7 +126,7 @@ void VaroNavigatorPalette::CollectPointClouds()
     {
         std::vector<API_Guid> linked;
         if (HostGetElementLinks(&guid, &linked) != NoError || linked.empty()) continue;
-        API_Element object;
+        auto object = ClearedRecord<API_Element>();
         object.header.guid = guid;
         if (HostGetElement(&object) != NoError) continue;
         const std::optional<GS::UniString> name = LibraryPartName(object.object.libraryPartIndex);

@@ -166,7 +166,7 @@ void PlaceChosenPhoto(Survanto& survanto)
     const bool automaticPictures = survanto.userData.GetCurrentUserData(measuringState, survanto).automaticPictures;
     const IO::Location photo = ChoosePhoto(automaticPictures, survanto.photoFolderDialog, survanto.photoLocations);
     if (photo.IsEmpty()) return;
-    API_Element element;
+    auto element = ClearedRecord<API_Element>();
     ScopedElementMemo memo;
     if (!ReadPhotoObjectDefaults(partIndex, element, memo)) return;
     const double ratio = survanto.EmbedPhotoPicture(photo);
@@ -293,7 +293,7 @@ void Survanto::ShowSelectedPhoto(const API_Neig& selection)
     if (NeigToElemType(selection.neigID) != API_ObjectID) return;
     const std::int32_t partIndex = FindPhotoLibraryPart(PlacedPhotoPartId);
     if (partIndex == 0) return;
-    API_Element element;
+    auto element = ClearedRecord<API_Element>();
     element.header.guid = selection.guid;
     if (HostGetElement(&element) != NoError || element.object.libraryPartIndex != partIndex) return;
     ScopedElementMemo memo;

@@ -24,7 +24,7 @@ void AdvanceToolReferenceId(API_Element defaults)
 {
     CopyText(defaults.cutPlane.referenceId, sizeof defaults.cutPlane.referenceId,
              NextReferenceId(std::string(defaults.cutPlane.referenceId)));
-    API_Element mask;
+    auto mask = ClearedRecord<API_Element>();
     MarkToChange(mask.cutPlane.referenceId);
     IgnoreHostAnswer(HostChangeElementDefaults(&defaults, nullptr, &mask));
 }
@@ -32,10 +32,11 @@ void AdvanceToolReferenceId(API_Element defaults)
 API_Guid CreateCutPlaneView(API_ElemTypeID type, std::int32_t markerKind, const GS::UniString& name, const API_Coord& begin,
                             const API_Coord& end, bool leftSide, double lowerLimit, double upperLimit)
 {
-    API_Element element;
+    auto element = ClearedRecord<API_Element>();
     element.header.typeID = type;
     ScopedElementMemo memo;
     API_SubElement marker;
+    marker.subElem = ClearedRecord<API_Element>();
     marker.subType = APISubElement_MainMarker;
     if (HostGetElementDefaultsWithSubElements(&element, &*memo, 1, &marker) != NoError) return APINULLGuid;
     const API_Element defaults = element;

@@ -20,7 +20,7 @@ void SetParameter(std::vector<API_AddParType>& parameters, const char* name, dou
 
 GSErrCode PlacePointCloudObject(std::int32_t libIndex, const PointCloudBox& box, std::int16_t storeyIndex, API_Guid& placed)
 {
-    API_Element object;
+    auto object = ClearedRecord<API_Element>();
     ScopedElementMemo memo;
     object.header.typeID = API_ObjectID;
     if (const GSErrCode read = HostGetElementDefaults(&object, &*memo); read != NoError) return read;

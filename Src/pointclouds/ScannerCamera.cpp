@@ -41,7 +41,7 @@ API_Guid CreateCameraSet(const GS::UniString& partName)
     std::vector<API_Guid> sets;
     // Read as the host expects; every camera gets a new set, whatever the list holds.
     IgnoreHostAnswer(HostGetElementList(API_CamSetID, &sets));
-    API_Element set;
+    auto set = ClearedRecord<API_Element>();
     set.header.typeID = API_CamSetID;
     SetCameraSetName(set.camset, partName);
     set.camset.showCams = true;
@@ -58,14 +58,14 @@ API_Guid CreateCameraSet(const GS::UniString& partName)
 API_Guid CreateScannerCamera(const API_Guid& objectGuid, std::optional<double> x, std::optional<double> y,
                              std::optional<double> z)
 {
-    API_Element object;
+    auto object = ClearedRecord<API_Element>();
     object.header.guid = objectGuid;
     ScopedElementMemo memo;
     if (HostGetElement(&object) != NoError || HostGetElementMemo(&objectGuid, &*memo, APIMemoMask_All) != NoError)
         return APINULLGuid;
     // Without the part's name or the camera tool's settings no camera set is begun.
     const std::optional<GS::UniString> partName = LibraryPartName(object.object.libraryPartIndex);
-    API_Element camera;
+    auto camera = ClearedRecord<API_Element>();
     camera.header.typeID = API_CameraID;
     if (!partName || HostGetElementDefaults(&camera, nullptr) != NoError) return APINULLGuid;
     const API_Guid set = CreateCameraSet(*partName);

@@ -86,7 +86,7 @@ API_Guid NewWorksheet(const GS::UniString& name)
 // The view database the host made for a new section or elevation.
 API_Guid ViewOfElement(const API_Guid& element)
 {
-    API_Element record;
+    auto record = ClearedRecord<API_Element>();
     record.header.guid = element;
     return HostGetElement(&record) == NoError ? record.cutPlane.viewDatabase : APINULLGuid;
 }

@@ -28,7 +28,7 @@ void ShowFillAlert(std::int32_t text)
 
 bool ReadElement(const API_Guid& guid, API_Element& element)
 {
-    element = API_Element();
+    element = ClearedRecord<API_Element>();
     element.header.guid = guid;
     return HostGetElement(&element) == NoError;
 }
@@ -43,7 +43,7 @@ bool MemoHoldsPolygon(const API_ElementMemo& memo, const API_Polygon& poly)
 // The fill as a profile polygon about the origin; false when its memo cannot be read.
 bool PolygonOfFill(const API_Guid& guid, const API_Coord& origin, SectionPalette::SectionDataType& polygon)
 {
-    API_Element fill;
+    auto fill = ClearedRecord<API_Element>();
     if (!ReadElement(guid, fill)) return false;
     ScopedElementMemo memo;
     const bool read = HostGetElementMemo(&guid, &*memo, FillMemoMask) == NoError && MemoHoldsPolygon(*memo, fill.hatch.poly);
@@ -118,7 +118,7 @@ bool SectionPalette::PolygonsFromSelectedFills()
             ShowFillAlert(TwoHotspotsText);
             return false;
         }
-        API_Element hotspot;
+        auto hotspot = ClearedRecord<API_Element>();
         if (!ReadElement(neig.guid, hotspot)) continue;
         hasOrigin = true;
         origin = hotspot.hotspot.position;

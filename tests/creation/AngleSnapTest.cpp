@@ -14,7 +14,7 @@ protected:
 
     static API_Element Record(API_ElemTypeID type)
     {
-        API_Element element;
+        auto element = ClearedRecord<API_Element>();
         std::memset(static_cast<void*>(&element), 0, sizeof element);
         element.header.typeID = type;
         return element;

@@ -182,7 +182,7 @@ class BeamFitTest : public BeamTest
 protected:
     API_Guid AddLine(double x)
     {
-        API_Element line;
+        auto line = ClearedRecord<API_Element>();
         line.header.typeID = API_LineID;
         EXPECT_EQ(HostGetElementDefaults(&line, nullptr), NoError);
         line.line.begC = {x, -1};
@@ -193,7 +193,7 @@ protected:
 
     API_Guid AddBeam(API_Coord begin, API_Coord end, double level, double slope)
     {
-        API_Element beam;
+        auto beam = ClearedRecord<API_Element>();
         beam.header.typeID = API_BeamID;
         EXPECT_EQ(HostGetElementDefaults(&beam, nullptr), NoError);
         beam.beam.begC = begin;

@@ -21,7 +21,7 @@ API_Element CreationFixture::OnlyElement(API_ElemTypeID type)
     EXPECT_EQ(found.size(), 1u);
     if (found.empty())
     {
-        API_Element none {};
+        auto none = ClearedRecord<API_Element>();
         return none;
     }
     return found.front();

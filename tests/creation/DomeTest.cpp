@@ -199,7 +199,7 @@ protected:
     void AddHalfRoundWall()
     {
         Model().content.storeyLevels[1] = 3.0;
-        API_Element wall;
+        auto wall = ClearedRecord<API_Element>();
         wall.header.typeID = API_WallID;
         ASSERT_EQ(HostGetElementDefaults(&wall, nullptr), NoError);
         wall.header.floorInd = 1;
@@ -402,7 +402,7 @@ TEST_F(DomeTest, OnACurvedWallAPointAtTheTopsHeightMakesNothing)
 
 TEST_F(DomeTest, OnAStraightWallMakesNothing)
 {
-    API_Element wall;
+    auto wall = ClearedRecord<API_Element>();
     wall.header.typeID = API_WallID;
     ASSERT_EQ(HostGetElementDefaults(&wall, nullptr), NoError);
     wall.wall.begC = {-2, 0};

@@ -66,7 +66,7 @@ protected:
     // A wall from (-1, 0) to (4, 0), 0.3 thick, 3 m high on storey 0.
     API_Guid AddWall(std::int32_t referenceLine = 0, std::vector<API_Coord> outline = {})
     {
-        API_Element wall;
+        auto wall = ClearedRecord<API_Element>();
         wall.header.typeID = API_WallID;
         EXPECT_EQ(HostGetElementDefaults(&wall, nullptr), NoError);
         wall.wall.begC = {-1.0, 0.0};

@@ -35,7 +35,7 @@ protected:
     }
     void AddWall(const WallLine& line)
     {
-        API_Element wall;
+        auto wall = ClearedRecord<API_Element>();
         wall.header.typeID = API_WallID;
         ASSERT_EQ(HostGetElementDefaults(&wall, nullptr), NoError);
         wall.wall.begC = line.begin;

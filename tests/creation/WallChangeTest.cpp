@@ -59,7 +59,7 @@ class WallChangeTest : public WallFixture
 protected:
     API_Guid AddWall(const WallShape& shape)
     {
-        API_Element wall;
+        auto wall = ClearedRecord<API_Element>();
         wall.header.typeID = API_WallID;
         EXPECT_EQ(HostGetElementDefaults(&wall, nullptr), NoError);
         wall.wall.begC = shape.begin;
@@ -80,7 +80,7 @@ protected:
     API_Guid AddOpening(const API_Guid& wall, API_ElemTypeID type, double position, bool referenceSide = false,
                         API_Coord start = {}, API_Coord direction = {0, 1})
     {
-        API_Element opening;
+        auto opening = ClearedRecord<API_Element>();
         opening.header.typeID = type;
         EXPECT_EQ(HostGetElementDefaults(&opening, nullptr), NoError);
         opening.window.owner = wall;
@@ -413,7 +413,7 @@ TEST_F(WallChangeTest, OpeningsTakeTheFrameOfTheNewOutlinesFirstEdge)
         Model().content.elements.clear();
         const API_Guid wall = AddWall({});
         AddOpening(wall, API_WindowID, 1.0, c.referenceSide);
-        API_Element old;
+        auto old = ClearedRecord<API_Element>();
         old.header.guid = wall;
         ASSERT_EQ(HostGetElement(&old), NoError);
         Rebuild(old, c.outline);

@@ -37,7 +37,7 @@ struct Found
 struct Answer
 {
     bool found = false;
-    API_Element wall;
+    API_Element wall = ClearedRecord<API_Element>();
     Found values {};
 };
 
@@ -495,7 +495,7 @@ TEST_F(OpeningHostWallTest, TheOpeningsSidesFollowTheStationAndTheMeasuredFace)
         {"both inverted", API_WindowID, 5, true, true, false, 0, false, false, true},
         {"first inverted", API_WindowID, 5, true, false, true, 0, false, true, true},
     };
-    API_Element host;
+    auto host = ClearedRecord<API_Element>();
     host.header.guid = wall;
     ASSERT_EQ(HostGetElement(&host), NoError);
     SetPoints({{1, 0, 1}, {2, 0, 2}});
@@ -504,7 +504,7 @@ TEST_F(OpeningHostWallTest, TheOpeningsSidesFollowTheStationAndTheMeasuredFace)
         Model().libraryParts[1].uniqueId = "{11111111-2222-3333-4444-555555555555}-{66666666-7777-8888-9999-AAAAAAAAAAAA}";
         Model().libraryParts[1].version = c.partVersion;
         PlaceStation(1.5, c.stationY);
-        API_Element opening;
+        auto opening = ClearedRecord<API_Element>();
         opening.header.typeID = c.type;
         opening.window.libraryPartIndex = 1;
         Main().SetOpeningSides(host, opening, c.outside, c.invertBoth, c.invertFirst);

@@ -21,7 +21,7 @@ protected:
     bool ForceMove(const API_Guid& guid, double x, double y)
     {
         API_Element e = Get(guid);
-        API_Element mask;
+        auto mask = ClearedRecord<API_Element>();
         e.object.position = {x, y};
         Mark(mask.object.position);
         bool changed = false;
@@ -55,7 +55,7 @@ TEST_F(HostApiHelpers, ForceChangeElementDoesNotRetryWhenNothingCanBeUnlocked)
 {
     const API_Guid guid = CreateObject(1, 1, 1, 1);
     API_Element e = Get(guid);
-    API_Element mask;
+    auto mask = ClearedRecord<API_Element>();
     e.header.floorInd = 7;  // no such storey: the host refuses
     Mark(mask.header.floorInd);
     const std::size_t steps = Model().undoSteps.size();

@@ -77,7 +77,7 @@ protected:
 
     API_Elem_Head PlaceObject(std::int32_t libraryPartIndex)
     {
-        API_Element e;
+        auto e = ClearedRecord<API_Element>();
         e.header.typeID = API_ObjectID;
         EXPECT_EQ(HostGetElementDefaults(&e, nullptr), NoError);
         e.object.libraryPartIndex = libraryPartIndex;
@@ -116,7 +116,7 @@ TEST_F(LibraryPartIds, AreReadInTheFloorPlanAndTheViewReturnsToItsDatabase)
 TEST_F(LibraryPartIds, LeaveTheTextAloneWhenThereIsNoneAndStayWithinTheText)
 {
     Model().libraryParts[3].uniqueId = TableId;
-    API_Element wall;
+    auto wall = ClearedRecord<API_Element>();
     wall.header.typeID = API_WallID;
     EXPECT_EQ(HostGetElementDefaults(&wall, nullptr), NoError);
     ASSERT_EQ(InUndoableCommand([&] { return HostCreateElement(&wall, nullptr); }), NoError);
@@ -276,7 +276,7 @@ struct SectionCase
 
 TEST(SectionSide, TakesTheShownSegmentOfAnInteriorElevation)
 {
-    API_Element element;
+    auto element = ClearedRecord<API_Element>();
     element.cutPlane.segmentCount = 3;
     API_ElementMemo memo;
     memo.sectionSegments = {{2}, {2}, {2}};
@@ -302,7 +302,7 @@ TEST(SectionSide, TakesTheShownSegmentOfAnInteriorElevation)
 
 TEST(SectionSide, IsFalseWhenTheMemoLacksTheShownSegmentOrTheDistanceLine)
 {
-    API_Element element;
+    auto element = ClearedRecord<API_Element>();
     element.cutPlane.segmentCount = 3;
     API_DatabaseInfo database {};
     database.typeID = APIWind_InteriorElevationID;

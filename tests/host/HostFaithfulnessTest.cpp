@@ -25,7 +25,7 @@ class HostFaithfulness : public HostApiTest
 protected:
     API_Guid CreateColumn()
     {
-        API_Element column;
+        auto column = ClearedRecord<API_Element>();
         column.header.typeID = API_ColumnID;
         EXPECT_EQ(HostGetElementDefaults(&column, nullptr), NoError);
         EXPECT_EQ(InUndoableCommand([&] { return HostCreateElement(&column, nullptr); }), NoError);
@@ -75,7 +75,7 @@ TEST_F(HostFaithfulness, GeometryThatIsNoNumberIsRefusedAndNothingStored)
     };
     for (const Case& c : cases)
     {
-        API_Element element;
+        auto element = ClearedRecord<API_Element>();
         element.header.typeID = c.type;
         ASSERT_EQ(HostGetElementDefaults(&element, nullptr), NoError) << c.name;
         API_ElementMemo memo;
@@ -85,8 +85,8 @@ TEST_F(HostFaithfulness, GeometryThatIsNoNumberIsRefusedAndNothingStored)
     }
 
     const API_Guid column = CreateColumn();
-    API_Element change;
-    API_Element mask;
+    auto change = ClearedRecord<API_Element>();
+    auto mask = ClearedRecord<API_Element>();
     change.header.guid = column;
     change.column.origin = {nan, 0};
     MarkToChange(mask.column.origin);

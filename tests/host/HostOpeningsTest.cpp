@@ -29,7 +29,7 @@ protected:
 
     API_Guid CreateWall(const WallShape& shape, std::int16_t storey = 0)
     {
-        API_Element wall;
+        auto wall = ClearedRecord<API_Element>();
         wall.header.typeID = API_WallID;
         EXPECT_EQ(HostGetElementDefaults(&wall, nullptr), NoError);
         wall.header.floorInd = storey;
@@ -48,7 +48,7 @@ protected:
     // wall or, in a polygonal wall, starting at (1.5, 0) and running along y.
     GSErrCode CreateWindow(const API_Guid& owner, API_Guid& made)
     {
-        API_Element window;
+        auto window = ClearedRecord<API_Element>();
         window.header.typeID = API_WindowID;
         EXPECT_EQ(HostGetElementDefaults(&window, nullptr), NoError);
         window.window.owner = owner;
@@ -109,7 +109,7 @@ TEST_F(HostOpenings, AnOpeningIsMadeOnlyInAWall)
 {
     API_Guid made {};
     EXPECT_EQ(CreateWindow(APINULLGuid, made), APIERR_BADPARS);
-    API_Element column;
+    auto column = ClearedRecord<API_Element>();
     column.header.typeID = API_ColumnID;
     EXPECT_EQ(HostGetElementDefaults(&column, nullptr), NoError);
     ASSERT_EQ(Undoable([&] { return HostCreateElement(&column, nullptr); }), NoError);
@@ -122,7 +122,7 @@ TEST_F(HostOpenings, AnOpeningIsMadeOnlyInAWall)
 
 TEST_F(HostOpenings, APolygonalWallNeedsItsOutlineAndTakesItsFirstEdge)
 {
-    API_Element wall;
+    auto wall = ClearedRecord<API_Element>();
     wall.header.typeID = API_WallID;
     EXPECT_EQ(HostGetElementDefaults(&wall, nullptr), NoError);
     wall.wall.geometryKind = 2;

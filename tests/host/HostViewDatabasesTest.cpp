@@ -40,9 +40,10 @@ protected:
     GSErrCode MakeCutPlane(API_ElemTypeID type, const char* name, std::uint32_t subType, API_Guid* made = nullptr,
                            double lower = 0, double upper = 3)
     {
-        API_Element element;
+        auto element = ClearedRecord<API_Element>();
         element.header.typeID = type;
         API_SubElement marker;
+        marker.subElem = ClearedRecord<API_Element>();
         marker.subType = subType;
         EXPECT_EQ(HostGetElementDefaultsWithSubElements(&element, nullptr, 1, &marker), NoError);
         std::snprintf(element.cutPlane.name, sizeof element.cutPlane.name, "%s", name);
@@ -83,7 +84,7 @@ protected:
 
     GSErrCode Picture(const API_Box& box, double angle, const Bytes& data, API_Guid* made = nullptr)
     {
-        API_Element element;
+        auto element = ClearedRecord<API_Element>();
         element.header.typeID = API_PictureID;
         EXPECT_EQ(HostGetElementDefaults(&element, nullptr), NoError);
         element.picture.destBox = box;
@@ -147,7 +148,7 @@ TEST_F(HostViewDatabases, SectionsAreMadeOnlyWithTheirMarkerInTheFloorPlan)
     EXPECT_EQ(MakeCutPlane(API_CutPlaneID, "zwei", APISubElement_MainMarker), APIERR_REFUSEDCMD);
     EXPECT_EQ(List("GSDI").size(), 1u);
 
-    API_Element plain;
+    auto plain = ClearedRecord<API_Element>();
     plain.header.typeID = API_CutPlaneID;
     ASSERT_EQ(HostGetElementDefaults(&plain, nullptr), NoError);
     API_ElementMemo memo;
@@ -157,16 +158,16 @@ TEST_F(HostViewDatabases, SectionsAreMadeOnlyWithTheirMarkerInTheFloorPlan)
 // The change of the defaults touches only the fields its mask marks.
 TEST_F(HostViewDatabases, ToolDefaultsKeepTheirReferenceId)
 {
-    API_Element defaults;
+    auto defaults = ClearedRecord<API_Element>();
     defaults.header.typeID = API_ElevationID;
     ASSERT_EQ(HostGetElementDefaults(&defaults, nullptr), NoError);
     EXPECT_STREQ(defaults.cutPlane.referenceId, "E-01");
     std::snprintf(defaults.cutPlane.referenceId, sizeof defaults.cutPlane.referenceId, "%s", "E-02");
     std::snprintf(defaults.cutPlane.name, sizeof defaults.cutPlane.name, "%s", "nicht");
-    API_Element mask;
+    auto mask = ClearedRecord<API_Element>();
     Mark(mask.cutPlane.referenceId);
     ASSERT_EQ(HostChangeElementDefaults(&defaults, nullptr, &mask), NoError);
-    API_Element again;
+    auto again = ClearedRecord<API_Element>();
     again.header.typeID = API_ElevationID;
     ASSERT_EQ(HostGetElementDefaults(&again, nullptr), NoError);
     EXPECT_STREQ(again.cutPlane.referenceId, "E-02");

@@ -23,7 +23,7 @@ protected:
     GSErrCode Create(API_ElemTypeID type, API_ElementMemo* memo, const std::function<void(API_Element&)>& change,
                      API_Guid* made = nullptr)
     {
-        API_Element element;
+        auto element = ClearedRecord<API_Element>();
         element.header.typeID = type;
         EXPECT_EQ(HostGetElementDefaults(&element, nullptr), NoError);
         change(element);
@@ -123,7 +123,7 @@ TEST_F(HostServicesForCreators, SlabsAndFillsBringThePolygonTheirRecordCounts)
             });
             EXPECT_EQ(result, c.expected) << type << " " << c.name;
         }
-        API_Element counted;
+        auto counted = ClearedRecord<API_Element>();
         counted.header.typeID = type;
         EXPECT_EQ(InUndoableCommand([&] { return HostCreateElement(&counted, nullptr); }), APIERR_BADPARS) << "no memo";
     }

@@ -66,7 +66,7 @@ protected:
     }
     GSErrCode CreateMorph(API_ElementMemo* memo, API_Element& morph)
     {
-        morph = API_Element {};
+        morph = ClearedRecord<API_Element>();
         morph.header.typeID = API_MorphID;
         EXPECT_EQ(HostGetElementDefaults(&morph, nullptr), NoError);
         return HostCallUndoableCommand(GS::UniString(), [&] { return HostCreateElement(&morph, memo); });
@@ -84,7 +84,7 @@ TEST_F(MorphBodyHost, AMorphKeepsItsBodyAndReportsItsBox)
     EXPECT_EQ(builder, nullptr);
     EXPECT_TRUE(host->bodyBuilders_.empty());
 
-    API_Element morph;
+    auto morph = ClearedRecord<API_Element>();
     ASSERT_EQ(CreateMorph(&memo, morph), NoError);
     EXPECT_EQ(HostDisposeElementMemo(&memo), NoError);
     ASSERT_EQ(Model().content.elements.size(), 1u);
@@ -167,7 +167,7 @@ TEST_F(MorphBodyHost, EveryIndexIsChecked)
 
 TEST_F(MorphBodyHost, AMorphWithoutABodyIsRefused)
 {
-    API_Element morph;
+    auto morph = ClearedRecord<API_Element>();
     API_ElementMemo empty;
     EXPECT_EQ(CreateMorph(&empty, morph), APIERR_BADPARS);
     EXPECT_EQ(CreateMorph(nullptr, morph), APIERR_BADPARS);

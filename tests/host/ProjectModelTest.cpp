@@ -16,7 +16,7 @@ TEST_F(SimulatedHost, RefusesToChangeOrDeleteOnALockedLayerAndChangesNothing)
     const std::size_t steps = Model().undoSteps.size();
 
     API_Element e = Get(guid);
-    API_Element mask;
+    auto mask = ClearedRecord<API_Element>();
     e.object.position = {9, 9};
     Mark(mask.object.position);
     EXPECT_EQ(Undoable([&] { return InUndoableCommand([&] { return HostChangeElement(&e, &mask, nullptr, 0, true); }); }),
@@ -40,7 +40,7 @@ TEST_F(SimulatedHost, AChangeMaskChangesOnlyTheMarkedFields)
 {
     const API_Guid guid = CreateObject(1, 2, 1, 1);
     API_Element e = Get(guid);
-    API_Element mask;
+    auto mask = ClearedRecord<API_Element>();
     e.object.position = {7, 8};
     e.object.angle = 1.0;
     Mark(mask.object.angle);
@@ -112,7 +112,7 @@ TEST_F(SimulatedHost, FindsEachElementByItsGuidAfterDeletionsUndoAndRollBack)
               APIERR_GENERAL);
     expectFound({1, 2, 3, 4, 5}, {6});
     EXPECT_EQ(Model().Find(madeInFailure), nullptr);
-    API_Element removed;
+    auto removed = ClearedRecord<API_Element>();
     removed.header.guid = guids[1];
     ASSERT_EQ(Undoable([&] { return HostDeleteElements(&removed.header, 1); }), NoError);
     EXPECT_EQ(HostGetElement(&removed), APIERR_BADID);
@@ -122,7 +122,7 @@ TEST_F(SimulatedHost, FindsEachElementByItsGuidAfterDeletionsUndoAndRollBack)
 TEST_F(SimulatedHost, AFailedCommandIsRolledBackAndACommandWithoutChangesRecordsNoStep)
 {
     EXPECT_EQ(Undoable([&] {
-                  API_Element e;
+                  auto e = ClearedRecord<API_Element>();
                   e.header.typeID = API_ColumnID;
                   EXPECT_EQ(HostGetElementDefaults(&e, nullptr), NoError);
                   InUndoableCommand([&] { return HostCreateElement(&e, nullptr); });
@@ -137,7 +137,7 @@ TEST_F(SimulatedHost, AFailedCommandIsRolledBackAndACommandWithoutChangesRecords
 TEST_F(SimulatedHost, BoxesAndElevationEditsFollowTheStoreys)
 {
     Model().content.storeyLevels = {{0, 0.0}, {1, 3.0}};
-    API_Element column;
+    auto column = ClearedRecord<API_Element>();
     column.header.typeID = API_ColumnID;
     EXPECT_EQ(HostGetElementDefaults(&column, nullptr), NoError);
     column.header.floorInd = 1;
@@ -171,21 +171,21 @@ TEST_F(SimulatedHost, BoxesAndElevationEditsFollowTheStoreys)
 
 TEST_F(SimulatedHost, ToolDefaultsPerTypeAndVariation)
 {
-    API_Element defaults;
+    auto defaults = ClearedRecord<API_Element>();
     defaults.header.typeID = API_ObjectID;
     defaults.header.variationID = FourCC("SVPH");
     ASSERT_EQ(HostGetElementDefaults(&defaults, nullptr), NoError);
     AddLayer(3, 0);
     defaults.header.layer = 3;
-    API_Element mask;
+    auto mask = ClearedRecord<API_Element>();
     Mark(mask.header.layer);
     ASSERT_EQ(HostChangeElementDefaults(&defaults, nullptr, &mask), NoError);
 
-    API_Element plain;
+    auto plain = ClearedRecord<API_Element>();
     plain.header.typeID = API_ObjectID;
     EXPECT_EQ(HostGetElementDefaults(&plain, nullptr), NoError);
     EXPECT_EQ(plain.header.layer, 1);
-    API_Element photo;
+    auto photo = ClearedRecord<API_Element>();
     photo.header.typeID = API_ObjectID;
     photo.header.variationID = FourCC("SVPH");
     EXPECT_EQ(HostGetElementDefaults(&photo, nullptr), NoError);

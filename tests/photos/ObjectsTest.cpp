@@ -244,7 +244,7 @@ TEST_F(ObjectsTest, AnotherSelectionShowsNothing)
     for (const auto& entry : Model().libraryParts)
         if (entry.second.name == "Survanto Messpunkt")
         {
-            API_Element object;
+            auto object = ClearedRecord<API_Element>();
             object.header.typeID = API_ObjectID;
             EXPECT_EQ(HostGetElementDefaults(&object, nullptr), NoError);
             object.object.libraryPartIndex = entry.first;

@@ -30,7 +30,7 @@ protected:
 
     API_Guid CreateObject(double x, double y, double sizeA, double sizeB, std::int16_t layer = 1)
     {
-        API_Element e;
+        auto e = ClearedRecord<API_Element>();
         e.header.typeID = API_ObjectID;
         EXPECT_EQ(HostGetElementDefaults(&e, nullptr), NoError);
         e.header.layer = layer;
@@ -45,7 +45,7 @@ protected:
 
     API_Element Get(const API_Guid& guid)
     {
-        API_Element e;
+        auto e = ClearedRecord<API_Element>();
         e.header.guid = guid;
         EXPECT_EQ(HostGetElement(&e), NoError);
         return e;

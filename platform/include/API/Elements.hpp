@@ -1,16 +1,16 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "API/ClearedRecord.hpp"
 #include "API/Types.hpp"
 #include "GS/BM.hpp"
 #include "GS/UniString.hpp"
 
-// Element records as the host hands them out. An `API_Element` starts cleared; a
-// change mask is a second cleared record in which the first byte of every field to
-// change is 0xFF.
+// Element records as the host hands them out. An `API_Element` is plain data that
+// its user clears (ClearedRecord); a change mask is a second cleared record in which
+// the first byte of every field to change is 0xFF.
 
 constexpr std::uint8_t APIMaskMarker = 0xFF;
 
@@ -398,8 +398,8 @@ struct API_CamSetType
 
 union API_Element
 {
-    // Every record starts cleared.
-    API_Element() { std::memset(static_cast<void*>(this), 0, sizeof(API_Element)); }
+    // Uncleared, as on the host; poisoned in sanitizer builds.
+    API_Element() { PoisonNewRecord(*this); }
 
     API_Elem_Head header;
     API_WallType wall;

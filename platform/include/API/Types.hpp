@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "API/ClearedRecord.hpp"
 #include "GS/Guid.hpp"
 #include "GS/UniString.hpp"
 #include "IO/Location.hpp"
