@@ -1,6 +1,5 @@
 #include "framework/CAttributeData.hpp"
 
-#include <cstring>
 #include <limits>
 
 #include "API/AddOnInterface.hpp"
@@ -13,8 +12,7 @@ const CAttributeData::AttributeData* CAttributeData::GetAttribute(std::int32_t t
     const auto shortIndex = static_cast<std::int16_t>(index);
     for (const AttributeData& record : records_)
         if (record.attribute.header.index == shortIndex && record.attribute.header.typeID == typeID) return &record;
-    AttributeData fetched;
-    std::memset(&fetched, 0, sizeof fetched);
+    auto fetched = ClearedRecord<AttributeData>();
     fetched.attribute.header.typeID = typeID;
     fetched.attribute.header.index = shortIndex;
     if (HostGetAttribute(&fetched.attribute) != NoError) return nullptr;

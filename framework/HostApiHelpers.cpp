@@ -37,7 +37,7 @@ bool EqualIgnoringCase(const char* wanted, const char (&name)[32])
 // A layer whose flags were cleared for a retry, and what they were.
 struct ClearedLayer
 {
-    API_Attribute attribute {};
+    API_Attribute attribute = ClearedRecord<API_Attribute>();
     std::int32_t formerFlags = 0;
     bool changed = false;
 };

@@ -27,7 +27,7 @@ constexpr std::int32_t LayerChooserKind = 18;
 
 bool ReadLayer(std::int16_t index, API_Attribute& attribute, GS::UniString* name)
 {
-    attribute = {};
+    attribute = ClearedRecord<API_Attribute>();
     attribute.header.typeID = API_LayerID;
     attribute.header.index = index;
     attribute.header.uniStringNamePtr = name;

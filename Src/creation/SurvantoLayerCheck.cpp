@@ -23,7 +23,7 @@ enum class LayerState
 
 LayerState ReadLayerState(std::int16_t layer)
 {
-    API_Attribute attribute {};
+    auto attribute = ClearedRecord<API_Attribute>();
     attribute.header.typeID = API_LayerID;
     attribute.header.index = layer;
     if (HostGetAttribute(&attribute) != NoError) return LayerState::Missing;

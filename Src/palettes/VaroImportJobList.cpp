@@ -75,7 +75,7 @@ GS::UniString VaroImportPalette::GetLayerText(std::uint32_t jobIndex)
     OrtophotoData& job = importData.jobs[jobIndex];
     if (job.layerFromJobName) return LayerNameOfJob(job.jobName);
     GS::UniString name;
-    API_Attribute layer {};
+    auto layer = ClearedRecord<API_Attribute>();
     layer.header.typeID = API_LayerID;
     layer.header.index = job.layerIndex;
     layer.header.uniStringNamePtr = &name;

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -106,8 +105,7 @@ void DeletePlacedPicture(API_Guid guid)
 std::int16_t JobLayer(const OrtophotoData& job)
 {
     if (!job.layerFromJobName) return job.layerIndex;
-    API_Attribute layer;
-    std::memset(static_cast<void*>(&layer), 0, sizeof layer);
+    auto layer = ClearedRecord<API_Attribute>();
     layer.header.typeID = API_LayerID;
     std::snprintf(layer.header.name, sizeof layer.header.name, "%s", LayerNameOfJob(job.jobName).ToUtf8().c_str());
     if (HostSearchAttribute(&layer.header) == NoError) return layer.header.index;

@@ -90,8 +90,7 @@ bool IsBlank(const char16_t* characters, std::int32_t length)
 
 std::int16_t FontIndexOf(const std::string& fontName)
 {
-    API_Attr_Head head;
-    std::memset(&head, 0, sizeof head);
+    auto head = ClearedRecord<API_Attr_Head>();
     head.typeID = API_FontID;
     std::strncpy(head.name, fontName.c_str(), API_AttrNameLen - 1);
     return HostSearchAttribute(&head) == NoError ? head.index : 0;

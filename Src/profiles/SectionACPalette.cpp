@@ -70,7 +70,7 @@ void SectionACPalette::LoadProfileAttributes()
     const auto last = static_cast<std::int16_t>(std::clamp<std::int32_t>(count, 0, INT16_MAX));
     for (std::int16_t index = 1; index <= last; ++index)
     {
-        API_Attribute attribute {};
+        auto attribute = ClearedRecord<API_Attribute>();
         attribute.header.typeID = API_ProfileID;
         attribute.header.index = index;
         if (HostGetAttribute(&attribute) != NoError) continue;
