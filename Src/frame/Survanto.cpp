@@ -11,11 +11,7 @@
 namespace
 {
 constexpr std::int32_t SpecialFolderOfInstrument = 7;
-GSResModule currentResourceModule = 0;
 }  // namespace
-
-GSResModule CurrentResourceModule() { return currentResourceModule; }
-void SetCurrentResourceModule(GSResModule module) { currentResourceModule = module; }
 
 void BeginOwnChange(const char* label) { IncrementOwnChangeCounter(label); }
 void EndOwnChange() { DecrementOwnChangeCounter(); }

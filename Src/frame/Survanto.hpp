@@ -12,6 +12,7 @@
 #include "Modeler/Camera.hpp"
 #include "creation/MorphMeshBuilder.hpp"
 #include "curves/Curve3DPalette.hpp"
+#include "frame/CurrentResourceModule.hpp"
 #include "framework/CDialogBase.hpp"
 #include "framework/CDialogResizer.hpp"
 #include "framework/IFileIO.hpp"
@@ -403,7 +404,3 @@ std::int32_t GetOwnChangeCounter();
 // (1-based) of a push menu.
 void SetDialogItemIcon(std::int16_t dialogId, std::int16_t item, std::int16_t icon);
 void SetPushMenuItemIcon(std::int16_t dialogId, std::int16_t item, std::int16_t entry, std::int16_t icon);
-
-// The current resource module: every string list, dialog and alert call uses it.
-GSResModule CurrentResourceModule();
-void SetCurrentResourceModule(GSResModule module);

@@ -2,9 +2,9 @@
 
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
+#include "frame/CurrentResourceModule.hpp"
 #include "frame/PaletteGuids.hpp"
 #include "frame/StringLists.hpp"
-#include "frame/Survanto.hpp"
 
 InfoPalette::InfoPalette()
 {

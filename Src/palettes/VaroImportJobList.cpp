@@ -5,7 +5,7 @@
 #include "API/AddOnInterface.hpp"
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
-#include "frame/Survanto.hpp"
+#include "frame/CurrentResourceModule.hpp"
 #include "palettes/VaroImportPalette.hpp"
 #include "palettes/VaroImportPaletteItems.hpp"
 

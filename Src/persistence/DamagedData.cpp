@@ -10,7 +10,7 @@
 #include "DG/DG.hpp"
 #include "IO/FileStatus.hpp"
 #include "RS/ResourceModule.hpp"
-#include "frame/Survanto.hpp"
+#include "frame/CurrentResourceModule.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/CDataRecorder.hpp"
 

@@ -3,7 +3,7 @@
 #include "DG/DG.hpp"
 #include "IO/Location.hpp"
 #include "RS/ResourceModule.hpp"
-#include "frame/Survanto.hpp"
+#include "frame/CurrentResourceModule.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/CDataRecorder.hpp"
 #include "persistence/ProjectUser.hpp"

@@ -5,8 +5,8 @@
 #include "API/AddOnInterface.hpp"
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
+#include "frame/CurrentResourceModule.hpp"
 #include "frame/StringLists.hpp"
-#include "frame/Survanto.hpp"
 #include "pointclouds/E57OpenFilePanelItems.hpp"
 #include "pointclouds/ImportLibraries.hpp"
 

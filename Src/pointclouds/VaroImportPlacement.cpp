@@ -10,7 +10,7 @@
 #include "GX/ImageBase.hpp"
 #include "Geometry/Matrix34.hpp"
 #include "RS/ResourceModule.hpp"
-#include "frame/Survanto.hpp"
+#include "frame/CurrentResourceModule.hpp"
 #include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "frame/Survanto.hpp"
+#include "frame/CurrentResourceModule.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
