@@ -5,6 +5,7 @@
 
 #include "API/AddOnInterface.hpp"
 #include "Geometry/CurveGeometry.hpp"
+#include "curves/Curve3DPalette.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"

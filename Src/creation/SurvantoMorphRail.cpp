@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "Geometry/CurveGeometry.hpp"
+#include "curves/Curve3DPalette.hpp"
 #include "curves/CurvePaletteItems.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/AngleConstants.hpp"
+#include "profiles/SectionPalette.hpp"
 
 // The two inputs of the morph sweep: the rail from the curve palette's curve and
 // the profile polygons from the section palette's current profile, both with

@@ -6,6 +6,7 @@
 #include "API/AddOnInterface.hpp"
 #include "Geometry/CurveGeometry.hpp"
 #include "creation/BodyBuilderHandle.hpp"
+#include "curves/Curve3DPalette.hpp"
 #include "curves/CurvePaletteItems.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/HostAnswer.hpp"

@@ -2,10 +2,12 @@
 
 #include "API/AddOnInterface.hpp"
 #include "creation/SectionViewLine.hpp"
+#include "curves/Curve3DPalette.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/HostAnswer.hpp"
 #include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "profiles/SectionPalette.hpp"
 
 // "Shot 3D" and "Shot 2D": points picked in any window run through the dispatcher
 // as measured points until the user cancels the input. A point picked in a

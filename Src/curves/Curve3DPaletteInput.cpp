@@ -10,6 +10,7 @@
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 #include "measuring/MainPaletteItems.hpp"
+#include "profiles/SectionPalette.hpp"
 
 // The palette's way in, a measured point for the running method, and its way out,
 // the curve handed to the current tool's creator.

@@ -10,6 +10,7 @@
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 #include "measuring/MarkerPart.hpp"
+#include "palettes/VaroNavigatorPalette.hpp"
 #include "pointclouds/PointCloudTemplate.hpp"
 #include "pointclouds/ScannerCamera.hpp"
 

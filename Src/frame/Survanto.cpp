@@ -3,10 +3,19 @@
 #include "API/AddOnInterface.hpp"
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
+#include "curves/Curve3DPalette.hpp"
 #include "frame/PaletteGuids.hpp"
 #include "framework/HostAnswer.hpp"
 #include "framework/OwnChangeCounter.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "palettes/CameraChangeObserver.hpp"
+#include "palettes/CameraControPalette.hpp"
+#include "palettes/DebugPalette.hpp"
+#include "palettes/InfoPalette.hpp"
+#include "palettes/PhotoLocationDlg.hpp"
+#include "palettes/VaroImportPalette.hpp"
+#include "palettes/VaroNavigatorPalette.hpp"
+#include "profiles/SectionPalette.hpp"
 
 namespace
 {
@@ -34,7 +43,17 @@ void Survanto::SectionDataList::Reset()
     Add(single);
 }
 
-Survanto::Survanto() : resourceModuleBefore_(CurrentResourceModule())
+Survanto::Survanto()
+    : curvePaletteHeld_(std::make_unique<Curve3DPalette>()), importPaletteHeld_(std::make_unique<VaroImportPalette>()),
+      cameraPaletteHeld_(std::make_unique<CameraControPalette>()),
+      navigatorPaletteHeld_(std::make_unique<VaroNavigatorPalette>()),
+      cameraObserverHeld_(std::make_unique<CameraChangeObserver>()), infoPaletteHeld_(std::make_unique<InfoPalette>()),
+      debugPaletteHeld_(std::make_unique<DebugPalette>()), sectionPaletteHeld_(std::make_unique<SectionPalette>()),
+      photoFolderDialogHeld_(std::make_unique<PhotoLocationDlg>()), curvePalette(*curvePaletteHeld_),
+      importPalette(*importPaletteHeld_), cameraPalette(*cameraPaletteHeld_), navigatorPalette(*navigatorPaletteHeld_),
+      cameraObserver(*cameraObserverHeld_), infoPalette(*infoPaletteHeld_), debugPalette(*debugPaletteHeld_),
+      sectionPalette(*sectionPaletteHeld_), photoFolderDialog(*photoFolderDialogHeld_),
+      resourceModuleBefore_(CurrentResourceModule())
 {
     ChooseLanguageFromHost();
     OpenLanguageResourceFiles();

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "API/Elements.hpp"
@@ -11,30 +12,30 @@
 #include "IO/Location.hpp"
 #include "Modeler/Camera.hpp"
 #include "creation/MorphMeshBuilder.hpp"
-#include "curves/Curve3DPalette.hpp"
 #include "frame/CurrentResourceModule.hpp"
 #include "framework/CDialogBase.hpp"
 #include "framework/CDialogResizer.hpp"
 #include "framework/IFileIO.hpp"
 #include "framework/TypVektor.hpp"
-#include "palettes/CameraChangeObserver.hpp"
-#include "palettes/CameraControPalette.hpp"
-#include "palettes/DebugPalette.hpp"
-#include "palettes/InfoPalette.hpp"
-#include "palettes/PhotoLocationDlg.hpp"
-#include "palettes/VaroImportPalette.hpp"
-#include "palettes/VaroNavigatorPalette.hpp"
 #include "persistence/DamagedData.hpp"
 #include "persistence/QuintairData.hpp"
 #include "persistence/ReportData.hpp"
 #include "persistence/StationReference.hpp"
 #include "pointclouds/CloudPoint.hpp"
 #include "pointclouds/PointCloudBox.hpp"
-#include "profiles/SectionPalette.hpp"
 
+class CameraChangeObserver;
+class CameraControPalette;
+class Curve3DPalette;
+class DebugPalette;
+class InfoPalette;
+class PhotoLocationDlg;
 class ProjectStream;
+class SectionPalette;
 class StreamReader;
 class StreamWriter;
+class VaroImportPalette;
+class VaroNavigatorPalette;
 struct API_ModulData;
 
 // The add-on's single main object: the main palette and the project state that
@@ -289,6 +290,21 @@ public:
     void MeasureBeamWidth();
     void MeasureBeamHeight();
 
+private:
+    // The palettes live apart, so that this header only names them and a change
+    // to one palette recompiles only the files that use it. Declared before
+    // their public references, which the constructor binds to them.
+    std::unique_ptr<Curve3DPalette> curvePaletteHeld_;
+    std::unique_ptr<VaroImportPalette> importPaletteHeld_;
+    std::unique_ptr<CameraControPalette> cameraPaletteHeld_;
+    std::unique_ptr<VaroNavigatorPalette> navigatorPaletteHeld_;
+    std::unique_ptr<CameraChangeObserver> cameraObserverHeld_;
+    std::unique_ptr<InfoPalette> infoPaletteHeld_;
+    std::unique_ptr<DebugPalette> debugPaletteHeld_;
+    std::unique_ptr<SectionPalette> sectionPaletteHeld_;
+    std::unique_ptr<PhotoLocationDlg> photoFolderDialogHeld_;
+
+public:
     // The exchange-folder watcher of this object: its thread-list number (0 = none).
     std::int32_t pointCabWatcherNumber = 0;
 
@@ -339,22 +355,22 @@ public:
     TypVektor<std::int32_t> morphProfilePointData;
     SectionDataList profileList;
     TypVektor<GS::UniString> pointNames;
-    Curve3DPalette curvePalette;
-    VaroImportPalette importPalette;
-    CameraControPalette cameraPalette;
-    VaroNavigatorPalette navigatorPalette;
-    CameraChangeObserver cameraObserver;
+    Curve3DPalette& curvePalette;
+    VaroImportPalette& importPalette;
+    CameraControPalette& cameraPalette;
+    VaroNavigatorPalette& navigatorPalette;
+    CameraChangeObserver& cameraObserver;
     std::array<std::int16_t, 11> perTypeLayers {};
     std::array<std::int16_t, 11> perTypePens {};
-    InfoPalette infoPalette;
-    DebugPalette debugPalette;
+    InfoPalette& infoPalette;
+    DebugPalette& debugPalette;
     std::array<std::int16_t, SavedToolOptionCount> savedToolOptions {};
     bool refreshItems = true;
     API_Guid stationMarkerToReplace {};
     API_Guid stationReferenceElement {};
     bool railReady = false;
     bool profileChosen = false;
-    SectionPalette sectionPalette;
+    SectionPalette& sectionPalette;
     bool markerIdsShown = false;
     bool manualCalibration = false;
     bool sounds = true;
@@ -363,7 +379,7 @@ public:
     std::int32_t trackingDelay = 250;
     Modeler::Camera trackedCamera;
     MorphMeshBuilder meshBuilder;
-    PhotoLocationDlg photoFolderDialog;
+    PhotoLocationDlg& photoFolderDialog;
     TypVektor<IO::Location> photoLocations;
     API_Guid shownPhotoObject {};
     GS::UniString exchangeFile;

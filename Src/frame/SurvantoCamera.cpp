@@ -8,6 +8,9 @@
 #include "frame/CameraUpdateScope.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/FloorPlanDatabaseScope.hpp"
+#include "palettes/CameraChangeObserver.hpp"
+#include "palettes/CameraControPalette.hpp"
+#include "palettes/VaroNavigatorPalette.hpp"
 
 namespace
 {

@@ -7,6 +7,8 @@
 #include "frame/UInterface.hpp"
 #include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
+#include "palettes/DebugPalette.hpp"
+#include "palettes/InfoPalette.hpp"
 #include "persistence/ProjectUser.hpp"
 
 namespace

@@ -4,6 +4,8 @@
 #include "frame/Survanto.hpp"
 #include "framework/SystemUtilities.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "palettes/DebugPalette.hpp"
+#include "palettes/VaroNavigatorPalette.hpp"
 
 // The add-on's menu commands.
 

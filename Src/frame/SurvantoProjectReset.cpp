@@ -8,6 +8,7 @@
 #include "measuring/MainPaletteItems.hpp"
 #include "measuring/MarkerPart.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "palettes/PhotoLocationDlg.hpp"
 #include "persistence/ProjectUser.hpp"
 
 // The main palette and the measuring state start afresh for the current project,

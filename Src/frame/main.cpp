@@ -19,6 +19,9 @@
 #include "framework/HostApiHelpers.hpp"
 #include "measuring/InstrumentEvents.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "palettes/DebugPalette.hpp"
+#include "palettes/PhotoLocationDlg.hpp"
+#include "palettes/VaroImportPalette.hpp"
 
 extern const std::uint8_t SurvantoResources[];
 extern const std::size_t SurvantoResourcesSize;

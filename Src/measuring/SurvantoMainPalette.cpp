@@ -4,12 +4,17 @@
 
 #include "API/AddOnInterface.hpp"
 #include "DG/DG.hpp"
+#include "curves/Curve3DPalette.hpp"
 #include "exchange/PointCabImport.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "measuring/PaletteToolViews.hpp"
+#include "palettes/PhotoLocationDlg.hpp"
+#include "palettes/PhotoPalette.hpp"
+#include "palettes/VaroImportPalette.hpp"
+#include "profiles/SectionPalette.hpp"
 
 // The main palette's callback: a mode button chooses what the next measured
 // points mean; the option buttons 14 to 18 do so per tool and are remembered

@@ -7,6 +7,7 @@
 #include "API/Database.hpp"
 #include "API/Elements.hpp"
 #include "DG/DG.hpp"
+#include "curves/Curve3DPalette.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/AngleConstants.hpp"
 #include "framework/FiniteCoord.hpp"
@@ -15,6 +16,7 @@
 #include "framework/Tolerance.hpp"
 #include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "profiles/SectionPalette.hpp"
 
 namespace
 {

@@ -5,6 +5,7 @@
 #include "API/Database.hpp"
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
+#include "curves/Curve3DPalette.hpp"
 #include "frame/StringLists.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/HostApiHelpers.hpp"
@@ -12,6 +13,8 @@
 #include "measuring/MeasuringPrompts.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "measuring/PaletteToolViews.hpp"
+#include "palettes/PhotoLocationDlg.hpp"
+#include "palettes/VaroImportPalette.hpp"
 
 // The main palette's refresh: the items of the current tool with their icons and
 // tooltips, the polygon buttons by the points collected, the lock-down after the

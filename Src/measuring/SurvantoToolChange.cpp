@@ -3,6 +3,7 @@
 
 #include "API/AddOnInterface.hpp"
 #include "DG/DG.hpp"
+#include "curves/Curve3DPalette.hpp"
 #include "frame/Survanto.hpp"
 #include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"

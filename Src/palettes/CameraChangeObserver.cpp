@@ -3,7 +3,9 @@
 #include "frame/CameraUpdateScope.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/Tolerance.hpp"
+#include "palettes/CameraControPalette.hpp"
 #include "palettes/StationCameraView.hpp"
+#include "palettes/VaroNavigatorPalette.hpp"
 
 namespace
 {

@@ -6,6 +6,7 @@
 
 #include "API/AddOnInterface.hpp"
 #include "DG/DG.hpp"
+#include "curves/Curve3DPalette.hpp"
 #include "frame/AddOnGlobals.hpp"
 #include "frame/PaletteGuids.hpp"
 #include "frame/Survanto.hpp"
@@ -14,6 +15,7 @@
 #include "framework/HostApiHelpers.hpp"
 #include "measuring/InstrumentEvents.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "profiles/SectionPalette.hpp"
 
 namespace
 {

@@ -3,6 +3,7 @@
 #include "frame/Survanto.hpp"
 #include "framework/CDataRecorder.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "palettes/PhotoLocationDlg.hpp"
 #include "persistence/StreamReader.hpp"
 #include "persistence/StreamWriter.hpp"
 

@@ -9,11 +9,13 @@
 #include "frame/Survanto.hpp"
 #include "framework/CDataStore.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "palettes/VaroImportPalette.hpp"
 #include "persistence/ProjectData.hpp"
 #include "persistence/ProjectStream.hpp"
 #include "persistence/ProjectUser.hpp"
 #include "persistence/StreamReader.hpp"
 #include "persistence/StreamWriter.hpp"
+#include "profiles/SectionPalette.hpp"
 
 namespace
 {

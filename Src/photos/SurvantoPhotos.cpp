@@ -18,6 +18,7 @@
 #include "framework/Vektor2D.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "palettes/PhotoLocationDlg.hpp"
+#include "palettes/PhotoPalette.hpp"
 #include "photos/PhotoFiles.hpp"
 #include "photos/PhotoImages.hpp"
 #include "photos/PhotoLibraryPart.hpp"

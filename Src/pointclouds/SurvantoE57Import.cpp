@@ -14,6 +14,7 @@
 #include "frame/UInterface.hpp"
 #include "framework/HostAnswer.hpp"
 #include "framework/OwnChangeScope.hpp"
+#include "palettes/VaroNavigatorPalette.hpp"
 #include "pointclouds/E57FileImport.hpp"
 #include "pointclouds/E57OpenFilePanel.hpp"
 #include "pointclouds/ImportLibraries.hpp"

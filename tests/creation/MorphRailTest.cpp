@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "CreationFixture.hpp"
+#include "curves/Curve3DPalette.hpp"
+#include "profiles/SectionPalette.hpp"
 
 // The two inputs of the morph along the rail: the rail from the curve palette's
 // curve and the profile polygons from the section palette's current profile.

@@ -10,6 +10,7 @@
 #include "CreationFixture.hpp"
 #include "DG/DG.hpp"
 #include "ProjectFile.hpp"
+#include "curves/Curve3DPalette.hpp"
 #include "curves/CurvePaletteItems.hpp"
 #include "profiles/SectionPalette.hpp"
 #include "profiles/SectionPaletteItems.hpp"

@@ -5,7 +5,9 @@
 
 #include "CreationFixture.hpp"
 #include "ElementGeometry.hpp"
+#include "curves/Curve3DPalette.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "profiles/SectionPalette.hpp"
 
 // Every creator once near the project origin and once with the survey moved to
 // national-grid coordinates: the same elements, moved. The home storey rises with

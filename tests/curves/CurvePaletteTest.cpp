@@ -6,6 +6,7 @@
 #include "LanguageFile.hpp"
 #include "RS/ResourceModule.hpp"
 #include "ReplacedServices.hpp"
+#include "curves/Curve3DPalette.hpp"
 #include "curves/CurvePaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "profiles/SectionPalette.hpp"

@@ -13,7 +13,10 @@
 #include "Win/Process.hpp"
 #include "frame/AddOnGlobals.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "palettes/PhotoLocationDlg.hpp"
+#include "palettes/VaroImportPalette.hpp"
 #include "palettes/VaroImportPaletteItems.hpp"
+#include "palettes/VaroNavigatorPalette.hpp"
 
 namespace
 {

@@ -4,6 +4,7 @@
 #include "MainObjectFixture.hpp"
 #include "MarkerSupport.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "palettes/PhotoLocationDlg.hpp"
 #include "persistence/QuintairData.hpp"
 
 namespace

@@ -5,8 +5,12 @@
 #include "DG/DG.hpp"
 #include "MarkerSupport.hpp"
 #include "WallFixture.hpp"
+#include "curves/Curve3DPalette.hpp"
 #include "measuring/MarkerPart.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "palettes/PhotoLocationDlg.hpp"
+#include "palettes/VaroImportPalette.hpp"
+#include "profiles/SectionPalette.hpp"
 
 namespace
 {

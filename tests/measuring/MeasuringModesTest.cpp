@@ -4,8 +4,10 @@
 #include "DG/DG.hpp"
 #include "DispatcherFixture.hpp"
 #include "Win/WinStandIns.hpp"
+#include "curves/Curve3DPalette.hpp"
 #include "curves/CurvePaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "profiles/SectionPalette.hpp"
 
 namespace
 {

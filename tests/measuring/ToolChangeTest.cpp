@@ -1,5 +1,6 @@
 #include "DG/DG.hpp"
 #include "DispatcherFixture.hpp"
+#include "curves/Curve3DPalette.hpp"
 #include "measuring/MeasuringState.hpp"
 
 namespace

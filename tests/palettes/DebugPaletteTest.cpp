@@ -4,6 +4,7 @@
 #include "DG/DG.hpp"
 #include "MarkerFixture.hpp"
 #include "framework/OwnChangeCounter.hpp"
+#include "palettes/DebugPalette.hpp"
 
 namespace
 {

@@ -1,3 +1,4 @@
+#include "palettes/InfoPalette.hpp"
 #include "DG/DG.hpp"
 #include "MainObjectFixture.hpp"
 

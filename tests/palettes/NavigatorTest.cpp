@@ -8,6 +8,7 @@
 #include "UndoableCommand.hpp"
 #include "frame/AddOnGlobals.hpp"
 #include "framework/HostApiHelpers.hpp"
+#include "palettes/CameraControPalette.hpp"
 #include "palettes/VaroNavigatorPalette.hpp"
 #include "pointclouds/ScannerCamera.hpp"
 

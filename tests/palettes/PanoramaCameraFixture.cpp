@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "frame/AddOnGlobals.hpp"
+#include "palettes/CameraControPalette.hpp"
+#include "palettes/VaroNavigatorPalette.hpp"
 
 void PanoramaCameraFixture::SetUp()
 {

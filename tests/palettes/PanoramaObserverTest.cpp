@@ -2,6 +2,9 @@
 
 #include "PanoramaCameraFixture.hpp"
 #include "frame/AddOnGlobals.hpp"
+#include "palettes/CameraChangeObserver.hpp"
+#include "palettes/CameraControPalette.hpp"
+#include "palettes/VaroNavigatorPalette.hpp"
 
 namespace
 {

@@ -4,6 +4,8 @@
 
 #include "PanoramaCameraFixture.hpp"
 #include "frame/AddOnGlobals.hpp"
+#include "palettes/CameraControPalette.hpp"
+#include "palettes/VaroNavigatorPalette.hpp"
 
 namespace
 {

@@ -3,6 +3,9 @@
 #include "CameraServices.hpp"
 #include "PanoramaCameraFixture.hpp"
 #include "frame/AddOnGlobals.hpp"
+#include "palettes/CameraChangeObserver.hpp"
+#include "palettes/CameraControPalette.hpp"
+#include "palettes/VaroNavigatorPalette.hpp"
 
 namespace
 {

@@ -17,8 +17,10 @@
 #include "frame/AddOnGlobals.hpp"
 #include "frame/Survanto.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "palettes/VaroImportPalette.hpp"
 #include "persistence/DamagedData.hpp"
 #include "persistence/ProjectData.hpp"
+#include "profiles/SectionPalette.hpp"
 
 namespace
 {

@@ -15,6 +15,8 @@
 #include "Waiting.hpp"
 #include "framework/CDataStore.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "palettes/PhotoLocationDlg.hpp"
+#include "palettes/VaroImportPalette.hpp"
 #include "persistence/ProjectData.hpp"
 #include "persistence/ProjectStream.hpp"
 

@@ -5,6 +5,7 @@
 #include "MainObjectFixture.hpp"
 #include "StreamBytes.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "palettes/PhotoLocationDlg.hpp"
 #include "persistence/QuintairData.hpp"
 #include "persistence/ReportData.hpp"
 

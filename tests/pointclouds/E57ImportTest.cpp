@@ -13,6 +13,7 @@
 #include "DG/DG.hpp"
 #include "E57ImportFixture.hpp"
 #include "framework/HostApiHelpers.hpp"
+#include "palettes/VaroNavigatorPalette.hpp"
 #include "pointclouds/E57OpenFilePanelItems.hpp"
 
 namespace fs = std::filesystem;

@@ -13,6 +13,7 @@
 #include "ProjectFile.hpp"
 #include "UndoableCommand.hpp"
 #include "framework/HostApiHelpers.hpp"
+#include "palettes/PhotoLocationDlg.hpp"
 #include "photos/PhotoLocationNames.hpp"
 #include "pointclouds/PointCloudObject.hpp"
 

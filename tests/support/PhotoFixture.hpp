@@ -3,6 +3,8 @@
 
 #include "InProcessHost.hpp"
 #include "MainObjectFixture.hpp"
+#include "palettes/PhotoLocationDlg.hpp"
+#include "palettes/PhotoPalette.hpp"
 
 // The main object with the add-on's library loaded and a folder of photos.
 class PhotoFixture : public MainObjectFixture
