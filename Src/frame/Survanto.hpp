@@ -21,11 +21,10 @@
 #include "persistence/QuintairData.hpp"
 #include "persistence/ReportData.hpp"
 #include "persistence/StationReference.hpp"
-#include "pointclouds/CloudPoint.hpp"
-#include "pointclouds/PointCloudBox.hpp"
 
 class CameraChangeObserver;
 class CameraControPalette;
+class CloudPointSource;
 class Curve3DPalette;
 class DebugPalette;
 class InfoPalette;
@@ -37,6 +36,7 @@ class StreamWriter;
 class VaroImportPalette;
 class VaroNavigatorPalette;
 struct API_ModulData;
+struct PointCloudBox;
 
 // The add-on's single main object: the main palette and the project state that
 // lives between host calls. Handlers reach it through the main-object pointer.

@@ -10,6 +10,8 @@
 #include "frame/Survanto.hpp"
 #include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
+#include "pointclouds/CloudPoint.hpp"
+#include "pointclouds/PointCloudBox.hpp"
 #include "pointclouds/PointCloudTemplate.hpp"
 #include "pointclouds/PointFileSet.hpp"
 
