@@ -14,6 +14,7 @@
 #include "measuring/MeasuringState.hpp"
 #include "measuring/PaletteToolViews.hpp"
 #include "palettes/PhotoLocationDlg.hpp"
+#include "palettes/PhotoPalette.hpp"
 #include "palettes/VaroImportPalette.hpp"
 
 // The main palette's refresh: the items of the current tool with their icons and

@@ -16,6 +16,7 @@
 #include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
+#include "palettes/PhotoPalette.hpp"
 #include "photos/PhotoFiles.hpp"
 #include "photos/PhotoImages.hpp"
 #include "photos/PhotoLibraryPart.hpp"
@@ -61,7 +62,7 @@ std::vector<std::pair<API_Guid, GS::UniString>> PlacedPhotoNames()
 
 }  // namespace
 
-PhotoLocationDlg::PhotoLocationDlg()
+PhotoLocationDlg::PhotoLocationDlg() : photoPaletteHeld_(std::make_unique<PhotoPalette>()), photoPalette(*photoPaletteHeld_)
 {
     SetDialogId(DialogId);
     SetPaletteGuid(photoLocationDlgGuid);

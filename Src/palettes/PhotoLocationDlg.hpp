@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "GS/UniString.hpp"
@@ -8,8 +9,9 @@
 #include "framework/CDialogResizer.hpp"
 #include "framework/IFileIO.hpp"
 #include "framework/TypVektor.hpp"
-#include "palettes/PhotoPalette.hpp"
 #include "photos/PhotoThumbnailLoader.hpp"
+
+class PhotoPalette;
 
 // The photo folder palette: the image files of one folder in a list view, with
 // thumbnails made by a background loader, turned by quarter turns, greyed when
@@ -59,6 +61,11 @@ public:
     // shows the list the loader was started on.
     void TakeFinishedThumbnails();
 
+private:
+    // Held apart, so that this header only names it; before its reference.
+    std::unique_ptr<PhotoPalette> photoPaletteHeld_;
+
+public:
     IO::Location photoFolder;
     // The thumbnail switch: the list shows 64 x 64 thumbnails.
     bool largeThumbnails = false;
@@ -66,7 +73,7 @@ public:
     TypVektor<IO::Location> photoList;
     TypVektor<std::int32_t> quarterTurns;
     CDialogResizer resizer;
-    PhotoPalette photoPalette;
+    PhotoPalette& photoPalette;
     PhotoThumbnailLoader thumbnailLoader;
 
 private:

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "curves/Curve3DPalette.hpp"
 #include "curves/CurveVectors.hpp"
 #include "profiles/SectionPalette.hpp"
 

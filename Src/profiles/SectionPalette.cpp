@@ -6,8 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "curves/Curve3DPalette.hpp"
 #include "frame/PaletteGuids.hpp"
 #include "framework/Tolerance.hpp"
+#include "profiles/SectionACPalette.hpp"
+#include "profiles/SectionNamePalette.hpp"
 
 namespace
 {
@@ -126,10 +129,15 @@ bool SectionPalette::SectionDataType::HoldsItsCounts() const
 }
 
 SectionPalette::SectionPalette()
+    : curvePaletteHeld_(std::make_unique<Curve3DPalette>()), nameDialogHeld_(std::make_unique<SectionNamePalette>()),
+      importDialogHeld_(std::make_unique<SectionACPalette>()), curvePalette(*curvePaletteHeld_), nameDialog(*nameDialogHeld_),
+      importDialog(*importDialogHeld_)
 {
     SetDialogId(DialogId);
     SetPaletteGuid(sectionPaletteGuid);
 }
+
+SectionPalette::~SectionPalette() = default;
 
 void SectionPalette::ImageToPolygons(VectorImage image)
 {

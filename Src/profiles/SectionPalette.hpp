@@ -1,17 +1,19 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "API/Elements.hpp"
 #include "DG/DG.hpp"
 #include "GS/UniString.hpp"
 #include "VectorImage/VectorImage.hpp"
-#include "curves/Curve3DPalette.hpp"
 #include "framework/CDataRecorder.hpp"
 #include "framework/CDialogBase.hpp"
 #include "framework/CDialogResizer.hpp"
 #include "framework/TypVektor.hpp"
-#include "profiles/SectionACPalette.hpp"
-#include "profiles/SectionNamePalette.hpp"
+
+class Curve3DPalette;
+class SectionACPalette;
+class SectionNamePalette;
 
 // The cross-section profile palette: named profile drawings (one hatch per fill
 // polygon, drawn about the profile's reference point), their fill polygons and
@@ -48,6 +50,7 @@ public:
     static constexpr std::int32_t AttributesVersion = 24;
 
     SectionPalette();
+    ~SectionPalette() override;
     std::int16_t DialogCallback(std::int16_t message, std::int16_t dialogId, std::int16_t item, std::intptr_t data) override;
 
     // currentPolygons becomes the polygons of the image's hatches.
@@ -90,15 +93,22 @@ public:
     void SortProfiles();
     void FillProfileList();
 
+private:
+    // Held apart, so that this header only names them; before their references.
+    std::unique_ptr<Curve3DPalette> curvePaletteHeld_;
+    std::unique_ptr<SectionNamePalette> nameDialogHeld_;
+    std::unique_ptr<SectionACPalette> importDialogHeld_;
+
+public:
     CDialogResizer resizer;
     TypVektor<GS::UniString> profileNames;
     TypVektor<VectorImage> profileImages;
     TypVektor<SectionDataType> currentPolygons;
     // 1-based in the profile list; 0: none.
     std::int16_t currentProfile = 0;
-    Curve3DPalette curvePalette;
-    SectionNamePalette nameDialog;
-    SectionACPalette importDialog;
+    Curve3DPalette& curvePalette;
+    SectionNamePalette& nameDialog;
+    SectionACPalette& importDialog;
 
 private:
     // currentProfile, or 0 when the list no longer holds it.

@@ -3,10 +3,13 @@
 
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
+#include "curves/Curve3DPalette.hpp"
 #include "curves/CurvePaletteItems.hpp"
 #include "frame/AddOnGlobals.hpp"
 #include "frame/Survanto.hpp"
 #include "profiles/ProfilePreview.hpp"
+#include "profiles/SectionACPalette.hpp"
+#include "profiles/SectionNamePalette.hpp"
 #include "profiles/SectionPalette.hpp"
 #include "profiles/SectionPaletteItems.hpp"
 

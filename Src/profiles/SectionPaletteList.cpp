@@ -2,6 +2,7 @@
 #include "frame/AddOnGlobals.hpp"
 #include "frame/Survanto.hpp"
 #include "profiles/ProfileSorting.hpp"
+#include "profiles/SectionNamePalette.hpp"
 #include "profiles/SectionPalette.hpp"
 #include "profiles/SectionPaletteItems.hpp"
 

@@ -14,6 +14,7 @@
 #include "frame/AddOnGlobals.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "palettes/PhotoLocationDlg.hpp"
+#include "palettes/PhotoPalette.hpp"
 #include "palettes/VaroImportPalette.hpp"
 #include "palettes/VaroImportPaletteItems.hpp"
 #include "palettes/VaroNavigatorPalette.hpp"

@@ -9,6 +9,7 @@
 #include "measuring/MarkerPart.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "palettes/PhotoLocationDlg.hpp"
+#include "palettes/PhotoPalette.hpp"
 #include "palettes/VaroImportPalette.hpp"
 #include "profiles/SectionPalette.hpp"
 

@@ -14,6 +14,7 @@
 #include "UndoableCommand.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "palettes/PhotoLocationDlg.hpp"
+#include "palettes/PhotoPalette.hpp"
 #include "photos/PhotoLocationNames.hpp"
 #include "pointclouds/PointCloudObject.hpp"
 

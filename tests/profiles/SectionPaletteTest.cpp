@@ -5,7 +5,9 @@
 
 #include "DG/DG.hpp"
 #include "SectionPaletteFixture.hpp"
+#include "curves/Curve3DPalette.hpp"
 #include "curves/CurvePaletteItems.hpp"
+#include "profiles/SectionNamePalette.hpp"
 #include "profiles/SectionPaletteItems.hpp"
 
 // The profile palette's list and name dialog, and profiles measured with its own
