@@ -8,7 +8,7 @@
 
 #include "GX/ImageBase.hpp"
 #include "ImageFiles.hpp"
-#include "InProcessHost.hpp"
+#include "TempFolder.hpp"
 
 // The BMP reader against headers that claim more than their files hold, as the
 // fuzzing run found them: each is refused without asking for the memory it claims.

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "InProcessHost.hpp"
+#include "TempFolder.hpp"
 #include "Win/ChangeNotification.hpp"
 #include "Win/SignalEvent.hpp"
 

@@ -12,7 +12,7 @@
 #include "IO/File.hpp"
 #include "IO/FileStatus.hpp"
 #include "IO/RegularFileReader.hpp"
-#include "InProcessHost.hpp"
+#include "TempFolder.hpp"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include "FTM/FileTypeManager.hpp"
 #include "GX/ImageBase.hpp"
 #include "ImageFiles.hpp"
-#include "InProcessHost.hpp"
+#include "TempFolder.hpp"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "GX/Image.hpp"
 #include "GX/ImageBase.hpp"
 #include "ImageFiles.hpp"
-#include "InProcessHost.hpp"
+#include "TempFolder.hpp"
 
 namespace
 {

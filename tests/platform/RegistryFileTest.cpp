@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "InProcessHost.hpp"
+#include "TempFolder.hpp"
 #include "Win/Registry.hpp"
 #include "Win/WinStandIns.hpp"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "InProcessHost.hpp"
 #include "RS/ResourceModule.hpp"
+#include "TempFolder.hpp"
 #include "Win/WinStandIns.hpp"
 
 namespace

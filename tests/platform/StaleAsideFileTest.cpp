@@ -15,7 +15,7 @@
 
 #include "IO/AsideFile.hpp"
 #include "IO/File.hpp"
-#include "InProcessHost.hpp"
+#include "TempFolder.hpp"
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,5 @@
 #include "InProcessHost.hpp"
 
-#include <filesystem>
-#include <random>
-
 #include "API/AddOnInterface.hpp"
 
 extern "C" GSErrCode GetExportedFuncAddrs(std::int32_t, API_ExportedFuncs*);
@@ -16,16 +13,3 @@ InProcessHost::InProcessHost(SimHost::Host::Options options)
 }
 
 InProcessHost::~InProcessHost() { host_->Shutdown(); }
-
-TempFolder::TempFolder()
-{
-    std::random_device random;
-    path_ = (std::filesystem::temp_directory_path() / ("survanto-test-" + std::to_string(random()))).string();
-    std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}

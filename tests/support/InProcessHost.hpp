@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Host.hpp"
+#include "TempFolder.hpp"
 
 // A simulated host driving the add-on that is linked into the test itself, so a
 // test can look at the add-on's own objects while the host plays its part.
@@ -17,16 +18,4 @@ public:
 
 private:
     std::unique_ptr<SimHost::Host> host_;
-};
-
-// A fresh, empty folder below the system's temporary folder, removed with the object.
-class TempFolder
-{
-public:
-    TempFolder();
-    ~TempFolder();
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
 };
