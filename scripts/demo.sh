@@ -19,9 +19,9 @@
 # listed with thumbnails, one turned, two placed as photo objects and one selected.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh demo
 source scripts/jobs.sh
-cmake -S . -B build/demo -G Ninja -DCMAKE_BUILD_TYPE=Release -DSURVANTO_TESTS=OFF >/dev/null
+cmake --preset demo >/dev/null
 cmake --build build/demo "${build_jobs[@]}"
 # The work folder keeps what the demo writes, the views as PNG files among it.
 rm -rf build/demo/work

@@ -7,17 +7,15 @@
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$repo"
 build="$repo/build/fuzz-bmp"
 seconds="${1:-30}"
 
 command -v clang++ >/dev/null || { echo "fuzz-bmp: clang++ is required" >&2; exit 2; }
 
-cmake -S "$repo" -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DSURVANTO_TESTS=OFF -DSURVANTO_BENCH=OFF -DSURVANTO_SANITIZE=OFF -DSURVANTO_WERROR=ON \
-  -DSURVANTO_BMP_FUZZ=ON >/dev/null
+cmake --preset fuzz-bmp >/dev/null
 source "$repo/scripts/jobs.sh"
+source "$repo/scripts/fuzz-output.sh"
 cmake --build "$build" "${build_jobs[@]}" --target survanto_bmp_fuzz survanto_bmp_fuzz_seeds
 
 corpus="$build/corpus"
@@ -29,6 +27,6 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 # Inputs stay below 64 KiB, whose picture takes well under 1 MiB; a reader that
 # trusts the header's size asks for up to 512 MiB at once.
-"$build/bin/survanto_bmp_fuzz" "$corpus" \
+run_fuzzer "$build/dictionary-bmp.txt" "$build/bin/survanto_bmp_fuzz" "$corpus" \
   -max_total_time="$seconds" -timeout=10 -max_len=65536 -malloc_limit_mb=16 -rss_limit_mb=2048 \
   -artifact_prefix="$artifacts/" -print_final_stats=1

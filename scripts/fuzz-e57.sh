@@ -2,7 +2,8 @@
 # Fuzzes the E57 reader (open + walk + read all points) for a bounded time with
 # libFuzzer, ASan and UBSan, seeded with the sample files. Exits non-zero on a crash.
 #   scripts/fuzz-e57.sh [seconds]        (default 60)
-# SURVANTO_SOURCE_DIR may point at another CMake source tree that includes e57/.
+# SURVANTO_SOURCE_DIR may point at another CMake source tree that includes e57/, so the
+# options are given here rather than as the "fuzz" preset of CMakePresets.json.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,9 +17,10 @@ command -v clang++ >/dev/null || { echo "fuzz-e57: clang++ is required" >&2; exi
 cmake -S "$source_dir" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DSURVANTO_TESTS=OFF -DSURVANTO_BENCH=OFF -DSURVANTO_SANITIZE=OFF \
+  -DSURVANTO_TESTS=OFF -DSURVANTO_BENCH=OFF -DSURVANTO_SANITIZE=OFF -DSURVANTO_WERROR=ON \
   -DSURVANTO_E57_FUZZ=ON >/dev/null
 source "$repo/scripts/jobs.sh"
+source "$repo/scripts/fuzz-output.sh"
 cmake --build "$build" "${build_jobs[@]}" --target survanto_e57_fuzz
 
 corpus="$build/corpus"
@@ -31,6 +33,6 @@ fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
-"$build/bin/survanto_e57_fuzz" "$corpus" \
+run_fuzzer "$build/dictionary-e57.txt" "$build/bin/survanto_e57_fuzz" "$corpus" \
   -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
   -artifact_prefix="$artifacts/" -print_final_stats=1

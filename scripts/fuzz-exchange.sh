@@ -7,6 +7,7 @@
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$repo"
 # One instrumented build of the add-on serves both of its fuzz targets.
 build="$repo/build/fuzz-addon"
 seconds="${1:-30}"
@@ -14,12 +15,9 @@ seeds="$repo/tests/exchange/fuzz/seeds"
 
 command -v clang++ >/dev/null || { echo "fuzz-exchange: clang++ is required" >&2; exit 2; }
 
-cmake -S "$repo" -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DSURVANTO_TESTS=OFF -DSURVANTO_BENCH=OFF -DSURVANTO_SANITIZE=OFF -DSURVANTO_WERROR=ON \
-  -DSURVANTO_MODULEDATA_FUZZ=ON -DSURVANTO_EXCHANGE_FUZZ=ON >/dev/null
+cmake --preset fuzz-addon >/dev/null
 source "$repo/scripts/jobs.sh"
+source "$repo/scripts/fuzz-output.sh"
 cmake --build "$build" "${build_jobs[@]}" --target survanto_exchange_fuzz
 
 corpus="$build/corpus-exchange"
@@ -31,6 +29,6 @@ chmod u+w "$corpus"/*
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 # Documents stay below 16 KiB: the pieces and windows of a longer one are the unit tests'.
-"$build/bin/survanto_exchange_fuzz" "$corpus" \
+run_fuzzer "$build/dictionary-exchange.txt" "$build/bin/survanto_exchange_fuzz" "$corpus" \
   -max_total_time="$seconds" -timeout=10 -max_len=16384 -rss_limit_mb=2048 \
   -artifact_prefix="$artifacts/" -print_final_stats=1
