@@ -270,7 +270,7 @@ TEST_F(ProfileFillsTest, APlacementWhoseToolDefaultsTheHostRefusesLeavesThoseEle
     DrawFill({{{{0, 0}, {1, 0}, {1, 1}, {0, 0}}}});
     DrawHotspot(0, 0);
     AnswerName("Dreieck");
-    DG::ChangeItem(PaletteDialog, NewProfilePopUp, FromFills);
+    DG::ChangeItem(PaletteDialog, NewProfilePopUp, ProfileFromFills);
     ASSERT_EQ(Profiles().currentPolygons.GetSize(), 1u);
     ReplacedServices replaced(Host());
     hostDefaults = REPLACE_HOST_SERVICE(replaced, HostGetElementDefaults, DefaultsOfOneTypeRefused);

@@ -5,6 +5,7 @@
 #include "DG/DG.hpp"
 #include "MainObjectFixture.hpp"
 #include "curves/Curve3DPalette.hpp"
+#include "profiles/SectionNamePalette.hpp"
 #include "profiles/SectionPalette.hpp"
 #include "profiles/SectionPaletteItems.hpp"
 
