@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "API/AddOnInterface.hpp"
@@ -46,6 +47,13 @@ struct InputAnswer
         InputAnswer answer;
         answer.kind = Point;
         answer.point = point;
+        return answer;
+    }
+    static InputAnswer Drawn(std::vector<API_Coord> outline)
+    {
+        InputAnswer answer;
+        answer.kind = Polygon;
+        answer.corners = std::move(outline);
         return answer;
     }
 };

@@ -24,14 +24,6 @@ SimHost::LibraryPartEntry PartWithId(const char* uniqueId)
     return part;
 }
 
-SimHost::InputAnswer Polygon(std::vector<API_Coord> corners)
-{
-    SimHost::InputAnswer answer;
-    answer.kind = SimHost::InputAnswer::Polygon;
-    answer.corners = std::move(corners);
-    return answer;
-}
-
 }  // namespace
 
 class MeshTest : public CreationFixture
@@ -173,7 +165,7 @@ TEST_F(MeshTest, SelectedMarkersWithADrawnBoundary)
     };
     const Case cases[] = {
         {"boundary off and on points",
-         {SimHost::InputAnswer::Picked({-1, -1, 0}), Polygon({{-1, -1}, {4, 0}, {4, 4}, {0, 4}})},
+         {SimHost::InputAnswer::Picked({-1, -1, 0}), SimHost::InputAnswer::Drawn({{-1, -1}, {4, 0}, {4, 4}, {0, 4}})},
          {0, 0.5, 0, 0.25, 0, 0},
          2},
         {"cancelled boundary", {SimHost::InputAnswer {}}, {0, 0.5, 0, 0.25, 0, 0}, 1},

@@ -27,14 +27,6 @@ GSErrCode CountedDefaults(HostToken token, API_Element* element, API_ElementMemo
     return refusedFromRead != 0 && defaultsReads >= refusedFromRead ? APIERR_GENERAL : read;
 }
 
-SimHost::InputAnswer Polygon(std::vector<API_Coord> corners)
-{
-    SimHost::InputAnswer answer;
-    answer.kind = SimHost::InputAnswer::Polygon;
-    answer.corners = std::move(corners);
-    return answer;
-}
-
 }  // namespace
 
 class RefusedToolDefaultsTest : public CreationFixture
@@ -80,7 +72,8 @@ TEST_F(RefusedToolDefaultsTest, ACreatorWhoseDefaultsTheHostRefusesMakesNothing)
          }},
         {"roof", API_RoofID,
          [this] {
-             Host().inputAnswers_.assign({SimHost::InputAnswer::Picked({1, 1, 0}), Polygon({{1, 0}, {5, 0}, {5, 2}, {1, 2}})});
+             Host().inputAnswers_.assign(
+                 {SimHost::InputAnswer::Picked({1, 1, 0}), SimHost::InputAnswer::Drawn({{1, 0}, {5, 0}, {5, 2}, {1, 2}})});
              ChooseOption(RoofThreePointsItem);
              SetPoints({{1, 0, 0}, {5, 0, 0}, {2, 2, 2}});
              Main().CreateRoof();

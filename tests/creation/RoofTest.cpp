@@ -17,14 +17,6 @@ constexpr std::int16_t PetPalette = PolyCreatePetPalette::DialogId;
 
 SimHost::InputAnswer Pick(double x, double y) { return SimHost::InputAnswer::Picked({x, y, 0.0}); }
 
-SimHost::InputAnswer Polygon(std::vector<API_Coord> corners)
-{
-    SimHost::InputAnswer answer;
-    answer.kind = SimHost::InputAnswer::Polygon;
-    answer.corners = std::move(corners);
-    return answer;
-}
-
 SimHost::InputAnswer Click(std::int16_t item)
 {
     SimHost::InputAnswer answer;
@@ -85,7 +77,7 @@ TEST_F(RoofTest, ThreePointsGivePivotSlopeAndSide)
     };
     for (const Case& c : cases)
     {
-        Run({c.a, c.b, c.c}, {Pick(1, 1), Polygon(Outline)});
+        Run({c.a, c.b, c.c}, {Pick(1, 1), SimHost::InputAnswer::Drawn(Outline)});
         const std::vector<API_Element> roofs = ElementsOfType(API_RoofID);
         ASSERT_EQ(roofs.size(), 1u) << c.name;
         const API_RoofType& roof = roofs[0].roof;
@@ -105,7 +97,8 @@ TEST_F(RoofTest, ThreePointsGivePivotSlopeAndSide)
 TEST_F(RoofTest, PivotLineKeepsTheMillimetreFarFromTheOrigin)
 {
     const API_Coord3D a {2500400.0, 5600100.0, 3.0};
-    Run({a, {a.x + 4.8, a.y + 3.6, 3.0}, {2500398.2, 5600102.4, 5.100623}}, {Pick(2500401.0, 5600101.0), Polygon(Outline)});
+    Run({a, {a.x + 4.8, a.y + 3.6, 3.0}, {2500398.2, 5600102.4, 5.100623}},
+        {Pick(2500401.0, 5600101.0), SimHost::InputAnswer::Drawn(Outline)});
     const std::vector<API_Element> roofs = ElementsOfType(API_RoofID);
     ASSERT_EQ(roofs.size(), 1u);
     const API_RoofType& roof = roofs[0].roof;
@@ -121,7 +114,7 @@ TEST_F(RoofTest, PivotLineKeepsTheMillimetreFarFromTheOrigin)
 // point picked on the roof plane and draws on that plane.
 TEST_F(RoofTest, OutlineComesFromTheInputOnThePlane)
 {
-    Run({{1, 0, 0}, {5, 0, 0}, {2, 2, 2}}, {Pick(3, 1), Polygon(Outline)});
+    Run({{1, 0, 0}, {5, 0, 0}, {2, 2, 2}}, {Pick(3, 1), SimHost::InputAnswer::Drawn(Outline)});
     const SimHost::StoredElement& roof = Model().content.elements.back();
     ASSERT_EQ(roof.record.header.typeID, API_RoofID);
     EXPECT_EQ(roof.record.roof.roofClass, 0);
@@ -160,14 +153,14 @@ TEST_F(RoofTest, InputSequences)
         std::size_t answersLeft;
     };
     const Case cases[] = {
-        {"polygon at once", {a, b, c}, {Pick(1, 1), Polygon(Outline)}, 1, {0}, 0},
-        {"rectangle after a cancel", {a, b, c}, {Pick(1, 1), Click(1), Polygon(Outline)}, 1, {0, 1}, 0},
-        {"rotated rectangle", {a, b, c}, {Pick(1, 1), Click(2), Polygon(Outline)}, 1, {0, 2}, 0},
+        {"polygon at once", {a, b, c}, {Pick(1, 1), SimHost::InputAnswer::Drawn(Outline)}, 1, {0}, 0},
+        {"rectangle after a cancel", {a, b, c}, {Pick(1, 1), Click(1), SimHost::InputAnswer::Drawn(Outline)}, 1, {0, 1}, 0},
+        {"rotated rectangle", {a, b, c}, {Pick(1, 1), Click(2), SimHost::InputAnswer::Drawn(Outline)}, 1, {0, 2}, 0},
         {"plain cancel", {a, b, c}, {Pick(1, 1), Cancel}, 0, {0}, 0},
-        {"cancel at the point", {a, b, c}, {Cancel, Polygon(Outline)}, 0, {}, 1},
-        {"four points", {a, b, c, {3, 3, 3}}, {Pick(1, 1), Polygon(Outline)}, 0, {}, 2},
-        {"points on one line", {a, b, {3, 0, 0}}, {Pick(1, 1), Polygon(Outline)}, 0, {}, 2},
-        {"coincident points", {a, a, c}, {Pick(1, 1), Polygon(Outline)}, 0, {}, 2},
+        {"cancel at the point", {a, b, c}, {Cancel, SimHost::InputAnswer::Drawn(Outline)}, 0, {}, 1},
+        {"four points", {a, b, c, {3, 3, 3}}, {Pick(1, 1), SimHost::InputAnswer::Drawn(Outline)}, 0, {}, 2},
+        {"points on one line", {a, b, {3, 0, 0}}, {Pick(1, 1), SimHost::InputAnswer::Drawn(Outline)}, 0, {}, 2},
+        {"coincident points", {a, a, c}, {Pick(1, 1), SimHost::InputAnswer::Drawn(Outline)}, 0, {}, 2},
     };
     for (const Case& k : cases)
     {
