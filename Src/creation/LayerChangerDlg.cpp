@@ -5,8 +5,8 @@
 #include "API/AddOnInterface.hpp"
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
-#include "framework/HostAnswer.hpp"
 #include "frame/StringLists.hpp"
+#include "framework/HostAnswer.hpp"
 
 namespace
 {
