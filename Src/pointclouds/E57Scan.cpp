@@ -171,23 +171,30 @@ std::uint64_t E57Scan::TakeBox(PointCloudBox& box, std::uint64_t& points, const 
     // Before the first point of all the box is empty: every point widens it.
     const bool empty = points == 0;
     ScanBounds bounds(box, empty);
-    // The batch in hand and where its next 40 start: the user is asked before
-    // every 40, as if each were read on its own.
+    // A batch widens the box at once; then the user is asked before every further 40
+    // of it, as if each were read on its own, and a cancel takes the box again from
+    // the 40s let through.
+    std::uint32_t taken[RecordBatch::Records / BlockSize];
     std::uint64_t records = 0, pointsSoFar = 0;
-    std::size_t inBatch = 0, next = 0;
-    while (beforeBlock(pointsSoFar))
+    bool going = beforeBlock(pointsSoFar);
+    while (going)
     {
-        if (next == inBatch)
+        const std::size_t inBatch = reading.Next();
+        if (inBatch == 0) break;
+        const ScanBounds before = bounds;
+        bounds.Widen(batch.X(), batch.Y(), batch.Z(), fields.Invalid(), 0, inBatch, pose, BlockSize, taken);
+        std::size_t agreed = 0;
+        while (going && agreed < inBatch)
         {
-            inBatch = reading.Next();
-            next = 0;
-            if (inBatch == 0) break;
+            const std::size_t got = std::min(BlockSize, inBatch - agreed);
+            pointsSoFar += taken[agreed / BlockSize];
+            agreed += got;
+            going = got == BlockSize && beforeBlock(pointsSoFar);
         }
-        const std::size_t got = std::min(BlockSize, inBatch - next);
-        pointsSoFar += bounds.Widen(batch.X(), batch.Y(), batch.Z(), fields.Invalid(), next, next + got, pose);
-        records += got;
-        next += got;
-        if (got < BlockSize) break;
+        records += agreed;
+        if (agreed == inBatch) continue;
+        bounds = before;
+        bounds.Widen(batch.X(), batch.Y(), batch.Z(), fields.Invalid(), 0, agreed, pose, BlockSize, taken);
     }
     if (!empty || pointsSoFar > 0) bounds.Into(box);
     points += pointsSoFar;

@@ -24,9 +24,11 @@ public:
 
     // Widens the box by the records from begin to end in project coordinates, leaving
     // out those flagged invalid (no flags: none is) and those that are no numbers;
-    // gives the number of points taken.
+    // gives the number of points taken, and in takenPerBlock that of each blockSize
+    // records from begin on. One call for many records: the wide loops join their
+    // lanes once a call.
     std::size_t Widen(const double* xs, const double* ys, const double* zs, const std::int64_t* invalid, std::size_t begin,
-                      std::size_t end, const PoseMatrix& pose);
+                      std::size_t end, const PoseMatrix& pose, std::size_t blockSize, std::uint32_t* takenPerBlock);
     void Into(PointCloudBox& box) const;
 
 private:

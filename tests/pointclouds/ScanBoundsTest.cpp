@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "e57/VectorKernels.hpp"
@@ -35,16 +36,20 @@ TRANMAT Pose(double angle, double tx, double ty, double tz)
 }
 
 // The box as the import defines it: of the records not flagged, whose place is a
-// number, the first sets the box and every further one widens it.
-PointCloudBox Expected(const Records& r, const PoseMatrix& pose, PointCloudBox box, bool empty, std::size_t& taken)
+// number, the first sets the box and every further one widens it. Counts the points
+// of each block of records.
+PointCloudBox Expected(const Records& r, const PoseMatrix& pose, PointCloudBox box, bool empty, std::size_t& taken,
+                       std::size_t blockSize, std::vector<std::uint32_t>& perBlock)
 {
     taken = 0;
+    perBlock.assign((r.x.size() + blockSize - 1) / blockSize, 0);
     for (std::size_t i = 0; i < r.x.size(); ++i)
     {
         const API_Coord3D p = pose.Transformed(r.x[i], r.y[i], r.z[i]);
         if (r.invalid[i] != 0 || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
         box.Add(p, empty && taken == 0);
         ++taken;
+        ++perBlock[i / blockSize];
     }
     return box;
 }
@@ -91,6 +96,11 @@ std::vector<BoundsCase> Cases()
         for (const double x : {3.0, first, 5.0, 6.0, -first, 7.0, 8.0, 9.0, 4.0}) c.records.Add(x, -0.0, -0.0);
         cases.push_back(c);
     }
+    // Numbers near the largest, whose sums are none: each still gives its point.
+    BoundsCase largest {"numbers near the largest", {}, Pose(0, 0, 0, 0), true, {}};
+    const double large = 0.9 * std::numeric_limits<double>::max();
+    for (int i = 0; i < 12; ++i) largest.records.Add(i % 3 == 0 ? large : -large, large / (i + 1), i == 5 ? -large : 1.0);
+    cases.push_back(largest);
     BoundsCase inside {"a box so far that stays", {}, Pose(0, 0, 0, 0), false, {-10, -10, -10, 10, 10, 10}};
     BoundsCase outside {"a box so far that widens", {}, Pose(0, 0, 0, 0), false, {-1, -1, -1, 1, 1, 1}};
     BoundsCase flagged {"every record flagged", {}, Pose(0, 0, 0, 0), false, {-1, -1, -1, 1, 1, 1}};
@@ -108,28 +118,38 @@ std::vector<BoundsCase> Cases()
 
 bool SameBits(const PointCloudBox& a, const PointCloudBox& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// With and without the processor's wide loops: the same box, bit for bit, and the
-// same points taken, as the records one by one give them.
+// With and without the processor's wide loops, in blocks of whole groups of four
+// lanes and of others: the same box, bit for bit, and the same points taken, in all
+// and block by block, as the records one by one give them.
 TEST(ScanBounds, WidensAsTheRecordsOneByOneDo)
 {
     for (const bool wide : {true, false})
     {
         e57::VectorKernels::allow(wide);
-        for (const BoundsCase& c : Cases())
-        {
-            const PoseMatrix pose(c.pose);
-            std::size_t expectedTaken = 0;
-            const PointCloudBox expected = Expected(c.records, pose, c.start, c.empty, expectedTaken);
-            ScanBounds bounds(c.start, c.empty);
-            const Records& r = c.records;
-            const std::size_t taken = bounds.Widen(r.x.data(), r.y.data(), r.z.data(), r.invalid.data(), 0, r.x.size(), pose);
-            EXPECT_EQ(taken, expectedTaken) << c.name << " of " << r.x.size() << (wide ? ", wide" : "");
-            if (expectedTaken == 0 && c.empty) continue;
-            PointCloudBox box;
-            bounds.Into(box);
-            EXPECT_TRUE(SameBits(box, expected)) << c.name << " of " << r.x.size() << (wide ? ", wide" : "") << ": x " << box.xMin
-                                                 << " " << std::signbit(box.xMin);
-        }
+        for (const std::size_t blockSize : {40, 4, 5})
+            for (const BoundsCase& c : Cases())
+            {
+                const PoseMatrix pose(c.pose);
+                std::size_t expectedTaken = 0;
+                std::vector<std::uint32_t> expectedPerBlock;
+                const PointCloudBox expected =
+                    Expected(c.records, pose, c.start, c.empty, expectedTaken, blockSize, expectedPerBlock);
+                ScanBounds bounds(c.start, c.empty);
+                const Records& r = c.records;
+                std::vector<std::uint32_t> perBlock(expectedPerBlock.size() + 1, 99);
+                const std::size_t taken = bounds.Widen(r.x.data(), r.y.data(), r.z.data(), r.invalid.data(), 0, r.x.size(), pose,
+                                                       blockSize, perBlock.data());
+                const std::string label = std::string(c.name) + " of " + std::to_string(r.x.size()) + " in " +
+                                          std::to_string(blockSize) + (wide ? ", wide" : "");
+                EXPECT_EQ(taken, expectedTaken) << label;
+                EXPECT_EQ(perBlock.back(), 99U) << label << ": written beyond the last block";
+                perBlock.pop_back();
+                EXPECT_EQ(perBlock, expectedPerBlock) << label;
+                if (expectedTaken == 0 && c.empty) continue;
+                PointCloudBox box;
+                bounds.Into(box);
+                EXPECT_TRUE(SameBits(box, expected)) << label << ": x " << box.xMin << " " << std::signbit(box.xMin);
+            }
     }
     e57::VectorKernels::allow(true);
 }
