@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "e57/CompressedVectorNode.hpp"
 #include "e57/FloatNode.hpp"
 #include "e57/IntegerNode.hpp"
 #include "e57/ScaledIntegerNode.hpp"
+#include "e57/VectorKernels.hpp"
 #include "framework/FiniteCoord.hpp"
 #include "pointclouds/PoseMatrix.hpp"
 #include "pointclouds/PoseQuaternion.hpp"
@@ -79,24 +81,69 @@ private:
     std::uint64_t left_;
 };
 
-// Each valid point of the batch, its place and colour already taken, on its level.
-// Everything the loop reads is in locals that nothing else can reach, so that the
-// stores of the bytes cannot change them.
+// Marks the records that give a point as GivesPoint does: not flagged invalid, a
+// number on every axis (a magnitude no larger than the largest double). No branch,
+// so that the loops take several records at a time.
+inline __attribute__((always_inline)) void MarkLoops(const std::int64_t* __restrict invalid, const double* __restrict xs,
+                                                     const double* __restrict ys, const double* __restrict zs, std::size_t count,
+                                                     std::uint8_t* __restrict taken)
+{
+    const double largest = std::numeric_limits<double>::max();
+    for (std::size_t i = 0; i < count; ++i)
+        taken[i] =
+            static_cast<std::uint8_t>((std::abs(xs[i]) <= largest) & (std::abs(ys[i]) <= largest) & (std::abs(zs[i]) <= largest));
+    if (invalid == nullptr) return;
+    for (std::size_t i = 0; i < count; ++i) taken[i] = static_cast<std::uint8_t>(taken[i] & (invalid[i] == 0));
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void MarkWithAvx2(const std::int64_t* invalid, const double* xs, const double* ys,
+                                                  const double* zs, std::size_t count, std::uint8_t* taken)
+{
+    MarkLoops(invalid, xs, ys, zs, count, taken);
+}
+
+__attribute__((target("avx2"))) void TransformWithAvx2(const PoseMatrix& pose, double* xs, double* ys, double* zs,
+                                                       std::size_t count)
+{
+    pose.TransformInPlace(xs, ys, zs, count);
+}
+#endif
+
+void MarkPoints(const std::int64_t* invalid, const double* xs, const double* ys, const double* zs, std::size_t count,
+                std::uint8_t* taken)
+{
+#if defined(__x86_64__)
+    if (e57::VectorKernels::inUse()) return MarkWithAvx2(invalid, xs, ys, zs, count, taken);
+#endif
+    MarkLoops(invalid, xs, ys, zs, count, taken);
+}
+
+void Transform(const PoseMatrix& pose, double* xs, double* ys, double* zs, std::size_t count)
+{
+#if defined(__x86_64__)
+    if (e57::VectorKernels::inUse()) return TransformWithAvx2(pose, xs, ys, zs, count);
+#endif
+    pose.TransformInPlace(xs, ys, zs, count);
+}
+
+// The batch's points, their places and colours already taken, each on its level:
+// chunk by chunk, first which records give points, then their levels, then their bytes.
 void PutPoints(const Binding& fields, std::size_t records, PointThinning& thinning, PointFileSet& files)
 {
+    constexpr std::size_t Chunk = PointFileSet::Appender::Chunk;
     PointFileSet::Appender appender = files.Reserve(records);
-    PointThinning levels = thinning;
     const RecordBatch& batch = fields.batch;
-    const double *xs = batch.X(), *ys = batch.Y(), *zs = batch.Z();
-    const double *red = batch.Red(), *green = batch.Green(), *blue = batch.Blue();
     const std::int64_t* invalid = fields.Invalid();
-    for (std::size_t i = 0; i < records; ++i)
+    std::uint8_t taken[Chunk], levels[Chunk];
+    for (std::size_t begin = 0; begin < records; begin += Chunk)
     {
-        const API_Coord3D point {xs[i], ys[i], zs[i]};
-        if (!GivesPoint(invalid, i, point)) continue;
-        appender.Put(levels.NextLevel(point), point, red[i], green[i], blue[i]);
+        const std::size_t count = std::min(Chunk, records - begin);
+        const double *xs = batch.X() + begin, *ys = batch.Y() + begin, *zs = batch.Z() + begin;
+        MarkPoints(invalid == nullptr ? nullptr : invalid + begin, xs, ys, zs, count, taken);
+        thinning.Levels(xs, ys, zs, taken, count, levels);
+        appender.Put({xs, ys, zs, batch.Red() + begin, batch.Green() + begin, batch.Blue() + begin, levels, taken}, count);
     }
-    thinning = levels;
     files.Commit(appender);
 }
 
@@ -109,7 +156,7 @@ void PutBatch(const Binding& fields, std::size_t records, const ScanColours& col
     const RecordBatch& batch = fields.batch;
     double *xs = batch.X(), *ys = batch.Y(), *zs = batch.Z();
     double *red = batch.Red(), *green = batch.Green(), *blue = batch.Blue();
-    pose.TransformInPlace(xs, ys, zs, records);
+    Transform(pose, xs, ys, zs, records);
     colours.ToComponents(red, green, blue, batch.Intensity(), records);
     PutPoints(fields, records, thinning, files);
 }

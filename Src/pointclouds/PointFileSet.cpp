@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "e57/VectorKernels.hpp"
 #include "pointclouds/PartPool.hpp"
 
 namespace
@@ -13,6 +14,129 @@ namespace
 
 constexpr std::int32_t TextCode = 1;
 constexpr char Signature[8] = {'G', 'S', 'P', 'C', 2, 0, 0, 0};
+
+using Columns = PointFileSet::Appender::Columns;
+constexpr std::size_t Chunk = PointFileSet::Appender::Chunk;
+
+void PutFloat(char* at, double value)
+{
+    const float single = static_cast<float>(value);
+    std::memcpy(at, &single, sizeof single);
+}
+
+// A chunk's points as their files hold them, field by field.
+struct Converted
+{
+    float x[Chunk], y[Chunk], z[Chunk];
+    std::uint8_t red[Chunk], green[Chunk], blue[Chunk];
+};
+
+// A colour component's byte as ColourByte gives it, in a form the loops take
+// several at a time: the comparisons are those of the max and the min, so a NaN
+// gives 0 here too.
+inline __attribute__((always_inline)) std::uint8_t ClampedByte(double component)
+{
+    const double low = component > 0.0 ? component : 0.0;
+    return static_cast<std::uint8_t>(static_cast<std::int32_t>(low < 255.0 ? low : 255.0));
+}
+
+// Loops without a dependency between records, on pointers in locals that the byte
+// stores cannot change, so that they take several records at a time; inlined into
+// each processor's variant.
+inline __attribute__((always_inline)) void ConvertLoops(const Columns& records, std::size_t count, const double* minimum,
+                                                        Converted& out)
+{
+    const double* const __restrict xs = records.x, * const __restrict ys = records.y, * const __restrict zs = records.z;
+    const double xMin = minimum[0], yMin = minimum[1], zMin = minimum[2];
+    float* const __restrict x = out.x, * const __restrict y = out.y, * const __restrict z = out.z;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        x[i] = static_cast<float>(xs[i] - xMin);
+        y[i] = static_cast<float>(ys[i] - yMin);
+        z[i] = static_cast<float>(zs[i] - zMin);
+    }
+    const double *const __restrict reds = records.red, *const __restrict greens = records.green,
+                                   *const __restrict blues = records.blue;
+    std::uint8_t* const __restrict red = out.red, * const __restrict green = out.green, * const __restrict blue = out.blue;
+    for (std::size_t i = 0; i < count; ++i) red[i] = ClampedByte(reds[i]);
+    for (std::size_t i = 0; i < count; ++i) green[i] = ClampedByte(greens[i]);
+    for (std::size_t i = 0; i < count; ++i) blue[i] = ClampedByte(blues[i]);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void ConvertWithAvx2(const Columns& records, std::size_t count, const double* minimum,
+                                                     Converted& out)
+{
+    ConvertLoops(records, count, minimum, out);
+}
+#endif
+
+void Convert(const Columns& records, std::size_t count, const double* minimum, Converted& out)
+{
+#if defined(__x86_64__)
+    if (e57::VectorKernels::inUse()) return ConvertWithAvx2(records, count, minimum, out);
+#endif
+    ConvertLoops(records, count, minimum, out);
+}
+
+std::uint64_t Bits(float value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Each point's 15 bytes in two stores of eight, the second from its eighth byte on,
+// to the place its level has reached. A record left out is written too, where the
+// next of its level will lie. The places are numbers chosen by masks, so that the
+// level takes no branch.
+template <std::uint32_t Levels>
+void Pack(const Converted& in, const std::uint8_t* levels, const std::uint8_t* taken, std::size_t count, char** at)
+{
+    std::uintptr_t place[3] = {};
+    for (std::uint32_t level = 0; level < Levels; ++level) place[level] = reinterpret_cast<std::uintptr_t>(at[level]);
+    std::uintptr_t first = place[0], second = place[1], third = place[2];
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const std::uint64_t head = Bits(in.x[i]) | Bits(in.y[i]) << 32;
+        const std::uint64_t tail = Bits(in.y[i]) >> 24 | Bits(in.z[i]) << 8 | std::uint64_t {in.red[i]} << 40 |
+                                   std::uint64_t {in.green[i]} << 48 | std::uint64_t {in.blue[i]} << 56;
+        const std::uintptr_t onSecond = Levels > 1 ? 0 - std::uintptr_t {levels[i] == 1} : 0;
+        const std::uintptr_t onThird = Levels > 2 ? 0 - std::uintptr_t {levels[i] == 2} : 0;
+        const std::uintptr_t onFirst = ~(onSecond | onThird);
+        char* const to = reinterpret_cast<char*>((first & onFirst) | (second & onSecond) | (third & onThird));
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + 7, &tail, sizeof tail);
+        const std::uintptr_t step = PointFileSet::PointSize * taken[i];
+        first += step & onFirst;
+        second += step & onSecond;
+        third += step & onThird;
+    }
+    place[0] = first, place[1] = second, place[2] = third;
+    for (std::uint32_t level = 0; level < Levels; ++level) at[level] = reinterpret_cast<char*>(place[level]);
+}
+
+void PackChunk(const Converted& in, const std::uint8_t* levels, const std::uint8_t* taken, std::size_t count,
+               std::uint32_t levelCount, char** at)
+{
+    if (levelCount == 1)
+        Pack<1>(in, levels, taken, count, at);
+    else if (levelCount == 2)
+        Pack<2>(in, levels, taken, count, at);
+    else
+        Pack<3>(in, levels, taken, count, at);
+}
+
+// Marks for a chunk of records that all give points.
+const std::uint8_t* EveryRecord()
+{
+    static const std::array<std::uint8_t, Chunk> every = [] {
+        std::array<std::uint8_t, Chunk> ones {};
+        ones.fill(1);
+        return ones;
+    }();
+    return every.data();
+}
 
 }  // namespace
 
@@ -55,7 +179,7 @@ bool PointFileSet::Open(const PointCloudBox& box)
     char* at = header + sizeof Signature;
     for (const double value : {box.xMin, box.xMax, box.yMin, box.yMax, box.zMin, box.zMax})
     {
-        Appender::PutFloat(at, value);
+        PutFloat(at, value);
         at += sizeof(float);
     }
     for (std::uint32_t level = 0; level < levelCount_; ++level)
@@ -95,12 +219,39 @@ void PointFileSet::Take(CloudPoint* points, std::size_t count)
 {
     if (files_.empty()) return;
     Appender appender = Reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
+    Converted converted;
+    std::uint8_t levels[Chunk];
+    for (std::size_t begin = 0; begin < count; begin += Chunk)
     {
-        const CloudPoint& point = points[i];
-        appender.Put(point.level, point.position, point.colour.f_red, point.colour.f_green, point.colour.f_blue);
+        const std::size_t inChunk = std::min(Chunk, count - begin);
+        for (std::size_t i = 0; i < inChunk; ++i)
+        {
+            const CloudPoint& point = points[begin + i];
+            converted.x[i] = static_cast<float>(point.position.x - box_.xMin);
+            converted.y[i] = static_cast<float>(point.position.y - box_.yMin);
+            converted.z[i] = static_cast<float>(point.position.z - box_.zMin);
+            converted.red[i] = ColourByte(point.colour.f_red);
+            converted.green[i] = ColourByte(point.colour.f_green);
+            converted.blue[i] = ColourByte(point.colour.f_blue);
+            levels[i] = static_cast<std::uint8_t>(point.level < levelCount_ ? point.level : 0);
+        }
+        PackChunk(converted, levels, EveryRecord(), inChunk, appender.levels_, appender.at_);
     }
     Commit(appender);
+}
+
+void PointFileSet::Appender::Put(const Columns& records, std::size_t count)
+{
+    const double minimum[3] = {xMin_, yMin_, zMin_};
+    Converted converted;
+    for (std::size_t begin = 0; begin < count; begin += Chunk)
+    {
+        const std::size_t inChunk = std::min(Chunk, count - begin);
+        const Columns chunk {records.x + begin,     records.y + begin,    records.z + begin,      records.red + begin,
+                             records.green + begin, records.blue + begin, records.levels + begin, records.taken + begin};
+        Convert(chunk, inChunk, minimum, converted);
+        PackChunk(converted, chunk.levels, chunk.taken, inChunk, levels_, at_);
+    }
 }
 
 PointFileSet::Appender PointFileSet::Reserve(std::size_t count)

@@ -1,7 +1,6 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,33 +48,28 @@ public:
     void Take(CloudPoint* points, std::size_t count) override;
 
     // Writes points in a caller's own loop, with no call per point: Reserve makes
-    // room for count more points on every level, Put writes one, Commit keeps them.
+    // room for count more points on every level, Put writes them, Commit keeps them.
     class Appender
     {
     public:
-        // A level beyond the set's goes to level 0.
-        void Put(std::uint32_t level, const API_Coord3D& position, double red, double green, double blue)
+        // Points are converted this many at a time, in memory on the stack.
+        static constexpr std::size_t Chunk = 256;
+
+        // The records' places and colour components, their levels (a level beyond
+        // the set's goes to level 0) and whether each is a point (1) or left out (0).
+        struct Columns
         {
-            char record[PointSize];
-            PutFloat(record, position.x - xMin_);
-            PutFloat(record + 4, position.y - yMin_);
-            PutFloat(record + 8, position.z - zMin_);
-            record[12] = static_cast<char>(ColourByte(red));
-            record[13] = static_cast<char>(ColourByte(green));
-            record[14] = static_cast<char>(ColourByte(blue));
-            char*& at = at_[level < levels_ ? level : 0];
-            std::memcpy(at, record, PointSize);
-            at += PointSize;
-        }
+            const double *x, *y, *z;
+            const double *red, *green, *blue;
+            const std::uint8_t* levels;
+            const std::uint8_t* taken;
+        };
+
+        // The points of count records, in their order, each to its level's file.
+        void Put(const Columns& records, std::size_t count);
 
     private:
         friend class PointFileSet;
-
-        static void PutFloat(char* at, double value)
-        {
-            const float single = static_cast<float>(value);
-            std::memcpy(at, &single, sizeof single);
-        }
 
         char* at_[MaxLevels] {};
         std::uint32_t levels_ = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "API/Types.hpp"
@@ -21,37 +22,20 @@ public:
     std::uint32_t LevelCount() const { return levelCount_; }
     // Starts the cloud again from its first point.
     void Restart();
-    // Inline: it runs once for every point of the cloud.
-    std::uint32_t NextLevel(const API_Coord3D& point)
-    {
-        if (levelCount_ == 1) return 0;
-        if (levelCount_ == 3)
-        {
-            const std::uint64_t place = index_++ % 4;
-            return place < 2 ? 0 : static_cast<std::uint32_t>(place - 1);
-        }
-        switch (Band(point))
-        {
-            case 1: return within75_++ % 4 == 0 ? 0 : 1;
-            case 2: return within50_++ % 2 == 0 ? 0 : 1;
-            case 3: return within25_++ % 4 == 0 ? 1 : 0;
-            default: return 0;
-        }
-    }
+    // The levels of count records that follow in the cloud: only those marked in
+    // taken (1, else 0) are points of the cloud and move it on; the others get a
+    // level of no meaning.
+    void Levels(const double* xs, const double* ys, const double* zs, const std::uint8_t* taken, std::size_t count,
+                std::uint8_t* levels);
 
 private:
     explicit PointThinning(std::uint32_t levelCount) : levelCount_(levelCount) {}
 
-    // The distance counter a point moves on, 1 to 3; 0 beyond the last distance.
-    int Band(const API_Coord3D& point) const
-    {
-        const double dx = point.x - scanner_.x, dy = point.y - scanner_.y, dz = point.z - scanner_.z;
-        const double squared = dx * dx + dy * dy + dz * dz;
-        if (squared < squared75_) return 1;
-        if (squared < squared50_) return 2;
-        if (squared < squared25_) return 3;
-        return 0;
-    }
+    // Each record's distance band, 1 to 3; 0 beyond the last distance or not taken.
+    void Bands(const double* xs, const double* ys, const double* zs, const std::uint8_t* taken, std::size_t count,
+               std::uint8_t* bands) const;
+    void LevelsByBand(std::uint8_t* levels, std::size_t count);
+    void LevelsByIndex(const std::uint8_t* taken, std::size_t count, std::uint8_t* levels);
 
     std::uint32_t levelCount_;
     API_Coord3D scanner_ {};

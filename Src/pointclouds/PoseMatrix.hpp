@@ -26,8 +26,9 @@ public:
     API_Coord3D Transformed(double x, double y, double z) const { return {Row(0, x, y, z), Row(1, x, y, z), Row(2, x, y, z)}; }
 
     // Transforms count points where they lie, each as Transformed does: the numbers
-    // in locals, so that the loop can take several points at a time.
-    void TransformInPlace(double* xs, double* ys, double* zs, std::size_t count) const
+    // in locals, so that the loop can take several points at a time. Always inlined,
+    // so that a caller built for a wider processor takes more at a time.
+    __attribute__((always_inline)) void TransformInPlace(double* xs, double* ys, double* zs, std::size_t count) const
     {
         const double a0 = m_[0][0], a1 = m_[0][1], a2 = m_[0][2], a3 = m_[0][3];
         const double b0 = m_[1][0], b1 = m_[1][1], b2 = m_[1][2], b3 = m_[1][3];

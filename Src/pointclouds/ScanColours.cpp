@@ -9,6 +9,7 @@
 #include "e57/FloatNode.hpp"
 #include "e57/IntegerNode.hpp"
 #include "e57/ScaledIntegerNode.hpp"
+#include "e57/VectorKernels.hpp"
 
 namespace
 {
@@ -71,6 +72,22 @@ std::optional<Range> LimitsRange(const e57::StructureNode& scan, const char* str
     return Range {low.value_or(fallbackLow), high ? *high : field->second};
 }
 
+// A max and a min, no branch on the value; a NaN gives 0. Inlined into each
+// processor's variant.
+inline __attribute__((always_inline)) void ScaleLoop(const double* values, double* components, std::size_t count, double from,
+                                                     double by)
+{
+    for (std::size_t i = 0; i < count; ++i) components[i] = std::min(std::max(0.0, (values[i] - from) * by), 255.0);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void ScaleWithAvx2(const double* values, double* components, std::size_t count, double from,
+                                                   double by)
+{
+    ScaleLoop(values, components, count, from, by);
+}
+#endif
+
 }  // namespace
 
 ScanColours::ScanColours(const e57::StructureNode& scan, const e57::StructureNode& prototype)
@@ -108,8 +125,10 @@ void ScanColours::Scale::Apply(const double* values, double* components, std::si
         std::fill(components, components + count, 0.0);
         return;
     }
-    const double from = low, by = factor;
-    for (std::size_t i = 0; i < count; ++i) components[i] = std::min(std::max(0.0, (values[i] - from) * by), 255.0);
+#if defined(__x86_64__)
+    if (e57::VectorKernels::inUse()) return ScaleWithAvx2(values, components, count, low, factor);
+#endif
+    ScaleLoop(values, components, count, low, factor);
 }
 
 void ScanColours::ToComponents(double* red, double* green, double* blue, const double* intensity, std::size_t count) const
