@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Win/LargePages.hpp"
 #include "e57/VectorKernels.hpp"
 #include "pointclouds/PartPool.hpp"
 
@@ -195,11 +196,12 @@ bool PointFileSet::Open(const PointCloudBox& box)
         }
         files_.push_back(std::move(file));
     }
-    memory_ = std::make_unique<LargeBlock>(files_.size() * (1 + BlocksUnderway) * CollectedBytes);
+    const std::size_t collected = CollectedBytes(files_.size());
+    memory_ = std::make_unique<LargeBlock>(files_.size() * (1 + BlocksUnderway) * collected);
     char* next = reinterpret_cast<char*>(memory_->Data());
-    const auto takeBlock = [&next] {
-        const Block block {next, CollectedBytes, 0};
-        next += CollectedBytes;
+    const auto takeBlock = [&next, collected] {
+        const Block block {next, collected, 0};
+        next += collected;
         return block;
     };
     // Once every file is in its place in the list, which then moves no more.
@@ -252,6 +254,12 @@ void PointFileSet::Appender::Put(const Columns& records, std::size_t count)
         Convert(chunk, inChunk, minimum, converted);
         PackChunk(converted, chunk.levels, chunk.taken, inChunk, levels_, at_);
     }
+}
+
+std::size_t PointFileSet::CollectedBytes(std::size_t levels)
+{
+    constexpr std::size_t Page = 4096;
+    return Win::LargePageSize / (levels * (1 + BlocksUnderway)) / Page * Page;
 }
 
 PointFileSet::Appender PointFileSet::Reserve(std::size_t count)

@@ -83,13 +83,15 @@ public:
     bool Close();
 
 private:
-    // Points are collected up to this many bytes a level before they are written:
-    // room for two of the import's batches (5,120 points each).
-    static constexpr std::size_t CollectedBytes = 160 * 1024;
     // Collected blocks go to each level's file on a thread of the level's own, at
-    // most this many a level on their way at a time. With three levels every block
-    // lies in one large page.
-    static constexpr std::size_t BlocksUnderway = 2;
+    // most this many a level on their way at a time: the thread writes a block in a
+    // fraction of the time the next takes to fill.
+    static constexpr std::size_t BlocksUnderway = 1;
+    // The blocks of every level share one large page, each as large as it can be:
+    // every hand-over wakes the level's thread, so fewer and larger ones cost less.
+    // Even with three levels a block holds four of the import's batches (5,120
+    // points each).
+    static std::size_t CollectedBytes(std::size_t levels);
 
     // Points collected for a level's file: in the set's memory, or in memory of its
     // own where more points were put at once than a block holds.

@@ -100,22 +100,22 @@ TEST(PointFiles, EachLevelHasItsFileWithItsPointsInOrderAndTheWholeBox)
     }
 }
 
-// 200,000 points over three levels, point i on level i mod 3: about 1 MB a file,
-// many collected blocks each, in order and whole, whether the points come a few at
-// a time or more at once than a collected block holds (25,000 or all of them).
+// 600,000 points over three levels, point i on level i mod 3: 3 MB a file, several
+// collected blocks each, in order and whole, whether the points come a few at a time
+// or more at once than a collected block holds (60,000 or all of them).
 // Point i lies at (i, i / 2, 1) with the colour (i mod 256, i / 256 mod 256,
 // 7i mod 256); the box minimum is (0, 0, 1).
 TEST(PointFiles, ManyCollectedBlocksArriveWholeAndInOrder)
 {
-    constexpr int Count = 200000;
+    constexpr int Count = 600000;
     std::vector<CloudPoint> points;
     for (int i = 0; i < Count; ++i)
         points.push_back(Point(i, 0.5 * i, 1, i % 256, i / 256 % 256, 7 * i % 256, static_cast<std::uint32_t>(i % 3)));
-    for (const std::size_t chunk : {std::size_t {7}, std::size_t {25000}, std::size_t {Count}})
+    for (const std::size_t chunk : {std::size_t {7}, std::size_t {60000}, std::size_t {Count}})
     {
         TempFolder folder;
         ASSERT_TRUE(WriteCloud(folder.path(), "Scan", 3, points, chunk)) << chunk;
-        const std::size_t counts[3] = {66667, 66667, 66666};
+        const std::size_t counts[3] = {200000, 200000, 200000};
         for (std::uint32_t level = 0; level < 3; ++level)
         {
             const auto bytes = FileBytes(folder.path() + "/Scan" + PointFileSet::Suffix(3, level) + ".gspc");
@@ -139,7 +139,7 @@ TEST(PointFiles, ManyCollectedBlocksArriveWholeAndInOrder)
 // the set is not whole.
 TEST(PointFiles, AFileThatCannotBeWrittenWholeFails)
 {
-    for (const int count : {5000, 200000})
+    for (const int count : {5000, 600000})
     {
         TempFolder folder;
         fs::create_symlink("/dev/full", folder.path() + "/Scan_data_25.gspc");
