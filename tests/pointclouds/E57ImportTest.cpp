@@ -12,6 +12,7 @@
 #include "ChildHost.hpp"
 #include "DG/DG.hpp"
 #include "E57ImportFixture.hpp"
+#include "e57/VectorKernels.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "palettes/VaroNavigatorPalette.hpp"
 #include "pointclouds/E57OpenFilePanelItems.hpp"
@@ -716,25 +717,48 @@ struct ExactFilesCase
 
 }  // namespace
 
-// By distance (1, 2.06, 7, 13, 40, 8, 3 and 20 m from the scanner): the first band's
-// counter gives levels 0, 1, 1; the second's 0, 1; the third's 1, 0; beyond, 0. By
-// place: 0, 0, 1, 2 over and over. Unthinned: every point in order.
-TEST_F(E57ImportFixture, AWholeImportWritesExactlyTheseBytes)
+namespace
 {
-    const std::string file = WriteE57(
-        "exact.e57", {DoubleScan(
-                         "exact", 9, [](std::uint64_t r) { return ExactRecords[r]; }, Posed({0, 0, 0, 1}, {10, 20, 1}), true)});
-    const ExactFilesCase cases[] = {
-        {"distance", {}, {{"_data_1", {R0, R2, R5, R8}}, {"_data_2", {R1, R3, R6, R7}}}},
-        {"place", {ByDistance}, {{"_data_50", {R0, R1, R5, R6}}, {"_data_25", {R2, R7}}, {"_data_25_2", {R3, R8}}}},
-        {"whole", {ThinOut}, {{"_data", {R0, R1, R2, R3, R5, R6, R7, R8}}}},
-    };
-    for (const ExactFilesCase& c : cases)
+
+// The whole import of the exact scan, with or without the processor's wide loops.
+class ExactImport : public E57ImportFixture
+{
+protected:
+    void TearDown() override
     {
-        std::vector<DG::PanelAction> actions {Text(NameEdit, c.name)};
-        for (const short item : c.clicks) actions.push_back(Click(item));
-        Import({file}, actions);
-        for (const auto& [suffix, points] : c.files)
-            EXPECT_EQ(FileBytes(TargetFile(std::string(c.name) + suffix + ".gspc")), PointFileBytes(points)) << c.name << suffix;
+        e57::VectorKernels::allow(true);
+        E57ImportFixture::TearDown();
     }
-}
+
+    // By distance (1, 2.06, 7, 13, 40, 8, 3 and 20 m from the scanner): the first
+    // band's counter gives levels 0, 1, 1; the second's 0, 1; the third's 1, 0;
+    // beyond, 0. By place: 0, 0, 1, 2 over and over. Unthinned: every point in order.
+    void WritesExactlyTheseBytes(bool wide)
+    {
+        e57::VectorKernels::allow(wide);
+        const std::string file =
+            WriteE57("exact.e57",
+                     {DoubleScan(
+                         "exact", 9, [](std::uint64_t r) { return ExactRecords[r]; }, Posed({0, 0, 0, 1}, {10, 20, 1}), true)});
+        const ExactFilesCase cases[] = {
+            {"distance", {}, {{"_data_1", {R0, R2, R5, R8}}, {"_data_2", {R1, R3, R6, R7}}}},
+            {"place", {ByDistance}, {{"_data_50", {R0, R1, R5, R6}}, {"_data_25", {R2, R7}}, {"_data_25_2", {R3, R8}}}},
+            {"whole", {ThinOut}, {{"_data", {R0, R1, R2, R3, R5, R6, R7, R8}}}},
+        };
+        for (const ExactFilesCase& c : cases)
+        {
+            std::vector<DG::PanelAction> actions {Text(NameEdit, c.name)};
+            for (const short item : c.clicks) actions.push_back(Click(item));
+            Import({file}, actions);
+            for (const auto& [suffix, points] : c.files)
+                EXPECT_EQ(FileBytes(TargetFile(std::string(c.name) + suffix + ".gspc")), PointFileBytes(points))
+                    << c.name << suffix;
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(ExactImport, AWholeImportWritesExactlyTheseBytes) { WritesExactlyTheseBytes(true); }
+
+TEST_F(ExactImport, AWholeImportWritesExactlyTheseBytesWithoutTheWideLoops) { WritesExactlyTheseBytes(false); }
