@@ -12,6 +12,10 @@
 #include "e57/RecentPackets.hpp"
 #include "e57/VectorKernels.hpp"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace e57 {
 namespace {
 
@@ -45,9 +49,10 @@ std::size_t valuesBeforeLine(const unsigned char* out) {
     return (kCacheLine - address % kCacheLine) % kCacheLine / sizeof(Out);
 }
 
-// Stores produce(word) for n words and gives the largest word, for the range check
-// after the loop: every value's computation is independent, so the loop runs wide.
-template <typename Out, typename Word, typename Produce>
+// Stores produce(word) for n words and gives the largest word where Track is set, for
+// the range check after the loop: every value's computation is independent, so the
+// loop runs wide.
+template <typename Out, typename Word, bool Track, typename Produce>
 __attribute__((always_inline)) inline Word convertLoop(const unsigned char* words, std::size_t n, unsigned char* out,
                                                        std::size_t stride, Produce produce) {
     Word largest = 0;
@@ -55,7 +60,7 @@ __attribute__((always_inline)) inline Word convertLoop(const unsigned char* word
         const auto run = [&](std::size_t from, std::size_t to) {
             for (std::size_t i = from; i < to; ++i) {
                 const Word raw = loadWord<Word>(words + i * sizeof(Word));
-                largest = std::max(largest, raw);
+                if constexpr (Track) largest = std::max(largest, raw);
                 const Out value = produce(raw);
                 std::memcpy(out + i * sizeof(Out), &value, sizeof value);
             }
@@ -68,7 +73,7 @@ __attribute__((always_inline)) inline Word convertLoop(const unsigned char* word
     } else {
         for (std::size_t i = 0; i < n; ++i, out += stride) {
             const Word raw = loadWord<Word>(words + i * sizeof(Word));
-            largest = std::max(largest, raw);
+            if constexpr (Track) largest = std::max(largest, raw);
             const Out value = produce(raw);
             std::memcpy(out, &value, sizeof value);
         }
@@ -77,10 +82,10 @@ __attribute__((always_inline)) inline Word convertLoop(const unsigned char* word
 }
 
 #if defined(__x86_64__)
-template <typename Out, typename Word, typename Produce>
+template <typename Out, typename Word, bool Track, typename Produce>
 __attribute__((target("avx2"))) Word convertLoopAvx2(const unsigned char* words, std::size_t n, unsigned char* out,
                                                      std::size_t stride, Produce produce) {
-    return convertLoop<Out, Word>(words, n, out, stride, produce);
+    return convertLoop<Out, Word, Track>(words, n, out, stride, produce);
 }
 // Twice as many values a step where the processor has AVX-512.
 #if defined(__clang__)
@@ -88,11 +93,52 @@ __attribute__((target("avx2"))) Word convertLoopAvx2(const unsigned char* words,
 #else
 #define E57_WIDE_LOOP __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,prefer-vector-width=512")))
 #endif
-template <typename Out, typename Word, typename Produce>
+template <typename Out, typename Word, bool Track, typename Produce>
 E57_WIDE_LOOP Word convertLoopAvx512(const unsigned char* words, std::size_t n, unsigned char* out, std::size_t stride,
                                      Produce produce) {
-    return convertLoop<Out, Word>(words, n, out, stride, produce);
+    return convertLoop<Out, Word, Track>(words, n, out, stride, produce);
 }
+
+// GCC 12 takes the undefined vectors inside its AVX-512 intrinsics for uninitialised values.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+// Eight unsigned bytes or 16-bit words at words, those keep selects, widened to 64 bits.
+template <typename Word>
+E57_WIDE_LOOP inline __attribute__((always_inline)) __m512i widenedStep(const unsigned char* words, __mmask8 keep) {
+    if constexpr (sizeof(Word) == 1)
+        return _mm512_cvtepu8_epi64(_mm_maskz_loadu_epi8(static_cast<__mmask16>(keep), words));
+    else
+        return _mm512_cvtepu16_epi64(_mm_maskz_loadu_epi16(keep, words));
+}
+
+// Unsigned bytes or 16-bit words into 64-bit integers plus the minimum, eight a step,
+// each step widened straight from memory: the compiler's own loop widens in three
+// shuffles a value. The values before the buffer's first cache line and the last are
+// one masked step each.
+template <typename Word>
+E57_WIDE_LOOP void widenToInt64Avx512(const unsigned char* words, std::size_t n, unsigned char* out,
+                                      std::uint64_t minimum) {
+    static_assert(sizeof(Word) <= 2, "bytes or 16-bit words only");
+    const __m512i add = _mm512_set1_epi64(static_cast<long long>(minimum));
+    std::size_t i = std::min(n, valuesBeforeLine<std::int64_t>(out));
+    if (i > 0) {
+        const auto keep = static_cast<__mmask8>((1u << i) - 1);
+        _mm512_mask_storeu_epi64(out, keep, _mm512_add_epi64(widenedStep<Word>(words, keep), add));
+    }
+    for (; i + 8 <= n; i += 8)
+        _mm512_storeu_si512(out + i * 8, _mm512_add_epi64(widenedStep<Word>(words + i * sizeof(Word), 0xFF), add));
+    if (i < n) {
+        const auto keep = static_cast<__mmask8>((1u << (n - i)) - 1);
+        _mm512_mask_storeu_epi64(out + i * 8, keep,
+                                 _mm512_add_epi64(widenedStep<Word>(words + i * sizeof(Word), keep), add));
+    }
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 template <typename Out>
@@ -243,9 +289,15 @@ void FieldChannel::convertIntegers(const unsigned char* words, std::size_t n, un
         !(integerFits<Out>(minimum_) &&
           integerFits<Out>(static_cast<std::int64_t>(static_cast<std::uint64_t>(minimum_) + range_)));
     if (typeChecked) {
-        convertLoop<Out, Word>(words, n, out, stride_, [this](Word raw) { return fromInteger<Out>(raw); });
+        convertLoop<Out, Word, false>(words, n, out, stride_, [this](Word raw) { return fromInteger<Out>(raw); });
         return;
     }
+#if defined(__x86_64__)
+    if constexpr (std::is_integral_v<Out> && sizeof(Out) == sizeof(std::int64_t) && sizeof(Word) <= 2) {
+        if (range_ >= mask_ && stride_ == sizeof(Out) && vectorKernels_ && VectorKernels::wideAvailable())
+            return widenToInt64Avx512<Word>(words, n, out, static_cast<std::uint64_t>(minimum_));
+    }
+#endif
     // Raw integer first, in integer arithmetic: stored + minimum. Into 64-bit integers the
     // sum is formed in 64 bits at once: the same for every stored value in the range, and
     // the others are refused after the loop.
@@ -277,7 +329,7 @@ void FieldChannel::convertScaled(const unsigned char* words, std::size_t n, unsi
             return static_cast<Out>(static_cast<double>(value) * scale + offset);
         });
     } else {
-        convertLoop<Out, Word>(words, n, out, stride_, [this](Word raw) {
+        convertLoop<Out, Word, false>(words, n, out, stride_, [this](Word raw) {
             if (raw > range_) outOfBounds(raw);
             const auto value = static_cast<std::int64_t>(raw + static_cast<std::uint64_t>(minimum_));
             return fromReal<Out>(static_cast<double>(value) * scale_ + offset_);
@@ -295,30 +347,35 @@ void FieldChannel::convertReals(const unsigned char* words, std::size_t n, unsig
         }
     }
     if constexpr (std::is_floating_point_v<Out>) {
-        convertWide<Out, Word>(words, n, out, [](Word word) { return static_cast<Out>(word); });
+        convertWide<Out, Word, false>(words, n, out, [](Word word) { return static_cast<Out>(word); });
     } else {
-        convertLoop<Out, Word>(words, n, out, stride_,
-                               [this](Word word) { return fromReal<Out>(static_cast<double>(word)); });
+        convertLoop<Out, Word, false>(words, n, out, stride_,
+                                      [this](Word word) { return fromReal<Out>(static_cast<double>(word)); });
     }
 }
 
 template <typename Out, typename Word, typename Produce>
 void FieldChannel::convertChecked(const unsigned char* words, std::size_t n, unsigned char* out,
                                   Produce produce) const {
-    if (convertWide<Out, Word>(words, n, out, produce) <= range_) return;
+    // Where every stored value of the width lies in the range, none needs looking at.
+    if (range_ >= mask_) {
+        convertWide<Out, Word, false>(words, n, out, produce);
+        return;
+    }
+    if (convertWide<Out, Word, true>(words, n, out, produce) <= range_) return;
     // Values beyond the range were converted too; the first of them is reported.
     for (std::size_t i = 0;; ++i)
         if (const Word raw = loadWord<Word>(words + i * sizeof(Word)); raw > range_) outOfBounds(raw);
 }
 
-template <typename Out, typename Word, typename Produce>
+template <typename Out, typename Word, bool Track, typename Produce>
 Word FieldChannel::convertWide(const unsigned char* words, std::size_t n, unsigned char* out, Produce produce) const {
 #if defined(__x86_64__)
     if (vectorKernels_ && VectorKernels::wideAvailable())
-        return convertLoopAvx512<Out, Word>(words, n, out, stride_, produce);
-    if (vectorKernels_) return convertLoopAvx2<Out, Word>(words, n, out, stride_, produce);
+        return convertLoopAvx512<Out, Word, Track>(words, n, out, stride_, produce);
+    if (vectorKernels_) return convertLoopAvx2<Out, Word, Track>(words, n, out, stride_, produce);
 #endif
-    return convertLoop<Out, Word>(words, n, out, stride_, produce);
+    return convertLoop<Out, Word, Track>(words, n, out, stride_, produce);
 }
 
 template <typename Out>

@@ -61,8 +61,9 @@ private:
     // Converts with the range check after the loop, which then runs wide.
     template <typename Out, typename Word, typename Produce>
     void convertChecked(const unsigned char* words, std::size_t n, unsigned char* out, Produce produce) const;
-    // The loop compiled for AVX2 or AVX-512 where the reader uses them; gives the largest word.
-    template <typename Out, typename Word, typename Produce>
+    // The loop compiled for AVX2 or AVX-512 where the reader uses them; gives the largest
+    // word where Track is set.
+    template <typename Out, typename Word, bool Track, typename Produce>
     Word convertWide(const unsigned char* words, std::size_t n, unsigned char* out, Produce produce) const;
     template <typename Out>
     Out fromInteger(std::uint64_t raw) const;
