@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -184,14 +185,16 @@ struct ScaledHalves {
 };
 
 // The minimum added, then converted, multiplied and added apart, as the scalar code does,
-// so that every value is rounded the same way.
+// so that every value is rounded the same way. Without AddOffset the offset is left out,
+// for an offset that leaves every product as it is.
+template <bool AddOffset>
 E57_WIDE_SCALED_TARGET inline __attribute__((always_inline)) ScaledHalves scaledLanes(__m512i lanes,
                                                                                       const WideScaling& scaling) {
     const __m512i values = _mm512_add_epi32(lanes, scaling.minimum);
-    const __m512d first = _mm512_cvtepi32_pd(_mm512_castsi512_si256(values));
-    const __m512d second = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(values, 1));
-    return {_mm512_add_pd(_mm512_mul_pd(first, scaling.scale), scaling.offset),
-            _mm512_add_pd(_mm512_mul_pd(second, scaling.scale), scaling.offset)};
+    const __m512d first = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(values)), scaling.scale);
+    const __m512d second = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(values, 1)), scaling.scale);
+    if constexpr (!AddOffset) return {first, second};
+    return {_mm512_add_pd(first, scaling.offset), _mm512_add_pd(second, scaling.offset)};
 }
 
 // With AVX-512, 16 values a step, each scaled into a double in the same pass: the bytes
@@ -199,7 +202,7 @@ E57_WIDE_SCALED_TARGET inline __attribute__((always_inline)) ScaledHalves scaled
 // values take a whole number of bytes, so a step may start at any bit of a byte: one
 // layout for each first bit. The values before the output's first cache line and the
 // last values are one masked step each, so that the wide stores between fill whole lines.
-template <unsigned Bits>
+template <unsigned Bits, bool AddOffset>
 E57_WIDE_SCALED_TARGET std::uint32_t wideScaledValues(const unsigned char* bytes, unsigned firstBit, std::size_t count,
                                                       const BitUnpacker::Scaling& scaling, unsigned char* out) {
     static_assert(Bits >= 1 && Bits <= kWidestVectorWidth, "each value must fit a 32-bit lane after its shift");
@@ -221,7 +224,7 @@ E57_WIDE_SCALED_TARGET std::uint32_t wideScaledValues(const unsigned char* bytes
         const auto keep = static_cast<__mmask16>((1u << head) - 1);
         const __m512i lanes = wideLanes<Bits>(bytes, loadFor(head), control, shifts);
         largest = _mm512_maskz_mov_epi32(keep, lanes);
-        const auto scaled = scaledLanes(lanes, wide);
+        const auto scaled = scaledLanes<AddOffset>(lanes, wide);
         _mm512_mask_storeu_pd(out, static_cast<__mmask8>(keep), scaled.first);
         const unsigned bit = firstBit + static_cast<unsigned>(head) * Bits;
         bytes += bit / 8;
@@ -235,7 +238,7 @@ E57_WIDE_SCALED_TARGET std::uint32_t wideScaledValues(const unsigned char* bytes
     for (; count >= kScaledStep; count -= kScaledStep, bytes += 2 * Bits, out += kScaledStep * sizeof(double)) {
         const __m512i lanes = wideLanes<Bits>(bytes, load, control, shifts);
         largest = _mm512_max_epu32(largest, lanes);
-        const auto scaled = scaledLanes(lanes, wide);
+        const auto scaled = scaledLanes<AddOffset>(lanes, wide);
         _mm512_storeu_pd(out, scaled.first);
         _mm512_storeu_pd(out + 8 * sizeof(double), scaled.second);
     }
@@ -243,7 +246,7 @@ E57_WIDE_SCALED_TARGET std::uint32_t wideScaledValues(const unsigned char* bytes
         const auto keep = static_cast<__mmask16>((1u << count) - 1);
         const __m512i lanes = wideLanes<Bits>(bytes, loadFor(count), control, shifts);
         largest = _mm512_mask_max_epu32(largest, keep, largest, lanes);
-        const auto scaled = scaledLanes(lanes, wide);
+        const auto scaled = scaledLanes<AddOffset>(lanes, wide);
         _mm512_mask_storeu_pd(out, static_cast<__mmask8>(keep), scaled.first);
         _mm512_mask_storeu_pd(out + 8 * sizeof(double), static_cast<__mmask8>(keep >> 8), scaled.second);
     }
@@ -254,10 +257,10 @@ E57_WIDE_SCALED_TARGET std::uint32_t wideScaledValues(const unsigned char* bytes
 #pragma GCC diagnostic pop
 #endif
 
-template <std::size_t... Index>
+template <bool AddOffset, std::size_t... Index>
 constexpr auto wideScaledTable(std::index_sequence<Index...>) {
     return std::array<BitUnpacker::ScaledRuns, sizeof...(Index)>{
-        &wideScaledValues<static_cast<unsigned>(Index + 1)>...};
+        &wideScaledValues<static_cast<unsigned>(Index + 1), AddOffset>...};
 }
 
 template <std::size_t... Index>
@@ -266,9 +269,15 @@ constexpr auto vectorTable(std::index_sequence<Index...>) {
 }
 
 const auto kVector32 = vectorTable(std::make_index_sequence<kWidestVectorWidth>{});
-const auto kWideScaled = wideScaledTable(std::make_index_sequence<kWidestVectorWidth>{});
+const auto kWideScaled = wideScaledTable<true>(std::make_index_sequence<kWidestVectorWidth>{});
+const auto kWideScaledWithoutOffset = wideScaledTable<false>(std::make_index_sequence<kWidestVectorWidth>{});
 
 #endif
+
+// Adding +0 changes a product only where it is -0, which a positive scale never gives.
+bool offsetChangesNothing(const BitUnpacker::Scaling& scaling) {
+    return scaling.offset == 0.0 && !std::signbit(scaling.offset) && scaling.scale > 0.0;
+}
 
 }  // namespace
 
@@ -279,7 +288,10 @@ BitUnpacker::BitUnpacker(unsigned bits, bool vectorKernel) : bits_(bits), mask_(
 #ifdef E57_HAVE_AVX2_KERNEL
     if (vectorKernel && bits_ <= kWidestVectorWidth && VectorKernels::available()) {
         runs32_ = kVector32[bits_ - 1];
-        if (VectorKernels::wideAvailable()) scaledRuns_ = kWideScaled[bits_ - 1];
+        if (VectorKernels::wideAvailable()) {
+            scaledRuns_ = kWideScaled[bits_ - 1];
+            scaledRunsWithoutOffset_ = kWideScaledWithoutOffset[bits_ - 1];
+        }
     }
 #else
     static_cast<void>(vectorKernel);
@@ -296,7 +308,9 @@ void BitUnpacker::unpack(const unsigned char* bytes, unsigned shift, std::size_t
 
 std::uint32_t BitUnpacker::unpackScaled(const unsigned char* bytes, unsigned shift, std::size_t count,
                                         const Scaling& scaling, unsigned char* out) const {
-    if (scaledRuns_) return scaledRuns_(bytes, shift, count, scaling, out);
+    if (scaledRuns_)
+        return (offsetChangesNothing(scaling) ? scaledRunsWithoutOffset_ : scaledRuns_)(bytes, shift, count, scaling,
+                                                                                        out);
     std::uint32_t largest = 0;
     std::uint64_t bit = shift;
     for (std::size_t i = 0; i < count; ++i, bit += bits_) {

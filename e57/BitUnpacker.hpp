@@ -52,6 +52,7 @@ private:
     Runs32 runs32_ = nullptr;
     Runs64 runs64_ = nullptr;
     ScaledRuns scaledRuns_ = nullptr;
+    ScaledRuns scaledRunsWithoutOffset_ = nullptr;
 };
 
 }  // namespace e57

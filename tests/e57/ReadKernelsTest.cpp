@@ -31,7 +31,9 @@ struct MixedField
 // Whole bytes beside odd widths, each in its own stream: an 8-bit field, then a
 // 20-bit scaled one that leaves the byte boundary, a word, 12 and 3 bits (the latter
 // not filling its width), 33 bits scaled, doubles and singles. The scaled fields have
-// offsets that a fused multiply-add would round otherwise than value * scale + offset.
+// offsets that a fused multiply-add would round otherwise than value * scale + offset;
+// the last two have none, and both hold a raw 0: +0 stays +0 under a positive scale,
+// and -0 (a negative scale) becomes +0 with the offset added.
 const std::vector<MixedField>& mixedFields()
 {
     static const std::vector<MixedField> fields = {
@@ -49,8 +51,21 @@ const std::vector<MixedField>& mixedFields()
          nullptr},
         {{"double", FieldKind::Double}, nullptr, [](std::uint64_t r) { return double(r) * 1.25 - 17.0; }},
         {{"single", FieldKind::Single}, nullptr, [](std::uint64_t r) { return double(float(double(r) * 0.5 + 0.25)); }},
+        {{"scaledNoOffset", FieldKind::ScaledInteger, -1000, 1000, 0.001, 0.0},
+         [](std::uint64_t r) { return std::int64_t(r * 2 % 2001) - 1000; },
+         nullptr},
+        {{"scaledNegative", FieldKind::ScaledInteger, -1000, 1000, -0.25, 0.0},
+         [](std::uint64_t r) { return 1000 - std::int64_t(r % 2001); },
+         nullptr},
     };
     return fields;
+}
+
+std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
 // The value a double buffer takes: raw integer first, then scale and offset.
@@ -108,7 +123,8 @@ TEST_P(ReadKernels, EachFieldAsRawIntegersAndAsScaledDoubles)
     {
         const auto real = e57test::readField<double>(file, points, field.layout.name, GetParam().block, true, true);
         ASSERT_EQ(real.size(), kRecords) << field.layout.name;
-        for (std::uint64_t r = 0; r < kRecords; ++r) ASSERT_EQ(real[r], expectedReal(field, r)) << field.layout.name << " " << r;
+        for (std::uint64_t r = 0; r < kRecords; ++r)
+            ASSERT_EQ(bitsOf(real[r]), bitsOf(expectedReal(field, r))) << field.layout.name << " " << r;
         if (field.layout.kind == FieldKind::Single)
         {
             // Singles into a float buffer, the stored words as they are.
@@ -156,6 +172,8 @@ TEST_P(ReadKernels, StoredValueAboveTheRangeIsNamed)
     const Edit edits[] = {
         {"partial3", "minimum=\"0\" maximum=\"5\"", "minimum=\"0\" maximum=\"4\"", "stored value 5 "},
         {"scaled20", "minimum=\"-500000\" maximum=\"500000\"", "minimum=\"-500000\" maximum=\"496885\"", "stored value 997794 "},
+        {"scaledNoOffset", "minimum=\"-1000\" maximum=\"1000\" scale=\"0.001\"",
+         "minimum=\"-1000\" maximum=\"900\" scale=\"0.001\"", "stored value 1902 "},
     };
     const auto original = e57test::readBytes(writeMixedFile(GetParam().packetFieldBytes));
     for (const Edit& edit : edits)
