@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "e57/VectorKernels.hpp"
@@ -197,59 +198,122 @@ E57_WIDE_SCALED_TARGET inline __attribute__((always_inline)) ScaledHalves scaled
     return {_mm512_add_pd(first, scaling.offset), _mm512_add_pd(second, scaling.offset)};
 }
 
+// Where the next values lie: room bytes from bytes on, then pages of payload bytes, gap
+// bytes apart.
+struct PagedCursor {
+    const unsigned char* bytes;
+    unsigned firstBit;
+    std::size_t room;
+    std::size_t payload;
+    std::size_t gap;
+};
+
+struct WideLayoutVectors {
+    __m512i control;
+    __m512i shifts;
+};
+
+template <unsigned Bits>
+E57_WIDE_SCALED_TARGET inline __attribute__((always_inline)) WideLayoutVectors layoutFor(unsigned firstBit) {
+    return {_mm512_loadu_si512(WideLayout<Bits>::permute[firstBit].data()),
+            _mm512_loadu_si512(WideLayout<Bits>::shifts[firstBit].data())};
+}
+
+inline __mmask64 firstBytes(std::size_t count) { return count >= 64 ? ~__mmask64{0} : (__mmask64{1} << count) - 1; }
+
+// One step of `lanes` values (1 to 16) at the cursor, which then moves past them. A step
+// whose values run past the room is read from its bytes joined in `joined` (128 bytes):
+// the room's, then those at the start of the next page.
+template <unsigned Bits, bool AddOffset>
+E57_WIDE_SCALED_TARGET inline __attribute__((always_inline)) void
+scaledStep(PagedCursor& at, std::size_t lanes, const WideLayoutVectors& layout, const WideScaling& wide,
+           __m512i& largest, unsigned char* out, unsigned char* joined) {
+    const std::size_t endBit = at.firstBit + lanes * Bits;
+    // The lanes read four bytes from the byte where the last value starts.
+    const std::size_t used = (at.firstBit + (lanes - 1) * Bits) / 8 + 4;
+    const unsigned char* from = at.bytes;
+    if ((endBit + 7) / 8 > at.room) {
+        _mm512_storeu_si512(joined, _mm512_maskz_loadu_epi8(firstBytes(at.room), at.bytes));
+        _mm512_storeu_si512(joined + at.room,
+                            _mm512_maskz_loadu_epi8(firstBytes(used - at.room), at.bytes + at.room + at.gap));
+        from = joined;
+    }
+    const __m512i values = wideLanes<Bits>(from, firstBytes(used), layout.control, layout.shifts);
+    const auto scaled = scaledLanes<AddOffset>(values, wide);
+    if (lanes == kScaledStep) {
+        largest = _mm512_max_epu32(largest, values);
+        _mm512_storeu_pd(out, scaled.first);
+        _mm512_storeu_pd(out + 8 * sizeof(double), scaled.second);
+    } else {
+        const auto keep = static_cast<__mmask16>((1u << lanes) - 1);
+        largest = _mm512_mask_max_epu32(largest, keep, largest, values);
+        _mm512_mask_storeu_pd(out, static_cast<__mmask8>(keep), scaled.first);
+        _mm512_mask_storeu_pd(out + 8 * sizeof(double), static_cast<__mmask8>(keep >> 8), scaled.second);
+    }
+    const std::size_t advance = endBit / 8;
+    at.firstBit = static_cast<unsigned>(endBit % 8);
+    if (advance < at.room) {
+        at.bytes += advance;
+        at.room -= advance;
+    } else {
+        const std::size_t into = advance - at.room;
+        at.bytes += at.room + at.gap + into;
+        at.room = at.payload - into;
+    }
+}
+
 // With AVX-512, 16 values a step, each scaled into a double in the same pass: the bytes
 // of two runs gathered into 32-bit lanes by one permutation, shifted and masked. Sixteen
 // values take a whole number of bytes, so a step may start at any bit of a byte: one
 // layout for each first bit. The values before the output's first cache line and the
 // last values are one masked step each, so that the wide stores between fill whole lines.
+// The bytes may lie in pages, read where they lie: only a step across a page's end is
+// joined first.
 template <unsigned Bits, bool AddOffset>
 E57_WIDE_SCALED_TARGET std::uint32_t wideScaledValues(const unsigned char* bytes, unsigned firstBit, std::size_t count,
+                                                      const BitUnpacker::Pages& pages,
                                                       const BitUnpacker::Scaling& scaling, unsigned char* out) {
     static_assert(Bits >= 1 && Bits <= kWidestVectorWidth, "each value must fit a 32-bit lane after its shift");
     const WideScaling wide{_mm512_set1_epi32(static_cast<int>(scaling.minimum)), _mm512_set1_pd(scaling.scale),
                            _mm512_set1_pd(scaling.offset)};
+    alignas(64) unsigned char joined[2 * 64];
+    PagedCursor at{bytes, firstBit, pages.room, pages.payload, pages.gap};
     __m512i largest = _mm512_setzero_si512();
-    // The bytes the first `lanes` lanes read: the four from the byte where the last starts.
-    const auto loadFor = [&firstBit](std::size_t lanes) {
-        const std::size_t used = (firstBit + (lanes - 1) * Bits) / 8 + 4;
-        return used >= 64 ? ~__mmask64{0} : (__mmask64{1} << used) - 1;
-    };
     const auto address = reinterpret_cast<std::uintptr_t>(out);
     const std::size_t head = std::min(count, address % sizeof(double) == 0
                                                  ? (kCacheLine - address % kCacheLine) % kCacheLine / sizeof(double)
                                                  : std::size_t{0});
     if (head > 0) {
-        const __m512i control = _mm512_loadu_si512(WideLayout<Bits>::permute[firstBit].data());
-        const __m512i shifts = _mm512_loadu_si512(WideLayout<Bits>::shifts[firstBit].data());
-        const auto keep = static_cast<__mmask16>((1u << head) - 1);
-        const __m512i lanes = wideLanes<Bits>(bytes, loadFor(head), control, shifts);
-        largest = _mm512_maskz_mov_epi32(keep, lanes);
-        const auto scaled = scaledLanes<AddOffset>(lanes, wide);
-        _mm512_mask_storeu_pd(out, static_cast<__mmask8>(keep), scaled.first);
-        const unsigned bit = firstBit + static_cast<unsigned>(head) * Bits;
-        bytes += bit / 8;
-        firstBit = bit % 8;
+        scaledStep<Bits, AddOffset>(at, head, layoutFor<Bits>(at.firstBit), wide, largest, out, joined);
         out += head * sizeof(double);
         count -= head;
     }
-    const __m512i control = _mm512_loadu_si512(WideLayout<Bits>::permute[firstBit].data());
-    const __m512i shifts = _mm512_loadu_si512(WideLayout<Bits>::shifts[firstBit].data());
-    const __mmask64 load = loadFor(kScaledStep);
-    for (; count >= kScaledStep; count -= kScaledStep, bytes += 2 * Bits, out += kScaledStep * sizeof(double)) {
-        const __m512i lanes = wideLanes<Bits>(bytes, load, control, shifts);
-        largest = _mm512_max_epu32(largest, lanes);
-        const auto scaled = scaledLanes<AddOffset>(lanes, wide);
-        _mm512_storeu_pd(out, scaled.first);
-        _mm512_storeu_pd(out + 8 * sizeof(double), scaled.second);
+    // Whole steps keep the first bit: those that lie in the room run on without a test,
+    // then one step is joined across the page's end.
+    const WideLayoutVectors layout = layoutFor<Bits>(at.firstBit);
+    const __mmask64 load = firstBytes((at.firstBit + (kScaledStep - 1) * Bits) / 8 + 4);
+    constexpr std::size_t stepBytes = 2 * Bits;
+    const std::size_t stepReach = stepBytes + (at.firstBit > 0 ? 1 : 0);
+    while (count >= kScaledStep) {
+        const std::size_t steps =
+            at.room >= stepReach ? std::min(count / kScaledStep, (at.room - stepReach) / stepBytes + 1) : 0;
+        if (steps == 0) {
+            scaledStep<Bits, AddOffset>(at, kScaledStep, layout, wide, largest, out, joined);
+            out += kScaledStep * sizeof(double);
+            count -= kScaledStep;
+            continue;
+        }
+        for (std::size_t step = 0; step < steps; ++step, at.bytes += stepBytes, out += kScaledStep * sizeof(double)) {
+            const __m512i values = wideLanes<Bits>(at.bytes, load, layout.control, layout.shifts);
+            largest = _mm512_max_epu32(largest, values);
+            const auto scaled = scaledLanes<AddOffset>(values, wide);
+            _mm512_storeu_pd(out, scaled.first);
+            _mm512_storeu_pd(out + 8 * sizeof(double), scaled.second);
+        }
+        at.room -= steps * stepBytes;
+        count -= steps * kScaledStep;
     }
-    if (count > 0) {
-        const auto keep = static_cast<__mmask16>((1u << count) - 1);
-        const __m512i lanes = wideLanes<Bits>(bytes, loadFor(count), control, shifts);
-        largest = _mm512_mask_max_epu32(largest, keep, largest, lanes);
-        const auto scaled = scaledLanes<AddOffset>(lanes, wide);
-        _mm512_mask_storeu_pd(out, static_cast<__mmask8>(keep), scaled.first);
-        _mm512_mask_storeu_pd(out + 8 * sizeof(double), static_cast<__mmask8>(keep >> 8), scaled.second);
-    }
+    if (count > 0) scaledStep<Bits, AddOffset>(at, count, layout, wide, largest, out, joined);
     return _mm512_reduce_max_epu32(largest);
 }
 #undef E57_WIDE_SCALED_TARGET
@@ -306,11 +370,18 @@ void BitUnpacker::unpack(const unsigned char* bytes, unsigned shift, std::size_t
     unpackWith(runs64_, bytes, shift, count, values);
 }
 
+std::uint32_t BitUnpacker::unpackScaledPages(const unsigned char* bytes, unsigned shift, std::size_t count,
+                                             const Pages& pages, const Scaling& scaling, unsigned char* out) const {
+    return (offsetChangesNothing(scaling) ? scaledRunsWithoutOffset_ : scaledRuns_)(bytes, shift, count, pages, scaling,
+                                                                                    out);
+}
+
 std::uint32_t BitUnpacker::unpackScaled(const unsigned char* bytes, unsigned shift, std::size_t count,
                                         const Scaling& scaling, unsigned char* out) const {
-    if (scaledRuns_)
-        return (offsetChangesNothing(scaling) ? scaledRunsWithoutOffset_ : scaledRuns_)(bytes, shift, count, scaling,
-                                                                                        out);
+    if (scaledRuns_) {
+        const Pages whole{std::numeric_limits<std::size_t>::max() / 2, 0, 0};
+        return unpackScaledPages(bytes, shift, count, whole, scaling, out);
+    }
     std::uint32_t largest = 0;
     std::uint64_t bit = shift;
     for (std::size_t i = 0; i < count; ++i, bit += bits_) {

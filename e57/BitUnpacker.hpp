@@ -37,11 +37,25 @@ public:
     // Whether unpackScaled runs a kernel of its own for this width.
     bool scalesInOnePass() const { return scaledRuns_ != nullptr; }
 
+    // Bytes that lie in pages: room bytes from the first value's on, then pages of
+    // payload bytes, each gap bytes after the one before.
+    struct Pages {
+        std::size_t room;
+        std::size_t payload;
+        std::size_t gap;
+    };
+    // The same as unpackScaled, the values read from their pages where they lie, for
+    // widths that scale in one pass only. Every value must lie in the pages given; up to
+    // three bytes past a value may be read, as the gap after a page allows.
+    std::uint32_t unpackScaledPages(const unsigned char* bytes, unsigned shift, std::size_t count, const Pages& pages,
+                                    const Scaling& scaling, unsigned char* out) const;
+
     using Runs32 = void (*)(const unsigned char* bytes, std::size_t runs, std::uint32_t* values);
     using Runs64 = void (*)(const unsigned char* bytes, std::size_t runs, std::uint64_t* values);
-    // Any count of values, sixteen a step, the first starting firstBit (0 to 7) into bytes.
+    // Any count of values, sixteen a step, the first starting firstBit (0 to 7) into bytes,
+    // in the pages given.
     using ScaledRuns = std::uint32_t (*)(const unsigned char* bytes, unsigned firstBit, std::size_t count,
-                                         const Scaling& scaling, unsigned char* out);
+                                         const Pages& pages, const Scaling& scaling, unsigned char* out);
 
 private:
     template <typename Word, typename Runs>

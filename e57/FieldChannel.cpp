@@ -186,6 +186,8 @@ FieldChannel::FieldChannel(PagedFile& file, RecentPackets& packets, const Elemen
     const bool sameReals = (mode_ == Mode::Double && buffer.type() == BufferType::Double) ||
                            (mode_ == Mode::Single && buffer.type() == BufferType::Float);
     if (sameReals && stride_ == buffer.elementSize()) straightWord_ = stride_;
+    inPlace_ = mode_ == Mode::Scaled && narrow_ && buffer.type() == BufferType::Double && stride_ == sizeof(double) &&
+               unpacker_.scalesInOnePass();
 }
 
 void FieldChannel::checkConversion(const SourceDestBuffer& buffer) const {
@@ -215,6 +217,9 @@ void FieldChannel::chooseDecoder(BufferType type) {
 
 template <typename Out>
 void FieldChannel::decodeAs(unsigned char* out, std::size_t count) {
+    if constexpr (std::is_same_v<Out, double>) {
+        if (inPlace_) return decodeInPlace(out, count);
+    }
     while (count > 0) {
         const std::size_t ready = available();
         if (ready == 0) {
@@ -403,6 +408,73 @@ Out FieldChannel::fromReal(double value) const {
             fail(ErrorCode::ValueNotRepresentable, std::to_string(value) + " does not fit the buffer type");
         return static_cast<Out>(checked);
     }
+}
+
+void FieldChannel::decodeInPlace(unsigned char* out, std::size_t count) {
+    const BitUnpacker::Scaling scaling{static_cast<std::uint32_t>(minimum_), scale_, offset_};
+    const BitUnpacker::Pages layout{0, PagedFile::kPayloadSize, PagedFile::kPageSize - PagedFile::kPayloadSize};
+    while (count > 0) {
+        while (bufferRemaining_ == 0) bufferRemaining_ = nextBufferLength();
+        const PagedFile::View view = file_.viewLogical(bufferOffset_, bufferRemaining_);
+        const std::size_t n = std::min<std::size_t>(count, (view.size * 8 - bitPosition_) / bits_);
+        if (n == 0) {
+            decodeJoined(out, scaling);
+            out += sizeof(double);
+            ++valuesDecoded_;
+            --count;
+            continue;
+        }
+        BitUnpacker::Pages pages = layout;
+        pages.room = view.room;
+        if (unpacker_.unpackScaledPages(view.bytes, static_cast<unsigned>(bitPosition_), n, pages, scaling, out) >
+            range_)
+            reportAboveRange(n);
+        const std::uint64_t end = bitPosition_ + static_cast<std::uint64_t>(n) * bits_;
+        bufferOffset_ += end / 8;
+        bufferRemaining_ = static_cast<std::uint16_t>(bufferRemaining_ - end / 8);
+        bitPosition_ = end % 8;
+        out += n * sizeof(double);
+        valuesDecoded_ += n;
+        count -= n;
+    }
+}
+
+void FieldChannel::decodeJoined(unsigned char* out, const BitUnpacker::Scaling& scaling) {
+    const std::uint64_t end = bitPosition_ + bits_;
+    const auto need = static_cast<std::size_t>((end + 7) / 8);
+    for (std::size_t got = 0; got < need;) {
+        while (bufferRemaining_ == 0) bufferRemaining_ = nextBufferLength();
+        const std::size_t take = std::min<std::size_t>(need - got, bufferRemaining_);
+        file_.readLogical(bufferOffset_, bytes_.data() + got, take);
+        bufferOffset_ += take;
+        bufferRemaining_ = static_cast<std::uint16_t>(bufferRemaining_ - take);
+        got += take;
+    }
+    const std::uint32_t raw =
+        unpacker_.unpackScaled(bytes_.data(), static_cast<unsigned>(bitPosition_), 1, scaling, out);
+    if (raw > range_) outOfBounds(raw);
+    bitPosition_ = end % 8;
+    // The last byte taken holds the first bits of the next value.
+    if (bitPosition_ != 0) {
+        --bufferOffset_;
+        ++bufferRemaining_;
+    }
+}
+
+void FieldChannel::reportAboveRange(std::size_t count) {
+    const auto length = static_cast<std::size_t>((bitPosition_ + static_cast<std::uint64_t>(count) * bits_ + 7) / 8);
+    bytes_.resize(std::max(bytes_.size(), length + kTailBytes));
+    file_.readLogical(bufferOffset_, bytes_.data(), length);
+    std::uint32_t words[kChunk];
+    for (std::uint64_t bit = bitPosition_; count > 0;) {
+        const std::size_t chunk = std::min(count, kChunk);
+        unpacker_.unpack(bytes_.data() + (bit >> 3), static_cast<unsigned>(bit & 7), chunk, words);
+        for (std::size_t i = 0; i < chunk; ++i)
+            if (words[i] > range_) outOfBounds(words[i]);
+        bit += static_cast<std::uint64_t>(chunk) * bits_;
+        count -= chunk;
+    }
+    fail(ErrorCode::ValueNotRepresentable, "a stored value lies above the declared range");
 }
 
 std::size_t FieldChannel::available() const {

@@ -70,6 +70,12 @@ private:
     template <typename Out>
     Out fromReal(double value) const;
 
+    // Scaled values into doubles, read from the file's pages where they lie.
+    void decodeInPlace(unsigned char* out, std::size_t count);
+    // One value whose bits run on into the next packet or window, from its bytes joined.
+    void decodeJoined(unsigned char* out, const BitUnpacker::Scaling& scaling);
+    // Reports the first of the next count values that lies above the range.
+    [[noreturn]] void reportAboveRange(std::size_t count);
     std::size_t available() const;
     // Whole values of the same type as the buffer's, read from the file's pages straight
     // into the output when no bytes are held; the values read.
@@ -100,6 +106,9 @@ private:
     BitUnpacker unpacker_;
     // The size of a value that is read straight into the output, 0 where none is.
     std::size_t straightWord_ = 0;
+    // Decoded by decodeInPlace: no bytes are held, and bitPosition_ is the bits of the
+    // byte at bufferOffset_ that belong to values decoded before.
+    bool inPlace_ = false;
 
     std::uint64_t packet_;
     std::uint64_t bufferOffset_ = 0;  // the rest of this field's buffer in the current packet

@@ -207,6 +207,22 @@ void PagedFile::readLogical(std::uint64_t logicalOffset, void* destination, std:
     read(logicalOffset, destination, size, false);
 }
 
+PagedFile::View PagedFile::viewLogical(std::uint64_t logicalOffset, std::size_t size) {
+    requireOpen();
+    requireInside(logicalOffset, size);
+    if (size == 0) return {nullptr, 0, 0};
+    const std::uint64_t page = logicalOffset / kPayloadSize;
+    Window& window = windowFor(page);
+    const std::uint64_t base = window.index * windowPages_;
+    const std::uint64_t last = std::min((logicalOffset + size - 1) / kPayloadSize, base + window.pageCount - 1);
+    checkPages(window, page, last, false);
+    const std::uint64_t inPage = logicalOffset % kPayloadSize;
+    const std::uint64_t inWindow = (last + 1) * kPayloadSize - logicalOffset;
+    return {window.bytes + (page - base) * kPageSize + inPage,
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, kPayloadSize - inPage)),
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, inWindow))};
+}
+
 void PagedFile::readLogicalChecked(std::uint64_t logicalOffset, void* destination, std::size_t size) {
     read(logicalOffset, destination, size, true);
 }

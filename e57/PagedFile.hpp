@@ -46,6 +46,16 @@ public:
     void readLogical(std::uint64_t logicalOffset, void* destination, std::size_t size);
     // The same, with every page's checksum tested whatever the policy.
     void readLogicalChecked(std::uint64_t logicalOffset, void* destination, std::size_t size);
+    // The bytes at the logical offset where they lie in a window, without a copy: room
+    // bytes to the end of their page, then the window's next pages, `size` logical bytes
+    // in all (at most those asked for, never 0 for a size that is not). Their pages are
+    // checked as the policy says. Valid until the next call on the file.
+    struct View {
+        const unsigned char* bytes;
+        std::size_t room;
+        std::size_t size;
+    };
+    View viewLogical(std::uint64_t logicalOffset, std::size_t size);
     // One page outside the windows, checked as the policy selects it, every time: for
     // a few bytes here and there. Threads may call it side by side, as it changes
     // nothing of the file's state.
