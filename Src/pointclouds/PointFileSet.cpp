@@ -6,6 +6,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "Win/LargePages.hpp"
 #include "e57/VectorKernels.hpp"
 #include "pointclouds/PartPool.hpp"
@@ -128,6 +132,100 @@ void PackChunk(const Converted& in, const std::uint8_t* levels, const std::uint8
         Pack<3>(in, levels, taken, count, at);
 }
 
+#if defined(__x86_64__)
+// GCC 12 takes the undefined vectors inside its AVX-512 intrinsics for uninitialised values.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+#define SURVANTO_WIDE_PACK __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi,bmi2,popcnt")))
+
+// Byte b of eight points' records, taken from their heads (0 to 63) and tails (64
+// to 127) as Pack writes them: bytes 0 to 6 of point b / 15 from its head, the rest
+// from its tail.
+struct RecordOrder
+{
+    alignas(64) std::uint8_t index[128];
+};
+
+constexpr RecordOrder MakeRecordOrder()
+{
+    RecordOrder order {};
+    for (std::size_t b = 0; b < 8 * PointFileSet::PointSize; ++b)
+    {
+        const std::size_t point = b / PointFileSet::PointSize, offset = b % PointFileSet::PointSize;
+        order.index[b] = static_cast<std::uint8_t>(offset < 7 ? 8 * point + offset : 64 + 8 * point + offset - 7);
+    }
+    return order;
+}
+
+constexpr RecordOrder Order = MakeRecordOrder();
+
+SURVANTO_WIDE_PACK inline __attribute__((always_inline)) __m512i PlaceBits(const double* values, __mmask8 in, __m512d minimum)
+{
+    const __m256 single = _mm512_cvtpd_ps(_mm512_sub_pd(_mm512_maskz_loadu_pd(in, values), minimum));
+    return _mm512_cvtepu32_epi64(_mm256_castps_si256(single));
+}
+
+// As ClampedByte: the max and the min give the second operand for a NaN, so 0.
+SURVANTO_WIDE_PACK inline __attribute__((always_inline)) __m512i ColourBits(const double* components, __mmask8 in)
+{
+    const __m512d low = _mm512_max_pd(_mm512_maskz_loadu_pd(in, components), _mm512_setzero_pd());
+    return _mm512_cvttpd_epu64(_mm512_min_pd(low, _mm512_set1_pd(255.0)));
+}
+
+// The points of eight that `points` selects, one after the other from `to`; gives
+// the place after the last.
+SURVANTO_WIDE_PACK inline __attribute__((always_inline)) char* PackSelected(char* to, __m512i heads, __m512i tails,
+                                                                            __mmask8 points, __m512i lowOrder, __m512i highOrder)
+{
+    const __m512i head = _mm512_maskz_compress_epi64(points, heads), tail = _mm512_maskz_compress_epi64(points, tails);
+    const unsigned bytes = static_cast<unsigned>(_mm_popcnt_u32(points)) * static_cast<unsigned>(PointFileSet::PointSize);
+    _mm512_mask_storeu_epi8(to, _bzhi_u64(~0ULL, bytes), _mm512_permutex2var_epi8(head, lowOrder, tail));
+    _mm512_mask_storeu_epi8(to + 64, _bzhi_u64(~0ULL, bytes > 64 ? bytes - 64 : 0),
+                            _mm512_permutex2var_epi8(head, highOrder, tail));
+    return to + bytes;
+}
+
+// Conversion and packing in one pass, eight records a step: each record's head and
+// tail as Pack makes them, then each level's points gathered and laid out as records.
+SURVANTO_WIDE_PACK void PutWide(const Columns& records, std::size_t count, const double* minimum, std::uint32_t levelCount,
+                                char** at)
+{
+    const __m512d xMin = _mm512_set1_pd(minimum[0]), yMin = _mm512_set1_pd(minimum[1]), zMin = _mm512_set1_pd(minimum[2]);
+    const __m512i lowOrder = _mm512_load_si512(Order.index), highOrder = _mm512_load_si512(Order.index + 64);
+    const __m128i second = _mm_set1_epi8(1), third = _mm_set1_epi8(2);
+    char* place[PointFileSet::MaxLevels] = {};
+    for (std::uint32_t level = 0; level < levelCount; ++level) place[level] = at[level];
+    for (std::size_t i = 0; i < count; i += 8)
+    {
+        const __mmask8 in = static_cast<__mmask8>(count - i >= 8 ? 0xFF : (1u << (count - i)) - 1);
+        const __m512i x = PlaceBits(records.x + i, in, xMin), y = PlaceBits(records.y + i, in, yMin),
+                      z = PlaceBits(records.z + i, in, zMin);
+        const __m512i heads = _mm512_or_si512(x, _mm512_slli_epi64(y, 32));
+        const __m512i colours = _mm512_or_si512(_mm512_slli_epi64(ColourBits(records.red + i, in), 40),
+                                                _mm512_or_si512(_mm512_slli_epi64(ColourBits(records.green + i, in), 48),
+                                                                _mm512_slli_epi64(ColourBits(records.blue + i, in), 56)));
+        const __m512i tails = _mm512_or_si512(_mm512_or_si512(_mm512_srli_epi64(y, 24), _mm512_slli_epi64(z, 8)), colours);
+        const __m128i levels = _mm_maskz_loadu_epi8(in, records.levels + i);
+        const auto points = static_cast<__mmask8>(
+            _mm_mask_cmpneq_epi8_mask(in, _mm_maskz_loadu_epi8(in, records.taken + i), _mm_setzero_si128()));
+        const auto onSecond = static_cast<__mmask8>(levelCount > 1 ? points & _mm_cmpeq_epi8_mask(levels, second) : 0);
+        const auto onThird = static_cast<__mmask8>(levelCount > 2 ? points & _mm_cmpeq_epi8_mask(levels, third) : 0);
+        const auto onFirst = static_cast<__mmask8>(points & ~(onSecond | onThird));
+        place[0] = PackSelected(place[0], heads, tails, onFirst, lowOrder, highOrder);
+        if (levelCount > 1) place[1] = PackSelected(place[1], heads, tails, onSecond, lowOrder, highOrder);
+        if (levelCount > 2) place[2] = PackSelected(place[2], heads, tails, onThird, lowOrder, highOrder);
+    }
+    for (std::uint32_t level = 0; level < levelCount; ++level) at[level] = place[level];
+}
+#undef SURVANTO_WIDE_PACK
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
 // Marks for a chunk of records that all give points.
 const std::uint8_t* EveryRecord()
 {
@@ -245,6 +343,9 @@ void PointFileSet::Take(CloudPoint* points, std::size_t count)
 void PointFileSet::Appender::Put(const Columns& records, std::size_t count)
 {
     const double minimum[3] = {xMin_, yMin_, zMin_};
+#if defined(__x86_64__)
+    if (e57::VectorKernels::inUse() && e57::VectorKernels::wideAvailable()) return PutWide(records, count, minimum, levels_, at_);
+#endif
     Converted converted;
     for (std::size_t begin = 0; begin < count; begin += Chunk)
     {
