@@ -139,7 +139,7 @@ void PackChunk(const Converted& in, const std::uint8_t* levels, const std::uint8
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
-#define SURVANTO_WIDE_PACK __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi,bmi2,popcnt")))
+#define SURVANTO_WIDE_PACK __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi,popcnt")))
 
 // Byte b of eight points' records, taken from their heads (0 to 63) and tails (64
 // to 127) as Pack writes them: bytes 0 to 6 of point b / 15 from its head, the rest
@@ -176,15 +176,15 @@ SURVANTO_WIDE_PACK inline __attribute__((always_inline)) __m512i ColourBits(cons
 }
 
 // The points of eight that `points` selects, one after the other from `to`; gives
-// the place after the last.
+// the place after the last. Whole vectors are stored, cheaper than masked ones: up to
+// 128 bytes beyond the last point, which every block keeps free.
 SURVANTO_WIDE_PACK inline __attribute__((always_inline)) char* PackSelected(char* to, __m512i heads, __m512i tails,
                                                                             __mmask8 points, __m512i lowOrder, __m512i highOrder)
 {
     const __m512i head = _mm512_maskz_compress_epi64(points, heads), tail = _mm512_maskz_compress_epi64(points, tails);
     const unsigned bytes = static_cast<unsigned>(_mm_popcnt_u32(points)) * static_cast<unsigned>(PointFileSet::PointSize);
-    _mm512_mask_storeu_epi8(to, _bzhi_u64(~0ULL, bytes), _mm512_permutex2var_epi8(head, lowOrder, tail));
-    _mm512_mask_storeu_epi8(to + 64, _bzhi_u64(~0ULL, bytes > 64 ? bytes - 64 : 0),
-                            _mm512_permutex2var_epi8(head, highOrder, tail));
+    _mm512_storeu_si512(to, _mm512_permutex2var_epi8(head, lowOrder, tail));
+    _mm512_storeu_si512(to + 64, _mm512_permutex2var_epi8(head, highOrder, tail));
     return to + bytes;
 }
 
@@ -298,7 +298,7 @@ bool PointFileSet::Open(const PointCloudBox& box)
     memory_ = std::make_unique<LargeBlock>(files_.size() * (1 + BlocksUnderway) * collected);
     char* next = reinterpret_cast<char*>(memory_->Data());
     const auto takeBlock = [&next, collected] {
-        const Block block {next, collected, 0};
+        const Block block {next, collected - WideStoreSlack, 0};
         next += collected;
         return block;
     };
@@ -376,7 +376,7 @@ PointFileSet::Appender PointFileSet::Reserve(std::size_t count)
         if (block.used + count * PointSize > block.capacity) SendCollected(level);
         if (count * PointSize > block.capacity)
         {
-            file.grown.push_back(std::make_unique<char[]>(count * PointSize));
+            file.grown.push_back(std::make_unique<char[]>(count * PointSize + WideStoreSlack));
             block = {file.grown.back().get(), count * PointSize, 0};
         }
         appender.at_[level] = block.bytes + block.used;

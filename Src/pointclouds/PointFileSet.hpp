@@ -93,6 +93,9 @@ private:
     // points each).
     static std::size_t CollectedBytes(std::size_t levels);
 
+    // Bytes beyond its capacity at the end of every block: the widest packing stores
+    // whole vectors, which may reach that far past its last point.
+    static constexpr std::size_t WideStoreSlack = 128;
     // Points collected for a level's file: in the set's memory, or in memory of its
     // own where more points were put at once than a block holds.
     struct Block

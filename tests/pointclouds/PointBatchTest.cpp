@@ -147,8 +147,59 @@ std::uint8_t ByteOf(double component)
     return component >= 255 ? 255 : static_cast<std::uint8_t>(std::trunc(component));
 }
 
+const double BoxCorners[2][3] = {{3.25, 17.5, 24.125}, {17.0, 23.0, 36.0}};
+
+// The files of a set of levelCount levels into which the records went in calls of
+// the given sizes, each on the level it names.
+std::vector<std::vector<std::uint8_t>> PutInCalls(const Records& r, const std::vector<std::uint8_t>& levels,
+                                                  std::uint32_t levelCount, const std::vector<std::size_t>& calls)
+{
+    PointCloudBox box;
+    box.Add({BoxCorners[0][0], BoxCorners[0][1], BoxCorners[0][2]}, true);
+    box.Add({BoxCorners[1][0], BoxCorners[1][1], BoxCorners[1][2]}, false);
+    TempFolder folder;
+    PointFileSet files(IO::Location(folder.path()), GS::UniString("Scan"), levelCount);
+    std::vector<std::vector<std::uint8_t>> written;
+    if (!files.Open(box)) return written;
+    std::size_t begin = 0;
+    for (const std::size_t call : calls)
+    {
+        PointFileSet::Appender appender = files.Reserve(call);
+        appender.Put({r.x.data() + begin, r.y.data() + begin, r.z.data() + begin, r.red.data() + begin, r.green.data() + begin,
+                      r.blue.data() + begin, levels.data() + begin, r.taken.data() + begin},
+                     call);
+        files.Commit(appender);
+        begin += call;
+    }
+    if (!files.Close()) return written;
+    for (std::uint32_t level = 0; level < levelCount; ++level)
+        written.push_back(FileBytes(folder.path() + "/Scan" + PointFileSet::Suffix(levelCount, level) + ".gspc"));
+    return written;
+}
+
+// A level's file as the rules give it: the header with the box, then the bytes of
+// every point on it (those beyond the set's levels on level 0), in order.
+std::vector<std::uint8_t> ExpectedFile(const Records& r, const std::vector<std::uint8_t>& levels, std::uint32_t levelCount,
+                                       std::uint32_t level)
+{
+    std::vector<std::uint8_t> expected = {'G', 'S', 'P', 'C', 2, 0, 0, 0};
+    for (int axis = 0; axis < 3; ++axis)
+        for (const auto& corner : BoxCorners) PutFloat(expected, float(corner[axis]));
+    for (std::size_t i = 0; i < r.x.size(); ++i)
+    {
+        const std::uint32_t on = levels[i] < levelCount ? levels[i] : 0;
+        if (r.taken[i] == 0 || on != level) continue;
+        PutFloat(expected, float(r.x[i] - BoxCorners[0][0]));
+        PutFloat(expected, float(r.y[i] - BoxCorners[0][1]));
+        PutFloat(expected, float(r.z[i] - BoxCorners[0][2]));
+        expected.insert(expected.end(), {ByteOf(r.red[i]), ByteOf(r.green[i]), ByteOf(r.blue[i])});
+    }
+    return expected;
+}
+
 // Records put in calls, each on the level it names (those beyond the set's on level
 // 0), the left-out ones nowhere: every file holds exactly its points' bytes, in order.
+// The largest call is more than a level's block holds.
 TEST(PointBatches, EveryPointGoesToItsLevelsFileAndNoLeftOutRecordAnywhere)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -158,7 +209,7 @@ TEST(PointBatches, EveryPointGoesToItsLevelsFileAndNoLeftOutRecordAnywhere)
         for (const std::uint32_t levelCount : {1u, 2u, 3u})
             for (const std::vector<std::size_t>& calls :
                  {std::vector<std::size_t> {1, 15, 16, 17}, std::vector<std::size_t> {255, 256, 257},
-                  std::vector<std::size_t> {600}})
+                  std::vector<std::size_t> {600}, std::vector<std::size_t> {3, 70000}})
             {
                 std::size_t count = 0;
                 for (const std::size_t call : calls) count += call;
@@ -167,41 +218,32 @@ TEST(PointBatches, EveryPointGoesToItsLevelsFileAndNoLeftOutRecordAnywhere)
                 std::mt19937 random(5);
                 std::vector<std::uint8_t> levels(count);
                 for (std::uint8_t& level : levels) level = static_cast<std::uint8_t>(random() % 4);
-                PointCloudBox box;
-                box.Add({3.25, 17.5, 24.125}, true);
-                box.Add({17.0, 23.0, 36.0}, false);
-                TempFolder folder;
-                PointFileSet files(IO::Location(folder.path()), GS::UniString("Scan"), levelCount);
-                ASSERT_TRUE(files.Open(box));
-                std::size_t begin = 0;
-                for (const std::size_t call : calls)
-                {
-                    PointFileSet::Appender appender = files.Reserve(call);
-                    appender.Put({r.x.data() + begin, r.y.data() + begin, r.z.data() + begin, r.red.data() + begin,
-                                  r.green.data() + begin, r.blue.data() + begin, levels.data() + begin, r.taken.data() + begin},
-                                 call);
-                    files.Commit(appender);
-                    begin += call;
-                }
-                ASSERT_TRUE(files.Close());
+                const std::vector<std::vector<std::uint8_t>> files = PutInCalls(r, levels, levelCount, calls);
+                ASSERT_EQ(files.size(), levelCount);
                 for (std::uint32_t level = 0; level < levelCount; ++level)
-                {
-                    std::vector<std::uint8_t> expected = {'G', 'S', 'P', 'C', 2, 0, 0, 0};
-                    for (const double value : {3.25, 17.0, 17.5, 23.0, 24.125, 36.0}) PutFloat(expected, float(value));
-                    for (std::size_t i = 0; i < count; ++i)
-                    {
-                        const std::uint32_t on = levels[i] < levelCount ? levels[i] : 0;
-                        if (r.taken[i] == 0 || on != level) continue;
-                        PutFloat(expected, float(r.x[i] - 3.25));
-                        PutFloat(expected, float(r.y[i] - 17.5));
-                        PutFloat(expected, float(r.z[i] - 24.125));
-                        expected.insert(expected.end(), {ByteOf(r.red[i]), ByteOf(r.green[i]), ByteOf(r.blue[i])});
-                    }
-                    const std::string path = folder.path() + "/Scan" + PointFileSet::Suffix(levelCount, level) + ".gspc";
-                    EXPECT_EQ(FileBytes(path), expected)
+                    EXPECT_EQ(files[level], ExpectedFile(r, levels, levelCount, level))
                         << levelCount << " levels, level " << level << ", " << count << (wide ? " records, wide" : " records");
-                }
             }
+    }
+    e57::VectorKernels::allow(true);
+}
+
+// One call of every record a point on one level, more than a block holds: the points
+// fill the memory taken for them to its last byte, and nothing is written beyond it.
+TEST(PointBatches, ACallLargerThanABlockFillsItsOwnMemoryExactly)
+{
+    for (const bool wide : {true, false})
+    {
+        e57::VectorKernels::allow(wide);
+        for (const std::size_t count : {std::size_t {70000}, std::size_t {70003}})
+        {
+            Records r = Scattered(count, 3);
+            std::fill(r.taken.begin(), r.taken.end(), std::uint8_t {1});
+            const std::vector<std::uint8_t> levels(count, 0);
+            const std::vector<std::vector<std::uint8_t>> files = PutInCalls(r, levels, 1, {count});
+            ASSERT_EQ(files.size(), 1u);
+            EXPECT_EQ(files[0], ExpectedFile(r, levels, 1, 0)) << count << (wide ? " records, wide" : " records");
+        }
     }
     e57::VectorKernels::allow(true);
 }
