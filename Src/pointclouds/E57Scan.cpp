@@ -127,9 +127,12 @@ void Transform(const PoseMatrix& pose, double* xs, double* ys, double* zs, std::
     pose.TransformInPlace(xs, ys, zs, count);
 }
 
-// The batch's points, their places and colours already taken, each on its level:
-// chunk by chunk, first which records give points, then their levels, then their bytes.
-void PutPoints(const Binding& fields, std::size_t records, PointThinning& thinning, PointFileSet& files)
+// Puts the batch's points into the files chunk by chunk, each chunk taken whole
+// while it lies in the first cache: every record's place and colour where they lie,
+// in loops that take several records at a time; then which records give points,
+// their levels and their bytes.
+void PutBatch(const Binding& fields, std::size_t records, const ScanColours& colours, const PoseMatrix& pose,
+              PointThinning& thinning, PointFileSet& files)
 {
     constexpr std::size_t Chunk = PointFileSet::Appender::Chunk;
     PointFileSet::Appender appender = files.Reserve(records);
@@ -139,26 +142,15 @@ void PutPoints(const Binding& fields, std::size_t records, PointThinning& thinni
     for (std::size_t begin = 0; begin < records; begin += Chunk)
     {
         const std::size_t count = std::min(Chunk, records - begin);
-        const double *xs = batch.X() + begin, *ys = batch.Y() + begin, *zs = batch.Z() + begin;
+        double *xs = batch.X() + begin, *ys = batch.Y() + begin, *zs = batch.Z() + begin;
+        double *red = batch.Red() + begin, *green = batch.Green() + begin, *blue = batch.Blue() + begin;
+        Transform(pose, xs, ys, zs, count);
+        colours.ToComponents(red, green, blue, batch.Intensity() + begin, count);
         MarkPoints(invalid == nullptr ? nullptr : invalid + begin, xs, ys, zs, count, taken);
         thinning.Levels(xs, ys, zs, taken, count, levels);
-        appender.Put({xs, ys, zs, batch.Red() + begin, batch.Green() + begin, batch.Blue() + begin, levels, taken}, count);
+        appender.Put({xs, ys, zs, red, green, blue, levels, taken}, count);
     }
     files.Commit(appender);
-}
-
-// Puts the batch's points into the files: first every record's place and colour,
-// where they lie, in loops that take several records at a time; then each point's
-// level and bytes.
-void PutBatch(const Binding& fields, std::size_t records, const ScanColours& colours, const PoseMatrix& pose,
-              PointThinning& thinning, PointFileSet& files)
-{
-    const RecordBatch& batch = fields.batch;
-    double *xs = batch.X(), *ys = batch.Y(), *zs = batch.Z();
-    double *red = batch.Red(), *green = batch.Green(), *blue = batch.Blue();
-    Transform(pose, xs, ys, zs, records);
-    colours.ToComponents(red, green, blue, batch.Intensity(), records);
-    PutPoints(fields, records, thinning, files);
 }
 
 }  // namespace
