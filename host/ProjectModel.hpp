@@ -150,7 +150,8 @@ public:
     std::optional<API_Box> zoom;
     API_Guid openedView {};   // the navigator item whose view was opened last
     std::string projectFile;  // where the project was saved or read from; empty for a new one
-    std::vector<ProjectContent> undoSteps;
+    // A deque: a vector that grows copies every step kept, as an element list cannot move without throwing.
+    std::deque<ProjectContent> undoSteps;
     std::map<std::int32_t, LibraryPartEntry> libraryParts;  // by library index, from 1
     std::int32_t openParameterList = 0;                     // the part whose parameter list is open, 0 none
     std::vector<LibraryFolder> libraryFolders;              // the loaded libraries, in order
