@@ -90,8 +90,9 @@ inline __attribute__((always_inline)) void MarkLoops(const std::int64_t* __restr
 {
     const double largest = std::numeric_limits<double>::max();
     for (std::size_t i = 0; i < count; ++i)
-        taken[i] =
-            static_cast<std::uint8_t>((std::abs(xs[i]) <= largest) & (std::abs(ys[i]) <= largest) & (std::abs(zs[i]) <= largest));
+        taken[i] = static_cast<std::uint8_t>(static_cast<int>(std::abs(xs[i]) <= largest) &
+                                             static_cast<int>(std::abs(ys[i]) <= largest) &
+                                             static_cast<int>(std::abs(zs[i]) <= largest));
     if (invalid == nullptr) return;
     for (std::size_t i = 0; i < count; ++i) taken[i] = static_cast<std::uint8_t>(taken[i] & (invalid[i] == 0));
 }
