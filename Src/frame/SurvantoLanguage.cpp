@@ -3,6 +3,7 @@
 
 #include "API/AddOnInterface.hpp"
 #include "RS/ResourceModule.hpp"
+#include "frame/MenuIds.hpp"
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/SystemUtilities.hpp"
@@ -12,7 +13,6 @@ namespace
 {
 
 constexpr std::int16_t MenuTextList = 32530;
-constexpr std::int16_t DebugPaletteMenu = 32501;
 constexpr std::size_t MenuTextBuffer = 200;
 constexpr const char* GdlExtensionName = "Survanto.gdx";
 
@@ -23,7 +23,8 @@ struct MenuText
 };
 
 // In this order; the debug palette's only in debug mode, where it is registered.
-constexpr MenuText MenuTexts[] = {{32500, 1}, {32503, 3}, {32505, 5}, {32508, 6}, {32509, 7}, {32506, 8}, {DebugPaletteMenu, 2}};
+constexpr MenuText MenuTexts[] = {{MainPaletteMenu, 1},   {Shot3DMenu, 3}, {MailMenu, 5},        {OnlineHelpMenu, 6},
+                                  {RemoteSupportMenu, 7}, {ManualMenu, 8}, {DebugPaletteMenu, 2}};
 
 // Cut to the buffer the texts are read into, whole characters only.
 std::string FittedMenuText(const GS::UniString& text)

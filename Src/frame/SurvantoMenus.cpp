@@ -1,6 +1,7 @@
 #include <string>
 
 #include "API/AddOnInterface.hpp"
+#include "frame/MenuIds.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/SystemUtilities.hpp"
 #include "measuring/MeasuringState.hpp"
@@ -11,20 +12,6 @@
 
 namespace
 {
-
-enum Menu : std::int16_t
-{
-    MainPaletteMenu = 32500,
-    DebugPaletteMenu = 32501,
-    CameraControlMenu = 32502,
-    Shot3DMenu = 32503,
-    MailMenu = 32505,
-    ManualMenu = 32506,
-    SaveReportMenu = 32507,
-    OnlineHelpMenu = 32508,
-    RemoteSupportMenu = 32509,
-    NavigatorMenu = 32520,
-};
 
 constexpr std::int32_t DebugPalettePaletteFlags = 407;
 constexpr std::int32_t NavigatorPaletteFlags = 5;

@@ -12,6 +12,7 @@
 #include "exchange/PointCabImport.hpp"
 #include "frame/AddOnGlobals.hpp"
 #include "frame/ElementObserver.hpp"
+#include "frame/MenuIds.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/BackgroundThreadList.hpp"
 #include "framework/CAttributeData.hpp"
@@ -39,6 +40,19 @@ namespace
 
 constexpr std::int32_t NoEnvironment = 0;
 constexpr std::int32_t NormalMenuAddOn = 2;
+constexpr std::int16_t DescriptionList = 32542;
+constexpr std::int16_t ModuleIdResource = 32500;
+
+// The photo object subtype: its template file resource, string list and icons.
+struct PhotoSubtype
+{
+    static constexpr std::int16_t Template = 32503;
+    static constexpr std::int16_t Strings = 32552;
+    static constexpr std::int16_t SmallIcon = 32686;
+    static constexpr std::int16_t LargeIcon = 32687;
+    static constexpr std::int16_t ToolboxGroup = 1;
+    static constexpr std::int32_t EnableFlags = 351;
+};
 
 // The loader's own text, valid while the module is loaded. A plain pointer: at
 // process exit the unload hook runs after every object with a destructor is gone.
@@ -53,12 +67,15 @@ struct MenuRegistration
 };
 
 constexpr MenuRegistration StandardMenus[] = {
-    {32500, 32510, 0}, {32520, 32531, 1}, {32502, 32512, 1}, {32503, 32513, 0},
-    {32508, 32518, 1}, {32505, 32515, 1}, {32509, 32519, 0}, {32506, 32516, 1},
+    {MainPaletteMenu, MainPalettePrompts, 0},     {NavigatorMenu, NavigatorPrompts, 1},
+    {CameraControlMenu, CameraControlPrompts, 1}, {Shot3DMenu, Shot3DPrompts, 0},
+    {OnlineHelpMenu, OnlineHelpPrompts, 1},       {MailMenu, MailPrompts, 1},
+    {RemoteSupportMenu, RemoteSupportPrompts, 0}, {ManualMenu, ManualPrompts, 1},
 };
-constexpr MenuRegistration DebugMenus[] = {{32501, 32511, 1}, {32507, 32517, 0}};
-constexpr std::int16_t HandledMenus[] = {32500, 32503, 32505, 32508, 32509, 32502, 32520, 32506};
-constexpr std::int16_t HandledDebugMenus[] = {32501, 32507};
+constexpr MenuRegistration DebugMenus[] = {{DebugPaletteMenu, DebugPalettePrompts, 1}, {SaveReportMenu, SaveReportPrompts, 0}};
+constexpr std::int16_t HandledMenus[] = {MainPaletteMenu,   Shot3DMenu,        MailMenu,      OnlineHelpMenu,
+                                         RemoteSupportMenu, CameraControlMenu, NavigatorMenu, ManualMenu};
+constexpr std::int16_t HandledDebugMenus[] = {DebugPaletteMenu, SaveReportMenu};
 constexpr std::int32_t AddOnCommands[] = {FourCC("OPNE"), FourCC("NEWP"), FourCC("ALRT"), FourCC("CAMR"), FourCC("PHTN")};
 
 Survanto* MainObject() { return theSurvanto.load(); }
@@ -84,7 +101,7 @@ void ReceiveInstrumentEvents()
 }
 
 // In the blocked state only the way to support stays open.
-constexpr std::int16_t MenusOpenWhenBlocked[] = {32505, 32508, 32509};
+constexpr std::int16_t MenusOpenWhenBlocked[] = {MailMenu, OnlineHelpMenu, RemoteSupportMenu};
 
 bool OpenWhenBlocked(std::int16_t menu)
 {
@@ -283,8 +300,8 @@ std::int32_t CheckEnvironment(API_EnvirParams* envir)
     if (envir == nullptr || envir->serverApplication != 1) return NoEnvironment;
     // Before the main object exists no language module is current: the add-on's own texts serve.
     const GSResModule module = CurrentResourceModule() != 0 ? CurrentResourceModule() : HostGetOwnResourceModule();
-    envir->addOnName = RS::GetIndString(32542, 1, module);
-    envir->addOnDescription = RS::GetIndString(32542, 2, module);
+    envir->addOnName = RS::GetIndString(DescriptionList, 1, module);
+    envir->addOnDescription = RS::GetIndString(DescriptionList, 2, module);
     return NormalMenuAddOn;
 }
 
@@ -292,7 +309,9 @@ GSErrCode RegisterInterface()
 {
     // A registration the host refuses leaves that menu, subtype or command out; the rest works on.
     for (const auto& menu : StandardMenus) IgnoreHostAnswer(HostRegisterMenu(menu.menuList, menu.promptList, 0, menu.flags));
-    IgnoreHostAnswer(HostRegisterSubtype(FourCC("SVPH"), 32503, true, 32552, 32686, 32687, 1, 351, 32503));
+    IgnoreHostAnswer(HostRegisterSubtype(FourCC("SVPH"), PhotoSubtype::Template, true, PhotoSubtype::Strings,
+                                         PhotoSubtype::SmallIcon, PhotoSubtype::LargeIcon, PhotoSubtype::ToolboxGroup,
+                                         PhotoSubtype::EnableFlags, PhotoSubtype::Template));
     ReadConfigFile();
     if (measuringState.debugMode != 0)
         for (const auto& menu : DebugMenus) IgnoreHostAnswer(HostRegisterMenu(menu.menuList, menu.promptList, 0, menu.flags));
@@ -430,7 +449,7 @@ API_ModulID OwnModuleId()
 {
     API_ModulID id;
     std::vector<std::uint8_t> data;
-    if (RS::GetResourceData(RS::ModuleIdType, 32500, HostGetOwnResourceModule(), data) && data.size() == 8)
+    if (RS::GetResourceData(RS::ModuleIdType, ModuleIdResource, HostGetOwnResourceModule(), data) && data.size() == 8)
     {
         std::memcpy(&id.developerID, data.data(), 4);
         std::memcpy(&id.localID, data.data() + 4, 4);

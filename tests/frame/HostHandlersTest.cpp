@@ -12,6 +12,7 @@
 #include "MarkerSupport.hpp"
 #include "Win/Process.hpp"
 #include "frame/AddOnGlobals.hpp"
+#include "frame/MenuIds.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "palettes/PhotoLocationDlg.hpp"
 #include "palettes/PhotoPalette.hpp"
@@ -35,7 +36,7 @@ protected:
         MainObjectFixture::SetUp();
         LoadOwnLibrary(Host());
         Host().SelectTool(API_WallID, 0);
-        Menu(32500);
+        Menu(MainPaletteMenu);
         Win::ClearRecordedCommands();
         DG::ClearRecordedAlerts();
     }
@@ -114,7 +115,7 @@ TEST_F(HostHandlers, ProjectEventsAsCases)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
-        if (!DG::IsOpen(Palette)) Menu(32500);
+        if (!DG::IsOpen(Palette)) Menu(MainPaletteMenu);
         MarkTheSession();
         Main().importPalette.importData.jobFolder = "C:\\Jobs";
         TellGdlExtension(0);
@@ -166,15 +167,15 @@ TEST_F(HostHandlers, OpenCommandResetsForTheOpenedProject)
 // In the blocked state only the way to support stays open.
 TEST_F(HostHandlers, BlockedMenusShowTheLibraryAlert)
 {
-    Menu(32500);
+    Menu(MainPaletteMenu);
     ASSERT_FALSE(DG::IsOpen(Palette));
     Main().blockedState = 3;
     const struct
     {
         std::int16_t menu;
         bool passes;
-    } cases[] = {{32500, false}, {32520, false}, {32502, false}, {32503, false},
-                 {32506, false}, {32505, true},  {32508, true},  {32509, true}};
+    } cases[] = {{MainPaletteMenu, false}, {NavigatorMenu, false}, {CameraControlMenu, false}, {Shot3DMenu, false},
+                 {ManualMenu, false},      {MailMenu, true},       {OnlineHelpMenu, true},     {RemoteSupportMenu, true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.menu);
@@ -201,12 +202,12 @@ TEST_F(HostHandlers, MenuCommandsAsCases)
         std::int32_t item;
         std::vector<std::string> commands;
     } cases[] = {
-        {32505, 1, {"cmd.exe /c start \"\" \"mailto:support@survanto.example \""}},
-        {32508, 1, {"cmd.exe /c start https://www.survanto.example/support"}},
-        {32509, 1, {"cmd.exe /c call \"" + BesideTheAddOn("TeamViewerQS.exe") + "\""}},
-        {32506, 1, {"cmd.exe /c call \"" + BesideTheAddOn("Survanto Benutzerhandbuch.pdf") + "\""}},
-        {32500, 2, {}},
-        {32520, 2, {}},
+        {MailMenu, 1, {"cmd.exe /c start \"\" \"mailto:support@survanto.example \""}},
+        {OnlineHelpMenu, 1, {"cmd.exe /c start https://www.survanto.example/support"}},
+        {RemoteSupportMenu, 1, {"cmd.exe /c call \"" + BesideTheAddOn("TeamViewerQS.exe") + "\""}},
+        {ManualMenu, 1, {"cmd.exe /c call \"" + BesideTheAddOn("Survanto Benutzerhandbuch.pdf") + "\""}},
+        {MainPaletteMenu, 2, {}},
+        {NavigatorMenu, 2, {}},
     };
     for (const auto& c : cases)
     {
@@ -225,7 +226,7 @@ TEST_F(HostHandlers, ShotMenuTakesPickedPoints)
 {
     Main().SetMainPaletteItemValue(65, 0.75);
     Host().inputAnswers_ = {SimHost::InputAnswer::Picked({2, 3, 9})};
-    Menu(32503, 3);
+    Menu(Shot3DMenu, 3);
     EXPECT_EQ(measuringState.measuredX, 2.0);
     EXPECT_EQ(measuringState.measuredY, 3.0);
     EXPECT_EQ(measuringState.measuredZ, 0.75);
@@ -239,7 +240,7 @@ TEST_F(HostHandlers, PaletteMenusToggleTheirPalettes)
     {
         std::int16_t menu;
         std::int16_t dialog;
-    } cases[] = {{32520, 32446}, {32501, 32415}};
+    } cases[] = {{NavigatorMenu, 32446}, {DebugPaletteMenu, 32415}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.menu);
@@ -257,9 +258,9 @@ TEST_F(HostHandlers, ReportMenuSavesTheReport)
     const std::string file = folder.path() + "/report.txt";
     Main().report.GetCurrentUserData().lines.Add("Messung 1");
     DG::QueueFileAnswer(IO::Location(file));
-    Main().HandleMenuCommand({32507, 2});
+    Main().HandleMenuCommand({SaveReportMenu, 2});
     EXPECT_FALSE(std::filesystem::exists(file));
-    Main().HandleMenuCommand({32507, 1});
+    Main().HandleMenuCommand({SaveReportMenu, 1});
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
@@ -271,11 +272,11 @@ TEST_F(HostHandlers, MainPaletteMenuStartsTheInstrumentOnlyAtAnInstrumentStation
     for (const std::int16_t stationMode : {1, 2})
     {
         SCOPED_TRACE(stationMode);
-        Menu(32500);
+        Menu(MainPaletteMenu);
         ASSERT_FALSE(DG::IsOpen(Palette));
         measuringState.stationMode = stationMode;
         DG::ClearRecordedAlerts();
-        Menu(32500);
+        Menu(MainPaletteMenu);
         EXPECT_TRUE(DG::IsOpen(Palette));
         std::vector<std::string> alerts;
         for (const DG::AlertRecord& alert : DG::RecordedAlerts()) alerts.push_back(alert.text1.ToUtf8());
@@ -283,7 +284,7 @@ TEST_F(HostHandlers, MainPaletteMenuStartsTheInstrumentOnlyAtAnInstrumentStation
     }
     DG::ClearRecordedAlerts();
     measuringState.stationMode = 1;
-    Menu(32500);
+    Menu(MainPaletteMenu);
     EXPECT_FALSE(DG::IsOpen(Palette));
     EXPECT_TRUE(DG::RecordedAlerts().empty());
 }

@@ -4,6 +4,7 @@
 
 #include "DG/DG.hpp"
 #include "MainObjectFixture.hpp"
+#include "frame/MenuIds.hpp"
 #include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 
@@ -20,7 +21,7 @@ protected:
         MainObjectFixture::SetUp();
         before_ = measuringState;
         measuringState.stationMode = 2;
-        Main().HandleMenuCommand({32500, 1});
+        Main().HandleMenuCommand({MainPaletteMenu, 1});
         ASSERT_TRUE(DG::IsOpen(Palette));
         ASSERT_EQ(ItemText(), "Messgerät ausrichten");
         Host().menuTexts_.clear();

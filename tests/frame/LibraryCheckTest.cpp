@@ -9,6 +9,7 @@
 #include "LibraryServices.hpp"
 #include "MainObjectFixture.hpp"
 #include "MarkerSupport.hpp"
+#include "frame/MenuIds.hpp"
 
 namespace
 {
@@ -41,10 +42,10 @@ protected:
     void OpenMainPalette()
     {
         for (const auto& [menu, handler] : Host().menuHandlers_)
-            if (menu == 32500)
+            if (menu == MainPaletteMenu)
             {
                 API_MenuParams params;
-                params.menuResID = 32500;
+                params.menuResID = MainPaletteMenu;
                 params.itemIndex = 1;
                 handler(&params);
             }
