@@ -48,8 +48,14 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Copy and sync tools and other programs write ".<name>.XXXXXX" beside a file too;
+// the infix tells our aside files from theirs and from a user's ".<name>.backup".
+constexpr const char* AsideMark = "survanto-";
+
 // mkstemp fills its six places with ASCII letters and digits.
 constexpr std::size_t UniquePlaces = 6;
+
+std::string AsidePrefixOf(const std::string& name) { return "." + name + "." + AsideMark; }
 
 bool IsAsideNameOf(const char* entry, const std::string& prefix)
 {
@@ -182,7 +188,10 @@ Refusal ReadRegular(const std::string& path, std::string& bytes, std::uint64_t m
     return refusal;
 }
 
-std::string AsidePattern(const std::string& path) { return FolderOf(path) + "/." + NameOf(path) + ".XXXXXX"; }
+std::string AsidePattern(const std::string& path)
+{
+    return FolderOf(path) + "/" + AsidePrefixOf(NameOf(path)) + std::string(UniquePlaces, 'X');
+}
 
 void RemoveStaleAsides(const std::string& path)
 {
@@ -190,7 +199,7 @@ void RemoveStaleAsides(const std::string& path)
     if (name.empty()) return;
     const std::unique_ptr<DIR, FolderCloser> folder(::opendir(FolderOf(path).c_str()));
     if (!folder) return;
-    const std::string prefix = "." + name + ".";
+    const std::string prefix = AsidePrefixOf(name);
     while (const dirent* entry = ::readdir(folder.get()))
         if (IsAsideNameOf(entry->d_name, prefix)) RemoveIfStale(::dirfd(folder.get()), entry->d_name);
 }

@@ -33,12 +33,13 @@ int OpenRegular(const std::string& path, Refusal& refusal);
 Refusal ReadRegular(const std::string& path, std::string& bytes,
                     std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
 
-// A name in the target's folder that no other writer uses: ".<name>.XXXXXX" for mkstemp.
+// A name in the target's folder that no other writer uses:
+// ".<name>.survanto-XXXXXX" for mkstemp.
 std::string AsidePattern(const std::string& path);
 
 // Removes the aside files of the target that no living writer holds (AsideClaim):
 // those a crash left behind. Only regular files of this user whose names match the
-// pattern exactly are removed.
+// pattern exactly are removed; another program's ".<name>.XXXXXX" is not ours.
 void RemoveStaleAsides(const std::string& path);
 
 // The permissions a replacement takes: those of the file it replaces, so a

@@ -6,6 +6,7 @@
 #include "PointCabFixture.hpp"
 #include "RS/ResourceModule.hpp"
 #include "Waiting.hpp"
+#include "exchange/PointCabImport.hpp"
 #include "frame/StringLists.hpp"
 
 namespace
@@ -55,22 +56,40 @@ TEST_F(PointCabWatcher, NoticesAWriteInASubfolder)
     EXPECT_TRUE(Posted(host(), "NEWP"));
 }
 
-// A write-back cut short by a crash left its aside file; a living writer's stays.
-TEST_F(PointCabWatcher, ItsStartRemovesTheExchangeFilesStaleAsideFiles)
+// PointCab writes its new exchange file beside the old one under a temporary name, as
+// copy and sync tools do, and a user keeps a hidden copy there. The start removes only
+// the add-on's own write-back a crash cut short; a living writer's file stays, and
+// PointCab's rename then brings its point.
+TEST_F(PointCabWatcher, ItsStartRemovesOnlyTheAddOnsStaleAsideFiles)
 {
+    measuringState.stationAngle = 0.0;
+    measuringState.stationZ = 1.5;
     const std::filesystem::path exchange(exchangePath());
-    const std::string folder = exchange.parent_path().string();
-    const std::string stale = folder + "/." + exchange.filename().string() + ".k3Tq9Z";
-    const std::string notAside = folder + "/." + exchange.filename().string() + ".k3Tq9";
+    const std::string beside = exchange.parent_path().string() + "/." + exchange.filename().string() + ".";
+    const std::string stale = beside + "survanto-k3Tq9Z";
+    const std::string pointCabWriting = beside + "Ab12Cd";
+    const std::string backup = beside + "backup";
     IO::AsideFile living(exchangePath(), 0644);
     ASSERT_TRUE(living.IsOpen());
     std::ofstream(stale) << "cut short";
-    std::ofstream(notAside) << "kept";
-    const std::size_t before = EntriesIn(folder);
+    std::ofstream(pointCabWriting) << Document(Annotation(Point(FreshId(), "2 3 4 0")));
+    std::ofstream(backup) << "kept";
+    const std::size_t before = EntriesIn(exchange.parent_path().string());
+
     survanto().RestartPointCabWatcher();
     EXPECT_FALSE(std::filesystem::exists(stale));
-    EXPECT_TRUE(std::filesystem::exists(notAside));
-    EXPECT_EQ(EntriesIn(folder), before - 1) << "the living writer's aside file stays";
+    EXPECT_TRUE(std::filesystem::exists(backup));
+    EXPECT_EQ(EntriesIn(exchange.parent_path().string()), before - 1) << "the living writer's aside file stays";
+
+    std::error_code renamed;
+    std::filesystem::rename(pointCabWriting, exchangePath(), renamed);
+    ASSERT_FALSE(renamed) << "PointCab's new exchange file was removed";
+    const std::int32_t taken = takenPointCount;
+    PollPointCabFile();
+    EXPECT_EQ(takenPointCount, taken + 1);
+    EXPECT_NEAR(measuringState.measuredX, 2, 1e-9);
+    EXPECT_NEAR(measuringState.measuredY, 3, 1e-9);
+    EXPECT_NEAR(measuringState.measuredZ, 5.5, 1e-9);
 }
 
 TEST_F(PointCabWatcher, AFolderThatCannotBeWatchedBringsTheAlert)

@@ -1,6 +1,6 @@
 // Aside files a crashed writer left beside its target: the next write of the target
-// removes them, and nothing else: not a living writer's, not a file that merely
-// looks like one.
+// removes them, and nothing else: not a living writer's, not another program's
+// temporary file or a user's hidden copy, not a file that merely looks like one.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,30 +77,34 @@ void WriterEndedWithoutClosing(const std::string& target)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// A writer that held no lock on its aside file.
+// A writer of ours that held no lock on its aside file, as where the file system has none.
 void WriterWithoutLock(const std::string& target)
 {
     const fs::path path(target);
-    std::ofstream((path.parent_path() / ("." + path.filename().string() + ".q7Zx0A")).string()) << Content;
+    std::ofstream((path.parent_path() / ("." + path.filename().string() + ".survanto-q7Zx0A")).string()) << Content;
 }
 
-// The names that are no aside file of the target, and a file of another user.
+// The names that are no aside file of ours for the target, and a file of another user.
 std::set<std::string> NotOurs(const std::string& folder)
 {
-    const std::set<std::string> files {".Scan_data.gspc.AbC12",   ".Scan_data.gspc.AbC1234", ".Scan_data.gspc.AbC-23",
-                                       ".Scan_data.gspcXAbC123",  "Scan_data.gspc.AbC123",   ".Scan_data.gsp.AbC123",
-                                       "..Scan_data.gspc.AbC123", ".Other.gspc.AbC123"};
+    const std::set<std::string> files {
+        // A copy or sync tool's temporary file and a user's hidden copy.
+        ".Scan_data.gspc.Ab12Cd", ".Scan_data.gspc.backup",
+        // Near misses of our own names.
+        ".Scan_data.gspc.survanto-AbC12", ".Scan_data.gspc.survanto-AbC1234", ".Scan_data.gspc.survanto-AbC-23",
+        ".Scan_data.gspc.survantoXAbC123", ".Scan_data.gspc.Survanto-AbC123", "Scan_data.gspc.survanto-AbC123",
+        ".Scan_data.gsp.survanto-AbC123", "..Scan_data.gspc.survanto-AbC123", ".Other.gspc.survanto-AbC123"};
     for (const std::string& name : files) std::ofstream(folder + "/" + name) << "kept";
     std::set<std::string> names = files;
     std::ofstream(folder + "/kept.txt") << "kept";
-    fs::create_symlink(folder + "/kept.txt", folder + "/.Scan_data.gspc.Lnk123");
-    fs::create_directory(folder + "/.Scan_data.gspc.Dir123");
-    names.insert({"kept.txt", ".Scan_data.gspc.Lnk123", ".Scan_data.gspc.Dir123"});
+    fs::create_symlink(folder + "/kept.txt", folder + "/.Scan_data.gspc.survanto-Lnk123");
+    fs::create_directory(folder + "/.Scan_data.gspc.survanto-Dir123");
+    names.insert({"kept.txt", ".Scan_data.gspc.survanto-Lnk123", ".Scan_data.gspc.survanto-Dir123"});
     // Only where the tests may give a file away.
-    const std::string foreign = folder + "/.Scan_data.gspc.Own123";
+    const std::string foreign = folder + "/.Scan_data.gspc.survanto-Own123";
     std::ofstream(foreign) << "kept";
     if (::chown(foreign.c_str(), 65534, 65534) == 0)
-        names.insert(".Scan_data.gspc.Own123");
+        names.insert(".Scan_data.gspc.survanto-Own123");
     else
         fs::remove(foreign);
     return names;
