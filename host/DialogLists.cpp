@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "DG/DG.hpp"
+#include "PaletteItemNames.hpp"
 #include "PaletteVerbs.hpp"
 #include "ProjectFile.hpp"
 
@@ -108,8 +109,8 @@ std::optional<std::string> ListFact(const std::string& name)
     std::istringstream words(name);
     std::string kind, rest;
     short dialogId = 0, itemId = 0, row = 0;
-    if (!(words >> kind >> dialogId >> itemId)) return std::nullopt;
-    if (kind != "rows" && kind != "row" && kind != "header" && kind != "popup") return std::nullopt;
+    if (!(words >> kind) || (kind != "rows" && kind != "row" && kind != "header" && kind != "popup")) return std::nullopt;
+    if (!ReadDialogItem(words, dialogId, itemId)) return std::nullopt;
     if (kind == "row" && !(words >> row)) return std::nullopt;
     if (words >> rest) return std::nullopt;
     const DG::Item* item = FindItem(dialogId, itemId);
@@ -129,7 +130,8 @@ void AddListVerbs(ScenarioVerbs& verbs)
         short dialogId = 0, listItem = 0, row = 0, x = DefaultClickX;
         std::string word;
         bool add = false;
-        if (!(args >> dialogId >> listItem >> row)) return s.Fail("click-row <dialog> <list> <row> [x] [add]");
+        if (!ReadDialogItem(args, dialogId, listItem) || !(args >> row))
+            return s.Fail("click-row <dialog> <list> <row> [x] [add]");
         while (args >> word)
         {
             if (word == "add")

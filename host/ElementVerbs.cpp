@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "ElementDefaults.hpp"
 #include "ElementDescriptions.hpp"
 #include "HostAngles.hpp"
 #include "NumberText.hpp"
@@ -181,9 +182,12 @@ void AddElementFacts(const Host& host, Facts& facts)
     facts["undo-steps"] = std::to_string(model.undoSteps.size());
     for (const API_ElemTypeID type : {API_BeamID, API_ColumnID, API_ObjectID, API_LampID})
     {
+        // A tool nobody has touched yet has the host's own defaults.
         const auto defaults = model.content.defaults.find({type, 0});
-        if (defaults != model.content.defaults.end())
-            facts["defaults " + ElemTypeName(type)] = DefaultSizes(type, defaults->second);
+        ToolDefaults initial;
+        initial.record = InitialDefaults(type, 0);
+        facts["defaults " + ElemTypeName(type)] =
+            DefaultSizes(type, defaults != model.content.defaults.end() ? defaults->second : initial);
     }
     parts.clear();
     for (const auto& [index, layer] : model.content.layers)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "AttributeServices.hpp"
@@ -353,7 +354,7 @@ int Host::RunPendingCommands()
     int ran = 0;
     for (;;)
     {
-        Win::DispatchWindowMessages();
+        servedWindowMessages_ += static_cast<std::uint64_t>(Win::DispatchWindowMessages());
         PostedCommand posted;
         {
             std::lock_guard<std::mutex> lock(postMutex_);
@@ -396,16 +397,49 @@ Facts Host::Facts() const
     return facts;
 }
 
-std::string Host::Fact(const std::string& name) const
+std::optional<std::string> Host::FindFact(const std::string& name) const
 {
-    if (const std::optional<std::string> fact = DialogFact(name)) return *fact;
-    if (const std::optional<std::string> fact = LibraryFact(*this, name)) return *fact;
-    if (const std::optional<std::string> fact = TreeFact(name)) return *fact;
-    if (const std::optional<std::string> fact = FileFact(*this, name)) return *fact;
-    if (const std::optional<std::string> fact = PhotoFact(*this, name)) return *fact;
+    if (const std::optional<std::string> fact = DialogFact(name)) return fact;
+    if (const std::optional<std::string> fact = LibraryFact(*this, name)) return fact;
+    if (const std::optional<std::string> fact = TreeFact(name)) return fact;
+    if (const std::optional<std::string> fact = FileFact(*this, name)) return fact;
+    if (const std::optional<std::string> fact = PhotoFact(*this, name)) return fact;
     const auto facts = Facts();
     const auto it = facts.find(name);
-    return it == facts.end() ? "<unknown fact " + name + ">" : it->second;
+    if (it == facts.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string Host::Fact(const std::string& name) const { return FindFact(name).value_or("<unknown fact " + name + ">"); }
+
+namespace
+{
+
+// "element 12" and "element 3" are one name, "element <n>".
+std::string NumbersShown(const std::string& name)
+{
+    std::istringstream words(name);
+    std::string shown;
+    for (std::string word; words >> word;)
+    {
+        const bool number = word.find_first_not_of("0123456789.") == std::string::npos;
+        shown += (shown.empty() ? "" : " ") + (number ? std::string("<n>") : word);
+    }
+    return shown;
+}
+
+}  // namespace
+
+std::string Host::FactNames() const
+{
+    std::set<std::string> names;
+    for (const auto& [name, value] : Facts()) names.insert(NumbersShown(name));
+    std::string list;
+    for (const std::string& name : names) list += name + ", ";
+    return list + "item <dialog> <item> <field>, dialog <id>, rows|header|popup <dialog> <item>, row <dialog> <item> <n>, "
+                  "folder-dialogs, tree <dialog> <item>, library-part <index> [section <type> "
+                  "[sub] | parameter <name>], library-part-named <name>, file <path>, parameter <n> <name>, "
+                  "embedded-pictures, list-view <dialog> <item>";
 }
 
 }  // namespace SimHost

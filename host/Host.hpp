@@ -227,6 +227,8 @@ public:
     void PostCommand(std::int32_t command, std::int32_t version, bool silentMode = true);
     int RunPendingCommands();
     bool WaitForPostedCommand(int timeoutMs);
+    // How many window messages the event loop has served to the add-on's receivers.
+    std::uint64_t ServedWindowMessages() const { return servedWindowMessages_; }
 
     // Everything the add-on asked of the host, one line per call, in order.
     const std::vector<std::string>& CallLog() const { return callLog_; }
@@ -240,6 +242,10 @@ public:
     const std::string& AddOnName() const { return addOnName_; }
     const std::string& AddOnDescription() const { return addOnDescription_; }
     std::string Fact(const std::string& name) const;
+    // None for a name no fact has.
+    std::optional<std::string> FindFact(const std::string& name) const;
+    // The names of the facts, a number in them shown as <n>, and those asked for by name only.
+    std::string FactNames() const;
 
     const std::vector<LibraryPart>& Library() const { return library_; }
     const std::string& InstalledAddOnFolder() const { return installFolder_; }
@@ -301,6 +307,8 @@ public:
     std::map<std::pair<std::int16_t, std::int32_t>, std::string> menuTexts_;
     // What the add-on wrote to the report window, one entry a call.
     std::vector<std::string> reportWindow_;
+    // The served window messages a scenario has already seen: its own events and the awaited ones.
+    std::uint64_t seenWindowMessages_ = 0;
 
     const Options& GetOptions() const { return options_; }
 
@@ -339,6 +347,7 @@ private:
         bool silentMode = true;
     };
     std::deque<PostedCommand> posted_;
+    std::uint64_t servedWindowMessages_ = 0;
 };
 
 // Each family of services lives in its own file: it fills its slots of the

@@ -1,5 +1,7 @@
 #include "HostFiles.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -139,6 +141,48 @@ bool WriteFileSafely(const std::string& path, const std::string& content, std::s
         error = "cannot replace " + path;
         return false;
     }
+    return true;
+}
+
+namespace
+{
+constexpr const char* WorkFolderLockName = "survanto-host.lock";
+}  // namespace
+
+WorkFolderLock::~WorkFolderLock()
+{
+    if (file_ >= 0) ::close(file_);
+}
+
+bool WorkFolderLock::Take(const std::string& folder, std::string& problem)
+{
+    const std::string path = folder + "/" + WorkFolderLockName;
+    const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (file < 0)
+    {
+        problem = "cannot lock work folder " + folder + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(file, LOCK_EX | LOCK_NB) != 0)
+    {
+        const int error = errno;
+        char holder[32] = {};
+        const ssize_t read = ::pread(file, holder, sizeof holder - 1, 0);
+        ::close(file);
+        const std::string pid = read > 0 ? std::string(holder, static_cast<std::size_t>(read)) : std::string("?");
+        problem = error == EWOULDBLOCK ? "work folder " + folder + " is in use by another survanto-host (process " +
+                                             pid.substr(0, pid.find_first_of("\n")) + ")"
+                                       : "cannot lock work folder " + folder + ": " + std::strerror(error);
+        return false;
+    }
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(file, 0) != 0 || ::pwrite(file, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size()))
+    {
+        problem = "cannot lock work folder " + folder + ": " + std::strerror(errno);
+        ::close(file);
+        return false;
+    }
+    file_ = file;
     return true;
 }
 

@@ -40,4 +40,22 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 // Writes beside the file and then replaces it, so a failed write leaves the old file whole.
 bool WriteFileSafely(const std::string& path, const std::string& content, std::string& error);
 
+// A host's hold on its work folder, for its whole life: a second host there would
+// install its add-on over the module the first one has loaded. The lock file names
+// the holder's process id; the system lets the lock go when the process ends.
+class WorkFolderLock
+{
+public:
+    WorkFolderLock() = default;
+    WorkFolderLock(const WorkFolderLock&) = delete;
+    WorkFolderLock& operator=(const WorkFolderLock&) = delete;
+    ~WorkFolderLock();
+
+    // False with the reason when another live host holds the folder or the lock cannot be made.
+    bool Take(const std::string& folder, std::string& problem);
+
+private:
+    int file_ = -1;
+};
+
 }  // namespace SimHost

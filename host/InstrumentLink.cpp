@@ -1,5 +1,6 @@
 #include "InstrumentLink.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -33,6 +34,21 @@ ScenarioVerb WithHost(std::function<bool(Scenario&, Host&, std::istringstream&)>
         Host* host = scenario.GetHost();
         return host != nullptr ? body(scenario, *host, args) : scenario.Fail("this action needs a started host");
     };
+}
+
+// An event the event loop served while an earlier line ran it counts as come: the
+// host serves events as soon as it is idle, so it may well be there before the wait.
+bool AwaitUnseenEvent(Host& host, std::chrono::milliseconds guard)
+{
+    const auto end = std::chrono::steady_clock::now() + guard;
+    host.RunPendingCommands();
+    while (host.ServedWindowMessages() == host.seenWindowMessages_)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        if (Win::WaitForWindowMessage(static_cast<int>(left.count()))) host.RunPendingCommands();
+    }
+    return true;
 }
 
 }  // namespace
@@ -75,13 +91,16 @@ void AddInstrumentVerbs(ScenarioVerbs& verbs)
         if (!(args >> code >> argument) || !Scenario::Rest(args).empty()) return s.Fail("instrument-event <code> <argument>");
         if (!InstrumentLink::SendEvent(code, argument)) return s.Fail("the event could not be sent");
         host.RunPendingCommands();
+        // The scenario's own event is no event of a started application to await.
+        host.seenWindowMessages_ = host.ServedWindowMessages();
         return true;
     });
     verbs["await-instrument-event"] = WithHost([](Scenario& s, Host& host, std::istringstream& args) {
         int ms = DefaultWaitMs;
         if (!Scenario::OptionalNumber(args, ms, 1, 600000)) return s.Fail("await-instrument-event [ms]");
-        if (!Win::WaitForWindowMessage(ms)) return s.Fail("no event came within " + std::to_string(ms) + " ms");
-        host.RunPendingCommands();
+        if (!AwaitUnseenEvent(host, std::chrono::milliseconds(ms)))
+            return s.Fail("no event came within " + std::to_string(ms) + " ms");
+        host.seenWindowMessages_ = host.ServedWindowMessages();
         return true;
     });
     verbs["registry"] = WithHost([](Scenario& s, Host&, std::istringstream& args) {

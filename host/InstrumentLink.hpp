@@ -36,7 +36,8 @@ private:
 
 // The instrument application's side, played by scenarios:
 //   instrument-event <code> <argument>   the application sends an event; the event loop runs
-//   await-instrument-event [ms]          waits for an event of a started application and runs the event loop
+//   await-instrument-event [ms]          an event of a started application: one the event loop served since
+//                                        the last await, else the next to come
 //   registry <key> <name> <text>         a registry value ("HKEY_LOCAL_MACHINE\SOFTWARE\...")
 // and the fact instrument-commands.
 void AddInstrumentVerbs(ScenarioVerbs& verbs);

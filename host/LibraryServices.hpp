@@ -17,7 +17,9 @@ namespace SimHost
 void FillLibraryServices(HostServiceTable& table);
 
 // Facts: library-parts (index:unique id of each part, with its version if any),
-// libraries, library-overwrite, markers, marker <n>, active-stations.
+// libraries, library-overwrite, markers, marker <n>, active-stations, station (the
+// active station marker's id, place, height (its top), instrument or point-cloud
+// station, and its element number; none without one).
 void AddLibraryFacts(const Host& host, Facts& facts);
 // "library-part <index>", "library-part <index> section <type> [sub]",
 // "library-part <index> parameter <name>", "library-part-named <name>".
@@ -29,7 +31,8 @@ std::optional<std::string> LibraryFact(const Host& host, const std::string& name
 //                            libraries with its parts, the add-on's own library
 //                            when none is named; the add-on hears of it
 //   add-library-part <index> <{main GUID}-{revision GUID}> [version]
-//                            one part under that index (from 1), without defaults
+//                            one part under that index (from 1), without defaults;
+//                            an index in use is refused with the next free one
 //   place-object <library index> <x> <y> <elevation> [storey]
 //                            the user places an object of a part
 //   copy-in <source> <target>   copies a file or folder, given relative to the

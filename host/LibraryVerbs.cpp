@@ -69,6 +69,11 @@ std::optional<std::string> ParameterText(const LibraryPartEntry& part, const std
     return "<no parameter " + name + ">";
 }
 
+std::string PartName(const LibraryPartEntry& part)
+{
+    return part.name.empty() ? part.uniqueId : "\"" + part.name + "\" " + part.uniqueId;
+}
+
 ScenarioVerb WithHost(std::function<bool(Scenario&, Host&, std::istringstream&)> body)
 {
     return [body](Scenario& scenario, std::istringstream& args) {
@@ -124,22 +129,52 @@ std::string DescribeMarker(const StoredElement& element)
            NumberParameter(element, "idvisible") + " from " + TextParameter(element, "strMeasuredfromStdID");
 }
 
+// The two station marker parts: the instrument's station and a point-cloud station.
+constexpr const char* InstrumentStationPart = "{DC8764CE-AE59-4E76-A3A3-B41A0616EE75}";
+constexpr const char* PointCloudStationPart = "{1D3CF370-3BA8-41B9-8F19-4801D90E50B1}";
+
+std::string StationKind(const ProjectModel& model, const StoredElement& element)
+{
+    const auto part = model.libraryParts.find(element.record.object.libraryPartIndex);
+    if (part == model.libraryParts.end()) return "unknown part";
+    if (part->second.uniqueId.rfind(InstrumentStationPart, 0) == 0) return "instrument";
+    if (part->second.uniqueId.rfind(PointCloudStationPart, 0) == 0) return "point-cloud";
+    return "part " + part->second.uniqueId;
+}
+
+// The active station as its marker shows it: the marker's top is the station's height.
+std::string DescribeStation(const ProjectModel& model, const StoredElement& element, std::size_t number)
+{
+    const API_Element& e = element.record;
+    const API_AddParType* zzyzx = Parameter(element, "zzyzx");
+    const double top = e.object.elevation + (zzyzx != nullptr ? zzyzx->value : 0.0) + model.StoreyLevel(e.header.floorInd);
+    return TextParameter(element, "strStandortID") + " at (" + NumberText(e.object.position.x, 6) + "," +
+           NumberText(e.object.position.y, 6) + ") height " + NumberText(top, 6) + " " + StationKind(model, element) +
+           " element " + std::to_string(number);
+}
+
 }  // namespace
 
 void AddLibraryFacts(const Host& host, Facts& facts)
 {
-    std::string kinds, active;
+    std::string kinds, active, station;
     int count = 0;
-    for (const StoredElement& element : host.model_.content.elements)
+    const auto& elements = host.model_.content.elements;
+    for (std::size_t i = 0; i < elements.size(); ++i)
     {
+        const StoredElement& element = elements[i];
         if (element.record.header.typeID != API_ObjectID || (!IsStationMarker(element) && !IsPointMarker(element))) continue;
         ++count;
         kinds += std::string(kinds.empty() ? "" : " ") + (IsStationMarker(element) ? "station" : "point");
         facts["marker " + std::to_string(count)] = DescribeMarker(element);
         const API_AddParType* flag = Parameter(element, "bIsActual");
         if (IsStationMarker(element) && flag != nullptr && flag->value != 0.0)
+        {
             active += (active.empty() ? "" : " ") + TextParameter(element, "strStandortID");
+            station = DescribeStation(host.model_, element, i + 1);
+        }
     }
+    facts["station"] = station.empty() ? "none" : station;
     facts["markers"] = kinds.empty() ? "none" : kinds;
     facts["active-stations"] = active.empty() ? "none" : active;
     std::string parts;
@@ -219,6 +254,12 @@ void AddLibraryVerbs(ScenarioVerbs& verbs)
         if (!(args >> index >> part.uniqueId) || index < 1 || !IsLibraryPartUniqueId(part.uniqueId) ||
             !Scenario::OptionalNumber(args, part.version))
             return s.Fail("add-library-part <index from 1> <{main GUID}-{revision GUID}> [version]");
+        // Replacing a loaded part would turn what the project places with it into something else.
+        const auto& parts = host.model_.libraryParts;
+        const auto taken = parts.find(index);
+        if (taken != parts.end())
+            return s.Fail("library part " + std::to_string(index) + " is taken by " + PartName(taken->second) +
+                          "; the next free index is " + std::to_string(parts.rbegin()->first + 1));
         host.model_.libraryParts[index] = std::move(part);
         return true;
     });

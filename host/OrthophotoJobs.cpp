@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "GS/UniString.hpp"
 #include "Graphics/NativeImage.hpp"
 #include "Graphics/PngWriter.hpp"
 #include "HostFiles.hpp"
@@ -77,6 +78,19 @@ std::string CornerLine(const char* corner, double x, double y, double z)
     return line;
 }
 
+// The orthophoto program writes its tile descriptions as UTF-16 with the byte-order
+// mark: text without a mark is read as 8-bit text, which garbles names beyond ASCII.
+std::string Utf16WithMark(const std::string& utf8)
+{
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : GS::Utf8ToUtf16(utf8))
+    {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 bool WriteOrthophotoJob(const OrthophotoJob& job, std::string& error)
@@ -114,7 +128,8 @@ bool WriteOrthophotoJob(const OrthophotoJob& job, std::string& error)
             }
         }
     }
-    return WriteFileSafely((folder / (job.name + "_info") / (job.name + "-coord.txt")).string(), description, error);
+    return WriteFileSafely((folder / (job.name + "_info") / (job.name + "-coord.txt")).string(), Utf16WithMark(description),
+                           error);
 }
 
 void AddOrthophotoJobVerbs(ScenarioVerbs& verbs)

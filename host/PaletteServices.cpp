@@ -6,6 +6,7 @@
 #include "DialogLists.hpp"
 #include "Host.hpp"
 #include "NumberText.hpp"
+#include "PaletteItemNames.hpp"
 #include "PhotoVerbs.hpp"
 #include "ServiceTable.hpp"
 
@@ -106,8 +107,9 @@ std::optional<std::string> DialogFact(const std::string& name)
     std::istringstream words(name);
     std::string kind, field, rest;
     short dialogId = 0, itemId = 0;
-    if (!(words >> kind >> dialogId) || (kind != "item" && kind != "dialog")) return std::nullopt;
-    if (kind == "item" && !(words >> itemId >> field)) return std::nullopt;
+    if (!(words >> kind) || (kind != "item" && kind != "dialog")) return std::nullopt;
+    if (kind == "dialog" && !(words >> dialogId)) return std::nullopt;
+    if (kind == "item" && !(ReadDialogItem(words, dialogId, itemId) && words >> field)) return std::nullopt;
     if (words >> rest) return std::nullopt;
     DG::Dialog* dialog = DG::GetDialog(dialogId);
     if (dialog == nullptr) return "<no dialog " + std::to_string(dialogId) + ">";

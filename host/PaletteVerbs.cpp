@@ -6,6 +6,7 @@
 
 #include "DG/DG.hpp"
 #include "NumberText.hpp"
+#include "PaletteItemNames.hpp"
 #include "ProjectFile.hpp"
 
 namespace SimHost
@@ -137,7 +138,7 @@ void AddPaletteVerbs(ScenarioVerbs& verbs)
     });
     verbs["click"] = WithHost([](Scenario& s, Host&, std::istringstream& args) {
         short dialog = 0, item = 0;
-        if (!(args >> dialog >> item)) return s.Fail("click <dialog> <item>");
+        if (!ReadDialogItem(args, dialog, item)) return s.Fail("click <dialog> <item number or name>");
         if (ReachableItem(s, dialog, item) == nullptr) return false;
         DG::ClickItem(dialog, item);
         return true;
@@ -145,7 +146,8 @@ void AddPaletteVerbs(ScenarioVerbs& verbs)
     verbs["set-item"] = WithHost([](Scenario& s, Host&, std::istringstream& args) {
         short dialog = 0, item = 0;
         double value = 0.0;
-        if (!(args >> dialog >> item >> value)) return s.Fail("set-item <dialog> <item> <value>");
+        if (!ReadDialogItem(args, dialog, item) || !(args >> value))
+            return s.Fail("set-item <dialog> <item number or name> <value>");
         const DG::Item* changed = ReachableItem(s, dialog, item);
         if (changed == nullptr) return false;
         const bool choosesEntry = changed->type == "pushmenu" || changed->type == "popup";
@@ -208,7 +210,8 @@ void AddPaletteVerbs(ScenarioVerbs& verbs)
     verbs["expect-item"] = WithHost([](Scenario& s, Host&, std::istringstream& args) {
         short dialog = 0, item = 0;
         std::string equals;
-        if (!(args >> dialog >> item >> equals) || equals != "=") return s.Fail("expect-item <dialog> <item> = <value>");
+        if (!ReadDialogItem(args, dialog, item) || !(args >> equals) || equals != "=")
+            return s.Fail("expect-item <dialog> <item number or name> = <value>");
         DG::Dialog* known = DG::GetDialog(dialog);
         const DG::Item* read = known == nullptr ? nullptr : known->FindItem(item);
         if (read == nullptr) return s.Fail("no item " + std::to_string(item) + " on dialog " + std::to_string(dialog));

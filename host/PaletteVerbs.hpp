@@ -22,6 +22,8 @@ namespace SimHost
 //   palette-control <dialog> close|hide|show|disable|enable
 //                                          the host's request to a registered palette
 //   print-dialog <dialog>                  prints the dialog as a table of its items
+// An item is given by its number or, on the main, curve, profile and import
+// palettes, by the name the add-on gives it ("Prompt" or "PromptItem").
 // A click or change fails on an item that is hidden or disabled, and on a
 // pop-up's disabled entry, which no user can reach. Facts: palettes, "dialog <id>", "item <dialog> <item> <field>" with
 // the fields value, text, enabled, visible, icon, tooltip, help, entry, entries, font, bounds (a slider's).

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "AxonometricPicture.hpp"
@@ -159,10 +160,22 @@ void ForgetHostState(const std::string& workFolder)
     }
 }
 
+// A folder that cannot be made is left to the host, which names the reason.
+bool LockWorkFolder(const std::string& workFolder, WorkFolderLock& lock, std::string& problem)
+{
+    if (workFolder.empty()) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(workFolder, ec);
+    return ec || lock.Take(workFolder, problem);
+}
+
 }  // namespace
 
+// A work folder another live host holds is refused before anything in it changes.
 bool Scenario::StartHost()
 {
+    std::string problem;
+    if (!LockWorkFolder(options_.workFolder, workFolderLock_, problem)) return Fail(problem);
     if (!keepWorkState_) ForgetHostState(options_.workFolder);
     host_ = std::make_unique<Host>(options_);
     if (!host_->WorkFolderProblem().empty()) return Fail(host_->WorkFolderProblem());
@@ -247,6 +260,11 @@ bool ReadTool(std::istringstream& args, API_ElemTypeID& type)
     return error == std::errc() && end == word.data() + word.size();
 }
 
+std::string UnknownFact(const Host& host, const std::string& name)
+{
+    return "unknown fact '" + name + "'; the facts are: " + host.FactNames();
+}
+
 // Wraps a verb that needs a started host.
 ScenarioVerb WithHost(std::function<bool(Scenario&, Host&, std::istringstream&)> body)
 {
@@ -298,7 +316,11 @@ void AddFrameVerbs(ScenarioVerbs& verbs)
         Host* host = s.GetHost();
         if (host == nullptr) return s.Fail("nothing to print before start");
         if (!fact.empty())
-            s.Out() << fact << ": " << host->Fact(fact) << "\n";
+        {
+            const std::optional<std::string> value = host->FindFact(fact);
+            if (!value) return s.Fail(UnknownFact(*host, fact));
+            s.Out() << fact << ": " << *value << "\n";
+        }
         else
             for (const auto& [name, value] : host->Facts()) s.Out() << name << ": " << value << "\n";
         return true;
@@ -353,7 +375,9 @@ void AddFrameVerbs(ScenarioVerbs& verbs)
         if (equals == std::string::npos) return s.Fail("expect <fact> = <text>");
         const std::string fact = line.substr(0, equals);
         const std::string wanted = equals + 3 <= line.size() ? line.substr(equals + 3) : std::string();
-        const std::string actual = host.Fact(fact);
+        const std::optional<std::string> value = host.FindFact(fact);
+        if (!value) return s.Fail(UnknownFact(host, fact));
+        const std::string& actual = *value;
         return actual == wanted || s.Fail("expected " + fact + " = " + wanted + "\n    but it is " + actual);
     });
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Host.hpp"
+#include "HostFiles.hpp"
 
 namespace SimHost
 {
@@ -39,7 +40,8 @@ void AddFrameVerbs(ScenarioVerbs& verbs);
 //   unload                   unload the add-on without FreeData
 //   exit                     end the process at once, without FreeData or unloading
 //   print [fact]             print all facts, or one
-//   expect <fact> = <text>   the fact must read exactly so (the name may hold blanks)
+//   expect <fact> = <text>   the fact must read exactly so (the name may hold blanks);
+//                            a name no fact has fails, with the names of the facts
 // The host runs the commands the add-on posted as its event loop would: before
 // and after each line that stands for a user action or sends an event (a tool,
 // a click, a menu, opening a project, an instrument's event...), but not around
@@ -49,7 +51,8 @@ void AddFrameVerbs(ScenarioVerbs& verbs);
 // A scenario starts from a clean host: at its start the host's own state in the work
 // folder (its preferences, registry, AppData and installed add-on) is removed, so an
 // earlier run in the same folder changes nothing, unless keep-work-state said
-// otherwise. The scenario's files there (projects, copies, pictures) stay.
+// otherwise. The scenario's files there (projects, copies, pictures) stay. A work
+// folder that another live host holds is refused at start, with its process id.
 class Scenario
 {
 public:
@@ -96,6 +99,7 @@ private:
 
     Host::Options options_;
     std::ostream& out_;
+    WorkFolderLock workFolderLock_;
     std::unique_ptr<Host> host_;
     ScenarioVerbs verbs_;
     std::string origin_;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the add-on and survanto-host and plays the demo scenarios: the host starts
-# on a new project and shows what the add-on registered and did, and its settings
-# dialog as the user opens it, and draws the measured room into
+# on a new project and shows what the add-on registered and did, changes its
+# settings as the user does, and draws the measured room into
 # build/demo/work/plan.png; a slab is measured
-# in the curve palette, which shows its items and prompt at every point; then
+# in the curve palette, which shows its prompt at every point; then
 # morphs are made from selected measured-point markers and drawn into
 # build/demo/morphs.png (in 3D: build/demo/morphs-3d.png), and a measured square
 # profile is swept along a measured L into build/demo/morph-rail.png and

@@ -336,6 +336,13 @@ TEST(ScenarioScript, BadLinesFailWithTheirLine)
         {"start\nwrite-orthophoto-job jobs J sideways 1 1 1 8\n", 2},
         {"start\nwrite-orthophoto-job jobs J vertical 1 1 1 8 0 0\n", 2},
         {"start\nadd-library-part 2 {11111111-2222-3333-4444-555555555555}-{66666666-7777-8888-9999-AAAAAAAAAAAA} v2\n", 2},
+        {"start\nprint no-such-fact\n", 2},
+        {"start\nnew-project\nexpect elemnts = none\n", 3},
+        {"start\nclick 32450 NoSuchItem\n", 2},
+        // The add-on's library holds index 1: its measured-point marker part stays.
+        {"start\nnew-project\nload-library\n"
+         "add-library-part 1 {11111111-2222-3333-4444-555555555555}-{66666666-7777-8888-9999-AAAAAAAAAAAA}\n",
+         4},
     };
     for (const auto& c : cases)
     {

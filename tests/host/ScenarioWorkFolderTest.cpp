@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -47,6 +48,27 @@ TEST(ScenarioWorkFolder, ASecondRunStartsCleanUnlessItKeepsTheState)
     const ChildRun late = RunHostProcess(folder.path(), "start\nkeep-work-state\n");
     EXPECT_FALSE(PassedAlone(late));
     EXPECT_NE(late.out.find("keep-work-state belongs before start"), std::string::npos) << late.out;
+}
+
+// A second host on the folder of a live one would install its add-on over the
+// module the first has loaded: it is refused, and the first plays on unharmed.
+TEST(ScenarioWorkFolder, AFolderALiveHostHoldsIsRefused)
+{
+    TempFolder folder;
+    SimHost::Host::Options options;
+    options.addOnPath = SURVANTO_APX_PATH;
+    options.workFolder = (fs::path(folder.path()) / "work").string();
+    std::ostringstream out;
+    SimHost::Scenario first(options, out);
+    ASSERT_TRUE(first.RunText("start\nnew-project\n")) << out.str();
+
+    const ChildRun second = RunHostProcess(folder.path(), "start\nnew-project\nquit\nfree\n");
+    EXPECT_TRUE(second.ended && WIFEXITED(second.status) && WEXITSTATUS(second.status) == 1) << second.out << second.err;
+    EXPECT_NE(second.out.find(":1: work folder " + options.workFolder + " is in use by another survanto-host (process " +
+                              std::to_string(::getpid()) + ")\n"),
+              std::string::npos)
+        << second.out;
+    EXPECT_TRUE(first.RunText("menu 32500\nexpect-dialog 32450 = open\nquit\nfree\n")) << out.str();
 }
 
 TEST(ScenarioWorkFolder, PictureVerbsWriteIntoTheWorkFolder)
