@@ -1,5 +1,7 @@
 #include "framework/CDataRecorder.hpp"
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -46,12 +48,6 @@ void DropSplitSurrogate(std::u16string& units)
     if (!units.empty() && units.back() >= 0xD800 && units.back() < 0xDC00) units.pop_back();
 }
 
-// A file past 2 GiB reports the largest size the recorder's positions reach, never a wrapped one.
-std::int32_t ClampedSize(std::int64_t size)
-{
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(size, 0, std::numeric_limits<std::int32_t>::max()));
-}
-
 }  // namespace
 
 CDataRecorder::CDataRecorder(std::int32_t targetEncoding) : targetEncoding_(targetEncoding), platformSign_(GS::Win_Platform_Sign)
@@ -78,11 +74,11 @@ void CDataRecorder::SetPath(const char* path)
     path_ = hasPath_ ? path : "";
 }
 
-void CDataRecorder::SetMemory(void* block, std::int32_t size)
+void CDataRecorder::SetMemory(void* block, std::int64_t size)
 {
     memoryStart_ = static_cast<char*>(block);
     memoryOffset_ = 0;
-    memorySize_ = size > 0 ? static_cast<std::uint32_t>(size) : 0;
+    memorySize_ = std::max<std::int64_t>(size, 0);
     detectedEncoding_ = EncodingUnknown;
 }
 
@@ -206,15 +202,15 @@ std::int32_t CDataRecorder::Close()
 bool CDataRecorder::FitsInMemory(std::size_t n) const
 {
     if (n == 0) return true;
-    if (memoryStart_ == nullptr || memoryOffset_ < 0 || memoryOffset_ > static_cast<std::int64_t>(memorySize_)) return false;
-    return n <= memorySize_ - static_cast<std::uint64_t>(memoryOffset_);
+    if (memoryStart_ == nullptr || memoryOffset_ < 0 || memoryOffset_ > memorySize_) return false;
+    return n <= static_cast<std::uint64_t>(memorySize_ - memoryOffset_);
 }
 
 bool CDataRecorder::WriteBytes(const void* data, std::size_t n)
 {
     if (IsCountMode())
     {
-        memorySize_ += static_cast<std::uint32_t>(n);
+        memorySize_ += static_cast<std::int64_t>(n);
         return true;
     }
     if (IsMemoryMode())
@@ -233,7 +229,7 @@ bool CDataRecorder::ReadBytes(void* data, std::size_t n)
 {
     if (IsCountMode())
     {
-        memorySize_ += static_cast<std::uint32_t>(n);
+        memorySize_ += static_cast<std::int64_t>(n);
         return true;
     }
     if (IsMemoryMode())
@@ -401,7 +397,7 @@ bool CDataRecorder::WriteCoord(const API_Coord& value) { return WriteDouble(valu
 
 bool CDataRecorder::ReadCoord(API_Coord& value)
 {
-    const std::int32_t start = GetPosition();
+    const std::int64_t start = GetPosition();
     API_Coord read = value;
     if (!(ReadDouble(read.x) && ReadDouble(read.y)))
     {
@@ -419,7 +415,7 @@ bool CDataRecorder::WriteCoord3D(const API_Coord3D& value)
 
 bool CDataRecorder::ReadCoord3D(API_Coord3D& value)
 {
-    const std::int32_t start = GetPosition();
+    const std::int64_t start = GetPosition();
     API_Coord3D read = value;
     if (!(ReadDouble(read.x) && ReadDouble(read.y) && ReadDouble(read.z)))
     {
@@ -442,7 +438,7 @@ bool CDataRecorder::WriteGuid(const API_Guid& value)
 
 bool CDataRecorder::ReadGuid(API_Guid& value)
 {
-    const std::int32_t start = GetPosition();
+    const std::int64_t start = GetPosition();
     std::uint8_t last[8];
     std::memcpy(last, value.clock_seq, 2);
     std::memcpy(last + 2, value.node, 6);
@@ -493,7 +489,7 @@ bool CDataRecorder::WriteUniString(const GS::UniString& text) { return WriteUnit
 // The count is bounded by the bytes left before anything is taken for the units.
 bool CDataRecorder::ReadUniString(GS::UniString& text)
 {
-    const std::int32_t start = GetPosition();
+    const std::int64_t start = GetPosition();
     std::int32_t count = 0;
     if (!ReadLong(count)) return false;
     if (count <= 0)
@@ -521,7 +517,7 @@ bool CDataRecorder::ReadUniString(GS::UniString& text)
 
 void CDataRecorder::DetectEncoding()
 {
-    const std::int32_t start = GetPosition();
+    const std::int64_t start = GetPosition();
     unsigned char mark[3] {};
     const bool read = ReadBytes(mark, sizeof mark);
     if (read && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF)
@@ -593,7 +589,7 @@ int CDataRecorder::ReadLine(char* buffer, unsigned capacity)
     }
     while (!ended)
     {
-        const std::int32_t before = GetPosition();
+        const std::int64_t before = GetPosition();
         if (!ReadBytes(unit, unitSize))
         {
             ended = true;
@@ -612,11 +608,11 @@ bool CDataRecorder::FindBytes(const char* pattern, std::size_t n)
 {
     if (n == 0) return true;
     if (IsCountMode() || pattern == nullptr) return false;
-    const std::int32_t start = GetPosition();
+    const std::int64_t start = GetPosition();
     std::vector<char> window(n);
     for (;;)
     {
-        const std::int32_t at = GetPosition();
+        const std::int64_t at = GetPosition();
         if (static_cast<std::uint64_t>(GetBytesLeft()) < n || !ReadBytes(window.data(), n))
         {
             SetPosition(start);
@@ -625,27 +621,27 @@ bool CDataRecorder::FindBytes(const char* pattern, std::size_t n)
         if (std::memcmp(window.data(), pattern, n) == 0) return true;
         std::size_t step = 1;
         while (step < n && window[step] != pattern[0]) ++step;
-        SetPosition(at + static_cast<std::int32_t>(step));
+        SetPosition(at + static_cast<std::int64_t>(step));
     }
 }
 
 // ---- Positions and sizes ----------------------------------------------------
 
-std::int32_t CDataRecorder::GetPosition()
+std::int64_t CDataRecorder::GetPosition()
 {
-    if (IsCountMode()) return static_cast<std::int32_t>(memorySize_);
-    if (IsMemoryMode()) return static_cast<std::int32_t>(memoryOffset_);
-    if (IsCFileMode()) return cFile_ != nullptr ? static_cast<std::int32_t>(std::ftell(cFile_)) : 0;
+    if (IsCountMode()) return memorySize_;
+    if (IsMemoryMode()) return memoryOffset_;
+    if (IsCFileMode()) return cFile_ != nullptr ? static_cast<std::int64_t>(::ftello(cFile_)) : 0;
     std::int64_t filePosition = 0;
     if (hostFile_ == nullptr || hostFile_->GetPosition(filePosition) != 0) return 0;
-    return static_cast<std::int32_t>(filePosition - bufferFill_ + bufferPosition_);
+    return filePosition - bufferFill_ + bufferPosition_;
 }
 
-void CDataRecorder::SetPosition(std::int32_t position)
+void CDataRecorder::SetPosition(std::int64_t position)
 {
     if (IsCountMode())
     {
-        memorySize_ = position > 0 ? static_cast<std::uint32_t>(position) : 0;
+        memorySize_ = std::max<std::int64_t>(position, 0);
     }
     else if (IsMemoryMode())
     {
@@ -653,7 +649,7 @@ void CDataRecorder::SetPosition(std::int32_t position)
     }
     else if (IsCFileMode())
     {
-        if (cFile_ != nullptr) std::fseek(cFile_, position, SEEK_SET);
+        if (cFile_ != nullptr) ::fseeko(cFile_, static_cast<off_t>(position), SEEK_SET);
     }
     else if (hostFile_ != nullptr)
     {
@@ -672,28 +668,27 @@ void CDataRecorder::SetPosition(std::int32_t position)
     }
 }
 
-std::int32_t CDataRecorder::GetSize()
+std::int64_t CDataRecorder::GetSize()
 {
-    if (IsCountMode() || IsMemoryMode()) return static_cast<std::int32_t>(memorySize_);
+    if (IsCountMode() || IsMemoryMode()) return memorySize_;
     if (IsCFileMode())
     {
         if (cFile_ == nullptr) return 0;
-        const long at = std::ftell(cFile_);
-        std::fseek(cFile_, 0, SEEK_END);
-        const long size = std::ftell(cFile_);
-        std::fseek(cFile_, at, SEEK_SET);
-        return ClampedSize(static_cast<std::int64_t>(size));
+        const off_t at = ::ftello(cFile_);
+        ::fseeko(cFile_, 0, SEEK_END);
+        const off_t size = ::ftello(cFile_);
+        ::fseeko(cFile_, at, SEEK_SET);
+        return std::max<std::int64_t>(size, 0);
     }
     std::uint64_t length = 0;
     if (hostFile_ == nullptr || hostFile_->GetDataLength(length) != 0) return 0;
     const auto size = static_cast<std::int64_t>(std::min<std::uint64_t>(length, std::numeric_limits<std::int64_t>::max()));
-    return ClampedSize(openedForWriting_ ? std::max<std::int64_t>(size, GetPosition()) : size);
+    return openedForWriting_ ? std::max(size, GetPosition()) : size;
 }
 
 std::int64_t CDataRecorder::GetBytesLeft()
 {
     if (IsCountMode()) return std::numeric_limits<std::int64_t>::max();
-    if (IsMemoryMode())
-        return memoryOffset_ < 0 ? 0 : std::max<std::int64_t>(0, static_cast<std::int64_t>(memorySize_) - memoryOffset_);
-    return std::max<std::int64_t>(0, static_cast<std::int64_t>(GetSize()) - GetPosition());
+    if (IsMemoryMode()) return memoryOffset_ < 0 ? 0 : std::max<std::int64_t>(0, memorySize_ - memoryOffset_);
+    return std::max<std::int64_t>(0, GetSize() - GetPosition());
 }

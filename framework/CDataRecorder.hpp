@@ -55,7 +55,7 @@ public:
     void SetPurpose(std::int32_t tag) { purpose_ = tag; }
     std::int32_t GetPurpose() const { return purpose_; }
     std::int32_t GetDetectedEncoding() const { return detectedEncoding_; }
-    void SetMemory(void* block, std::int32_t size);
+    void SetMemory(void* block, std::int64_t size);
 
     // 0 = success, 1 = failure.
     std::int32_t OpenRead();
@@ -92,9 +92,10 @@ public:
     int ReadLine(char* buffer, unsigned capacity);
     bool FindBytes(const char* pattern, std::size_t n);
 
-    std::int32_t GetPosition();
-    std::int32_t GetSize();
-    void SetPosition(std::int32_t position);
+    // Positions and sizes are 64-bit: files pass 2 GiB.
+    std::int64_t GetPosition();
+    std::int64_t GetSize();
+    void SetPosition(std::int64_t position);
     // Bytes between the position and the end of the data; a reader bounds every
     // stored count by it. Size counts have no end and report the largest value.
     std::int64_t GetBytesLeft();
@@ -132,6 +133,6 @@ private:
     bool openedForWriting_ = false;
     char* memoryStart_ = nullptr;
     std::int64_t memoryOffset_ = 0;  // may lie beyond the block after SetPosition
-    std::uint32_t memorySize_ = 0;
+    std::int64_t memorySize_ = 0;    // the byte count in the size-count modes
     std::unique_ptr<IO::File> hostFile_;
 };

@@ -94,7 +94,7 @@ bool CDataStore::WriteBlock(std::vector<char>& block)
     recorder_.SetMode(CDataRecorder::ModeCount);
     recorder_.SetMemory(nullptr, 0);
     if (!WriteObjects()) return false;
-    const std::int32_t size = recorder_.GetSize();
+    const std::int64_t size = recorder_.GetSize();
     std::vector<char> written;
     try
     {

@@ -49,7 +49,7 @@ int CSettingsRecorder::Load()
 {
     const std::int32_t opened = OpenRead();
     if (opened != 0) return opened;
-    const std::int32_t size = GetSize();
+    const std::int64_t size = GetSize();
     if (size <= 0) return 1;
     if (size > MaxFileSize) return LoadTooLarge;
     FreeBuffer();
@@ -61,7 +61,7 @@ int CSettingsRecorder::Load()
     }
     contentReader_.SetMemory(contents_.get(), size);
     dataStart_ = 0;
-    dataSize_ = size;
+    dataSize_ = static_cast<std::int32_t>(size);
     scannedTo_ = dataStart_;
     return 0;
 }
@@ -102,7 +102,7 @@ short CSettingsRecorder::FindKey(const char* key)
         const bool encodingKnown = contentReader_.GetDetectedEncoding() != EncodingUnknown;
         const std::int32_t lineStart = scannedTo_ + (encodingKnown ? 0 : ByteOrderMarkLength());
         scannedAll_ = ParseLineAt(scannedTo_);
-        scannedTo_ = contentReader_.GetPosition();
+        scannedTo_ = static_cast<std::int32_t>(contentReader_.GetPosition());
         if (tokenCount_ == 0) continue;
         const std::string found = KeyOf(tokens_[0].text);
         keyLines_.emplace(found, lineStart);

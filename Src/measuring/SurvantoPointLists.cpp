@@ -2,6 +2,7 @@
 // numbers, and a marker placed for every point line of such a file.
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,9 +34,13 @@ constexpr std::int32_t WarningTitle = AlertWarningTitle;
 constexpr std::int32_t NothingToExportText = 80;
 constexpr std::int32_t LinesTakenText = 125;
 constexpr std::int32_t CannotReadText = 126;
+constexpr std::int32_t NotReadToTheEndText = 127;
 constexpr std::int32_t OkButton = AlertOkButton;
-// The import looks for a cancel this often; the progress moves on as often.
+// The import looks for a cancel at every 500th line that holds something, and also
+// each time this many more bytes were read, however few of their lines hold points;
+// the progress moves on as often.
 constexpr std::int64_t LinesPerProgressStep = 500;
+constexpr std::int64_t BytesPerProgressStep = 64 * 1024;
 constexpr std::int32_t FreeAreaLayerSlot = 12;
 constexpr unsigned LineCapacity = 1024;
 constexpr unsigned char ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
@@ -95,22 +100,26 @@ bool WritePointList(const IO::Location& location, const std::vector<API_Coord3D>
 }
 
 // The progress window from before the import's command to its end, on every way out.
+// The host counts in 32 bits: a file past 2 GiB is shown in units of a power of two bytes.
 class ImportProgress
 {
 public:
-    ImportProgress(GS::UniString title, std::int32_t size) : title_(std::move(title)), size_(size)
+    ImportProgress(GS::UniString title, std::int64_t size) : title_(std::move(title)), size_(std::max<std::int64_t>(size, 0))
     {
+        while ((size_ >> shift_) > std::numeric_limits<std::int32_t>::max()) ++shift_;
+        std::int32_t maximum = Scaled(size_);
         IgnoreHostAnswer(HostInterfaceRequest(FourCC("IPWD"), &title_, &phases_));
-        IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRP"), &title_, &size_));
+        IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRP"), &title_, &maximum));
     }
     ImportProgress(const ImportProgress&) = delete;
     ImportProgress& operator=(const ImportProgress&) = delete;
     ~ImportProgress() { IgnoreHostAnswer(HostInterfaceRequest(FourCC("CPWD"), nullptr, nullptr)); }
 
     // Shows how far the file was read; true when the user cancelled.
-    bool CancelledAt(std::int32_t position)
+    bool CancelledAt(std::int64_t position)
     {
-        IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRV"), &position, nullptr));
+        std::int32_t value = Scaled(std::clamp<std::int64_t>(position, 0, size_));
+        IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRV"), &value, nullptr));
         bool cancelled = false;
         // A host that cannot tell leaves the import running.
         IgnoreHostAnswer(HostInterfaceRequest(FourCC("CANC"), &cancelled, nullptr));
@@ -118,8 +127,11 @@ public:
     }
 
 private:
+    std::int32_t Scaled(std::int64_t bytes) const { return static_cast<std::int32_t>(bytes >> shift_); }
+
     GS::UniString title_;
-    std::int32_t size_;
+    std::int64_t size_;
+    int shift_ = 0;
     std::int16_t phases_ = 1;
 };
 
@@ -131,13 +143,22 @@ bool HoldsAnything(const std::array<char, LineCapacity + 2>& line)
     return std::any_of(line.begin(), line.end(), [](char c) { return c != '\0' && c != ' ' && c != '\t'; });
 }
 
-// What became of the file's lines that hold anything.
+// What became of the file's lines that hold anything, and whether the reading stopped early.
 struct LineCounts
 {
     std::int64_t taken = 0;
     std::int64_t skipped = 0;
     bool cancelled = false;
+    bool notReadToTheEnd = false;
 };
+
+// The reader ends at the end of the data or where the file could no longer be
+// read: cut short, or failing. A UTF-16 text may end in half a unit.
+bool EndedBeforeTheEnd(CDataRecorder& recorder, std::int64_t size)
+{
+    const std::int64_t halfUnit = recorder.GetDetectedEncoding() == CDataRecorder::EncodingUtf16LE ? 1 : 0;
+    return size - recorder.GetPosition() > halfUnit;
+}
 
 void ReplaceAll(std::u16string& text, const std::u16string& what, const std::u16string& with)
 {
@@ -175,6 +196,16 @@ void TellCannotRead(const IO::Location& file)
     ShowListAlert(AlertError, ErrorTitle, text, module);
 }
 
+// A file the reading stopped in is named, with the lines taken before the stop.
+void TellNotReadToTheEnd(const IO::Location& file, const LineCounts& counts)
+{
+    const GSResModule module = CurrentResourceModule();
+    std::u16string text = RS::GetIndString(AlertStringListId, NotReadToTheEndText, module).Units();
+    ReplaceAll(text, u"[FILEPATH]", GS::UniString(file.ToPath()).Units());
+    ReplaceAll(text, u"[TAKEN]", GS::UniString(std::to_string(counts.taken)).Units());
+    ShowListAlert(AlertError, ErrorTitle, text, module);
+}
+
 // A marker at the point, its elevation above the record's storey; false when the host refused it.
 bool PlaceMarker(Survanto& survanto, const API_Element& marker, API_ElementMemo& memo, const API_Coord3D& point, double level,
                  TypVektor<API_Guid>& created)
@@ -196,27 +227,37 @@ bool PlaceMarker(Survanto& survanto, const API_Element& marker, API_ElementMemo&
 void PlaceMarkers(Survanto& survanto, CDataRecorder& recorder, const API_Element& marker, API_ElementMemo& memo,
                   TypVektor<API_Guid>& created, LineCounts& counts)
 {
-    ImportProgress progress(DialogText(ImportTitle), recorder.GetSize());
-    survanto.RunCreationCommand([&survanto, &recorder, &marker, &memo, &created, &counts, &progress] {
+    const std::int64_t size = recorder.GetSize();
+    ImportProgress progress(DialogText(ImportTitle), size);
+    survanto.RunCreationCommand([&survanto, &recorder, &marker, &memo, &created, &counts, &progress, size] {
         const double level = GetStoryLevel(marker.header.floorInd);
         std::array<char, LineCapacity + 2> line {};
         int state = CDataRecorder::LineMoreFollows;
         std::int64_t lines = 0;
+        std::int64_t nextLook = BytesPerProgressStep;
         while (state != CDataRecorder::LineLast)
         {
             line.fill('\0');
             state = recorder.ReadLine(line.data(), LineCapacity);
-            if (!HoldsAnything(line)) continue;
-            if (++lines % LinesPerProgressStep == 0 && progress.CancelledAt(recorder.GetPosition()))
+            const bool holdsAnything = HoldsAnything(line);
+            if (holdsAnything) ++lines;
+            const std::int64_t position = recorder.GetPosition();
+            if ((holdsAnything && lines % LinesPerProgressStep == 0) || position >= nextLook)
             {
-                counts.cancelled = true;
-                return;
+                nextLook = position + BytesPerProgressStep;
+                if (progress.CancelledAt(position))
+                {
+                    counts.cancelled = true;
+                    return;
+                }
             }
+            if (!holdsAnything) continue;
             API_Coord3D point;
             const bool placed =
                 PointListLine::Read(line.data(), point) && PlaceMarker(survanto, marker, memo, point, level, created);
             ++(placed ? counts.taken : counts.skipped);
         }
+        counts.notReadToTheEnd = EndedBeforeTheEnd(recorder, size);
     });
 }
 
@@ -255,7 +296,10 @@ void Survanto::ImportPointList()
     recorder.Close();
     memo.Dispose();
     if (created.GetSize() > 0) SelectAndZoomObjects(created, true);
-    if (!counts.cancelled && (counts.skipped > 0 || counts.taken == 0)) TellLineCounts(counts);
+    if (counts.notReadToTheEnd)
+        TellNotReadToTheEnd(chosen, counts);
+    else if (!counts.cancelled && (counts.skipped > 0 || counts.taken == 0))
+        TellLineCounts(counts);
 }
 
 void Survanto::ExportPointList()

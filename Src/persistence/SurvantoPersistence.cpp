@@ -102,7 +102,7 @@ void WriteBlock(IFileIO& object, API_ModulData* block)
     recorder.SetMode(CDataRecorder::ModeCount);
     recorder.SetMemory(nullptr, 0);
     if (!store.WriteObjects()) return;
-    const std::int32_t size = recorder.GetSize();
+    const std::int64_t size = recorder.GetSize();
     GSHandle handle = BMAllocateHandle(size, ALLCLEAR);
     if (handle == nullptr) return;
     recorder.SetMode(CDataRecorder::ModeMemory);

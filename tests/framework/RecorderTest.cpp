@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -6,6 +9,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "InProcessHost.hpp"
@@ -28,6 +32,23 @@ void WriteFile(const std::string& path, const std::string& bytes)
 }
 
 Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// A file of `size` bytes holding only `pieces` (offset, bytes), the rest a hole;
+// false where the file system would give it the disk space.
+bool WriteSparseFile(const std::string& path, std::int64_t size, const std::vector<std::pair<std::int64_t, std::string>>& pieces)
+{
+    const int file = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    if (file < 0) return false;
+    bool sparse = ::ftruncate(file, size) == 0;
+    for (const auto& [offset, bytes] : pieces)
+        sparse = sparse && ::pwrite(file, bytes.data(), bytes.size(), offset) == static_cast<ssize_t>(bytes.size());
+    struct stat info
+    {};
+    sparse = sparse && ::fstat(file, &info) == 0 && info.st_blocks * 512 < (1 << 20);
+    ::close(file);
+    if (!sparse) ::unlink(path.c_str());
+    return sparse;
+}
 
 bool IsHostFileMode(std::int32_t mode)
 {
@@ -314,7 +335,7 @@ TEST(DataRecorder, MemoryReadsPastTheEndChangeNothing)
         recorder.SetMode(CDataRecorder::ModeMemory);
         recorder.SetMemory(block.data(), static_cast<std::int32_t>(block.size()));
         recorder.SetPosition(c.name == std::string("UniString") ? 1 : 5);
-        const std::int32_t before = recorder.GetPosition();
+        const std::int64_t before = recorder.GetPosition();
         EXPECT_TRUE(c.readAndKeep(recorder));
         EXPECT_EQ(recorder.GetPosition(), before);
     }
@@ -616,6 +637,43 @@ TEST_F(HostFileRecorder, OpeningFailsWithoutAFileOrItsMark)
     CDataRecorder pathless(CDataRecorder::EncodingCodePage);
     pathless.SetMode(CDataRecorder::ModeHostFileBinary);
     EXPECT_EQ(pathless.OpenRead(), 1);
+}
+
+// A point list past 2 GiB, read as the import reads it: its size, the line across
+// the 2 GiB mark, the line behind it and the positions there, in both file channels.
+TEST_F(HostFileRecorder, AFilePast2GiBIsReadAcrossTheMark)
+{
+    constexpr std::int64_t Mark = std::int64_t {1} << 31;
+    if (!WriteSparseFile(path, Mark + 9, {{0, "1 2 3\n"}, {Mark - 2, "7 8 9\n4 5 6"}}))
+        GTEST_SKIP() << "the file system keeps no sparse file of 2 GiB here";
+    for (const std::int32_t mode : {CDataRecorder::ModeHostFileText, CDataRecorder::ModeCFileBinary})
+    {
+        SCOPED_TRACE(mode);
+        CDataRecorder reader(CDataRecorder::EncodingCodePage);
+        reader.SetMode(mode);
+        reader.SetPath(path.c_str());
+        ASSERT_EQ(reader.OpenRead(), 0);
+        EXPECT_EQ(reader.GetSize(), Mark + 9);
+        char line[34] {};
+        EXPECT_EQ(reader.ReadLine(line, 32), CDataRecorder::LineMoreFollows);
+        EXPECT_STREQ(line, "1 2 3");
+        EXPECT_EQ(reader.GetPosition(), 6);
+
+        reader.SetPosition(Mark - 2);
+        EXPECT_EQ(reader.GetBytesLeft(), 11);
+        EXPECT_EQ(reader.ReadLine(line, 32), CDataRecorder::LineMoreFollows);
+        EXPECT_STREQ(line, "7 8 9");
+        EXPECT_EQ(reader.GetPosition(), Mark + 4);
+        EXPECT_EQ(reader.ReadLine(line, 32), CDataRecorder::LineLast);
+        EXPECT_STREQ(line, "4 5 6");
+        EXPECT_EQ(reader.GetPosition(), Mark + 9);
+        EXPECT_EQ(reader.GetBytesLeft(), 0);
+
+        reader.SetPosition(Mark - 2);
+        EXPECT_TRUE(reader.FindBytes("4 5", 3));
+        EXPECT_EQ(reader.GetPosition(), Mark + 7);
+        reader.Close();
+    }
 }
 
 TEST_F(HostFileRecorder, Utf16FileStartsBehindItsMark)

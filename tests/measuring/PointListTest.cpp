@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <filesystem>
@@ -6,10 +8,12 @@
 #include <iterator>
 #include <locale>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DG/FileDialog.hpp"
 #include "MarkerFixture.hpp"
+#include "ReplacedServices.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/OwnChangeCounter.hpp"
 #include "measuring/MainPaletteItems.hpp"
@@ -28,6 +32,55 @@ std::string ReadBytes(const std::string& path)
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// A file of `size` bytes holding only `pieces` (offset, bytes), the rest a hole;
+// false where the file system would give it the disk space.
+bool WriteSparseFile(const std::string& path, std::int64_t size, const std::vector<std::pair<std::int64_t, std::string>>& pieces)
+{
+    const int file = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    if (file < 0) return false;
+    bool sparse = ::ftruncate(file, size) == 0;
+    for (const auto& [offset, bytes] : pieces)
+        sparse = sparse && ::pwrite(file, bytes.data(), bytes.size(), offset) == static_cast<ssize_t>(bytes.size());
+    struct stat info
+    {};
+    sparse = sparse && ::fstat(file, &info) == 0 && info.st_blocks * 512 < (1 << 20);
+    ::close(file);
+    if (!sparse) ::unlink(path.c_str());
+    return sparse;
+}
+
+// A line of 1024 bytes: the text, blanks, LF.
+std::string KiBLine(const std::string& text) { return text + std::string(1023 - text.size(), ' ') + "\n"; }
+
+// Lines of 64 bytes that hold nothing but blanks.
+std::string BlankLines(std::size_t count)
+{
+    std::string lines;
+    for (std::size_t i = 0; i < count; ++i) lines += std::string(63, ' ') + "\n";
+    return lines;
+}
+
+// The last `count` requests the progress window got.
+std::vector<std::string> LastProgressRequests(const SimHost::ProgressWindow& progress, std::size_t count)
+{
+    const std::size_t from = progress.log.size() > count ? progress.log.size() - count : 0;
+    return {progress.log.begin() + static_cast<std::ptrdiff_t>(from), progress.log.end()};
+}
+
+// The host's interface requests, the list cut to `cutTo` bytes at the first progress the import shows.
+HostServiceSignature::HostInterfaceRequest hostInterfaceRequest = nullptr;
+std::string listToCut;
+std::int64_t cutTo = 0;
+GSErrCode CutAtFirstProgress(HostToken token, std::int32_t code, void* par1, void* par2)
+{
+    if (code == FourCC("SPRV") && !listToCut.empty())
+    {
+        EXPECT_EQ(::truncate(listToCut.c_str(), cutTo), 0);
+        listToCut.clear();
+    }
+    return hostInterfaceRequest(token, code, par1, par2);
+}
 
 // A decimal comma for C++ streams and, where the system has one, for C's printf.
 class CommaLocale
@@ -300,28 +353,101 @@ TEST_F(PointLists, ImportTellsTakenAndSkippedLinesWhenNotAllWereTaken)
 TEST_F(PointLists, ACancelledImportKeepsTheMarkersPlacedSoFarAsOneStep)
 {
     std::string bytes;
-    for (int i = 1; i <= 1200; ++i) bytes += std::to_string(i) + " 0 1\n";
-    // The import asks at every 500th line: the second answer cancels before line 1000.
+    for (int i = 1; i <= 200; ++i) bytes += KiBLine(std::to_string(i) + " 0 1");
+    // The import looks every 64 KiB read, behind lines 64 and 128: the second answer
+    // cancels before line 128 is placed.
     Host().progress_.cancelAt = Host().progress_.cancelQueries + 2;
     const std::size_t stepsBefore = Model().undoSteps.size();
     Import(bytes);
     const auto markers = PointMarkers();
-    ASSERT_EQ(markers.size(), 999u);
-    EXPECT_EQ(markers.back()->record.object.position.x, 999.0);
+    ASSERT_EQ(markers.size(), 127u);
+    EXPECT_EQ(markers.back()->record.object.position.x, 127.0);
     EXPECT_EQ(Main().lastMeasuredPointMarker, markers.back()->record.header.guid);
     EXPECT_EQ(Model().undoSteps.size(), stepsBefore + 1);
-    EXPECT_EQ(Model().selection.size(), 999u);
+    EXPECT_EQ(Model().selection.size(), 127u);
     EXPECT_TRUE(DG::RecordedAlerts().empty());
     const SimHost::ProgressWindow& progress = Host().progress_;
     EXPECT_FALSE(progress.open);
     EXPECT_EQ(progress.title, "XYZ Datei importieren");
-    ASSERT_GE(progress.log.size(), 2u);
-    EXPECT_EQ(progress.log[progress.log.size() - 2], "cancelled");
-    EXPECT_EQ(progress.log.back(), "close");
+    EXPECT_EQ(LastProgressRequests(progress, 5),
+              (std::vector<std::string> {"phase XYZ Datei importieren 204800", "65536", "131072", "cancelled", "close"}));
     EXPECT_EQ(OwnChangeCounterValue(), 0);
 
     ASSERT_TRUE(Model().Undo());
     EXPECT_TRUE(PointMarkers().empty());
+}
+
+// A list of few point lines among many blank ones shows its progress and can be
+// cancelled: the import looks at it by the bytes read, not by the point lines.
+TEST_F(PointLists, ProgressAndCancelGoByTheBytesRead)
+{
+    // Looks at the first line end at or past each further 64 KiB: 6 + 64 k bytes.
+    const std::string bytes = "1 0 1\n" + BlankLines(4800) + "2 0 1\n";
+    ASSERT_EQ(bytes.size(), 307212u);
+    struct Case
+    {
+        const char* label;
+        int cancelAtLook;  // 0: never
+        std::size_t markers;
+        std::vector<std::string> requests;
+    };
+    const std::vector<Case> cases = {
+        {"read whole", 0, 2, {"phase XYZ Datei importieren 307212", "65542", "131078", "196614", "262150", "close"}},
+        {"cancelled at the second look", 2, 1, {"phase XYZ Datei importieren 307212", "65542", "131078", "cancelled", "close"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Model().content.elements.clear();
+        Host().progress_.cancelAt = c.cancelAtLook == 0 ? 0 : Host().progress_.cancelQueries + c.cancelAtLook;
+        Import(bytes);
+        EXPECT_EQ(PointMarkers().size(), c.markers);
+        EXPECT_EQ(LastProgressRequests(Host().progress_, c.requests.size()), c.requests);
+        EXPECT_TRUE(DG::RecordedAlerts().empty());
+    }
+}
+
+// A list past 2 GiB: the host counts the progress in 32 bits, so it is shown in
+// units of two bytes, the size and the position halved.
+TEST_F(PointLists, AListPast2GiBShowsItsProgressInUnitsTheHostCounts)
+{
+    constexpr std::int64_t Mark = std::int64_t {1} << 31;
+    if (!WriteSparseFile(ListPath(), Mark + 9, {{0, "1 0 1\n" + BlankLines(1100)}, {Mark - 2, "7 8 9\n4 5 6"}}))
+        GTEST_SKIP() << "the file system keeps no sparse file of 2 GiB here";
+    Host().progress_.cancelAt = Host().progress_.cancelQueries + 1;
+    DG::QueueOpenAnswer(true, {IO::Location(ListPath())});
+    Main().ImportPointList();
+    EXPECT_EQ(PointMarkers().size(), 1u);
+    // (2^31 + 9) / 2 and (6 + 64 * 1024) / 2, rounded down.
+    EXPECT_EQ(LastProgressRequests(Host().progress_, 4),
+              (std::vector<std::string> {"phase XYZ Datei importieren 1073741828", "32771", "cancelled", "close"}));
+}
+
+// A list cut short while it is read: the points before the cut are placed, and an
+// error alert names the file instead of telling the line counts.
+TEST_F(PointLists, AListCutWhileReadIsNamedInAnAlert)
+{
+    std::string bytes;
+    for (int i = 1; i <= 200; ++i) bytes += KiBLine(std::to_string(i) + " 0 1");
+    ReplacedServices replaced(Host());
+    hostInterfaceRequest = REPLACE_HOST_SERVICE(replaced, HostInterfaceRequest, CutAtFirstProgress);
+    listToCut = ListPath();
+    cutTo = 100 * 1024;
+    const std::size_t stepsBefore = Model().undoSteps.size();
+    Import(bytes);
+    EXPECT_TRUE(listToCut.empty());
+    const auto markers = PointMarkers();
+    ASSERT_EQ(markers.size(), 100u);
+    EXPECT_EQ(markers.back()->record.object.position.x, 100.0);
+    EXPECT_EQ(Model().undoSteps.size(), stepsBefore + 1);
+    ASSERT_EQ(DG::RecordedAlerts().size(), 1u);
+    const DG::AlertRecord& alert = DG::RecordedAlerts()[0];
+    EXPECT_EQ(alert.type, AlertError);
+    EXPECT_EQ(alert.title.ToUtf8(), "Survanto - Fehler!");
+    EXPECT_EQ(alert.text1.ToUtf8(),
+              "Die Punktliste \"" + ListPath() +
+                  "\" konnte nicht bis zum Ende gelesen werden. Nur die 100 Zeilen davor wurden übernommen.");
+    EXPECT_EQ(alert.button1.ToUtf8(), "OK");
 }
 
 TEST_F(PointLists, AnEmptyFileOrOneWithoutPointsPlacesAndSelectsNothing)
