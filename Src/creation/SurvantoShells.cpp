@@ -35,11 +35,13 @@ constexpr double SamePointDistance = GeometricTolerance;
 constexpr std::int32_t ExtrudedProfileCode = 2;
 constexpr std::int32_t ExtrudedEdgeCode = 7;
 
-bool FindWall(const Survanto& survanto, double x, double y, API_Element& wall)
+// The wall a point measured on it lies in, searched at the point's own height so
+// that walls of other storeys do not take it.
+bool FindWall(const Survanto& survanto, const Vector& point, API_Element& wall)
 {
     double position = 0.0, depth = 0.0;
     bool stationSide = false;
-    return FindWallAtPoint(survanto, x, y, 0.0, 0.0, wall, position, depth, stationSide);
+    return FindWallAtPoint(survanto, point.x, point.y, point.z, point.z, wall, position, depth, stationSide);
 }
 
 // The turn from p0 to p2 along the circle through the three points that passes
@@ -61,6 +63,7 @@ double ArcThrough(const Vector& p0, const Vector& p1, const Vector& p2)
 // the wall's own plane.
 void FitToWall(ShellWallProfile& profile, const API_WallType& wall)
 {
+    profile.baseLevel = GetStoryLevel(wall.head.floorInd);
     const Vektor2D locating(profile.footPoint.x, profile.footPoint.y);
     Vektor2D u(wall.endC.x - wall.begC.x, wall.endC.y - wall.begC.y);
     u.Normalize();
@@ -82,17 +85,18 @@ void FitToWall(ShellWallProfile& profile, const API_WallType& wall)
     for (Vector& p : profile.points)
     {
         const double dx = p.x - profile.footPoint.x, dy = p.y - profile.footPoint.y;
-        p = {dx * c + dy * s, p.z, 0.0};
+        p = {dx * c + dy * s, p.z - profile.baseLevel, 0.0};
     }
     profile.arcAngle = profile.points.GetSize() >= 3 ? ArcThrough(profile.points[0], profile.points[1], profile.points[2]) : 0.0;
 }
 
-// The wall's plane: x along the wall from the foot point, y up from the home
-// storey's level.
+// The wall's plane: x along the wall from the foot point, y up from the wall's
+// storey level, placed relative to the shell's home storey level.
 void WallPlane(const ShellWallProfile& profile, double storeyLevel, double (&plane)[12])
 {
     const double c = std::cos(profile.wallAngle), s = std::sin(profile.wallAngle);
-    const double rows[12] = {c, 0.0, s, profile.footPoint.x, s, 0.0, -c, profile.footPoint.y, 0.0, 1.0, 0.0, -storeyLevel};
+    const double homeAboveWalls = storeyLevel - profile.baseLevel;
+    const double rows[12] = {c, 0.0, s, profile.footPoint.x, s, 0.0, -c, profile.footPoint.y, 0.0, 1.0, 0.0, -homeAboveWalls};
     std::copy(std::begin(rows), std::end(rows), std::begin(plane));
 }
 
@@ -216,7 +220,7 @@ std::optional<std::vector<API_Coord>> OutlineOfWallsAt(const Survanto& survanto,
     for (std::uint32_t i = 0; i < 2; ++i)
     {
         auto wall = ClearedRecord<API_Element>();
-        if (!FindWall(survanto, onWalls[i].x, onWalls[i].y, wall)) return std::nullopt;
+        if (!FindWall(survanto, {onWalls[i].x, onWalls[i].y, onWalls[i].z}, wall)) return std::nullopt;
         walls[i] = {{wall.wall.begC.x, wall.wall.begC.y}, {wall.wall.endC.x, wall.wall.endC.y}};
     }
     return WallOutline(walls);
@@ -335,7 +339,7 @@ void Survanto::CreateRuledShellBetweenWalls()
         ShellWallProfile& profile = profiles[n / 4];
         if (n % 4 == 0)
         {
-            profile.footPoint = {p.x, p.y, 0.0};
+            profile.footPoint = {p.x, p.y, p.z};
         }
         else
         {
@@ -346,7 +350,7 @@ void Survanto::CreateRuledShellBetweenWalls()
     for (ShellWallProfile& profile : profiles)
     {
         auto wall = ClearedRecord<API_Element>();
-        if (!bothWalls || !FindWall(*this, profile.footPoint.x, profile.footPoint.y, wall))
+        if (!bothWalls || !FindWall(*this, profile.footPoint, wall))
         {
             bothWalls = false;
             break;
