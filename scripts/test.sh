@@ -70,13 +70,14 @@ phase_tsan() {
 }
 
 # The E57 reader, the module-data reader, the exchange-file scanner (against the XML parser)
-# and the BMP reader (on picture data and image files), each for a bounded time.
+# and the image readers (on picture data, image files and files converted to BMP data), each
+# for a bounded time.
 phase_fuzz() {
   local runs=()
   fuzz_run E57 e57 scripts/fuzz-e57.sh
   fuzz_run "module data" moduledata scripts/fuzz-moduledata.sh 30
   fuzz_run exchange exchange scripts/fuzz-exchange.sh 30
-  fuzz_run BMP bmp scripts/fuzz-bmp.sh 25
+  fuzz_run image image scripts/fuzz-image.sh 25
   echo "Fuzzing $(IFS=,; echo "${runs[*]}" | sed 's/,/, /g'): no crash" >>"$results"
 }
 

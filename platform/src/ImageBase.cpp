@@ -114,6 +114,14 @@ bool FitsPixelBound(std::uint64_t width, std::uint64_t height)
            width * height <= std::uint64_t(GSPixMapMaxPixels);
 }
 
+std::uint64_t FileBytes(std::FILE* file)
+{
+    const off_t here = ftello(file);
+    if (here < 0 || fseeko(file, 0, SEEK_END) != 0) return 0;
+    const off_t size = ftello(file);
+    return fseeko(file, here, SEEK_SET) == 0 && size > 0 ? std::uint64_t(size) : 0;
+}
+
 namespace GX
 {
 

@@ -19,6 +19,9 @@ PixMapPtr NewUnsetPixMap(std::int32_t width, std::int32_t height, double dpi = 7
 // picture of 64 MiB then costs a few dozen page faults instead of 16,000.
 void PreferLargePages(void* block, std::size_t bytes);
 bool FitsPixelBound(std::uint64_t width, std::uint64_t height);
+// The bytes of the whole file, its position kept; 0 when it cannot be told. A
+// reader weighs a header's size against them before it makes the picture.
+std::uint64_t FileBytes(std::FILE* file);
 
 // A box the picture is to be fitted into; 0 x 0 for the picture at full size.
 struct FitBox

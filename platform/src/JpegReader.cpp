@@ -32,6 +32,7 @@ struct JpegDecoder
     std::vector<std::uint8_t>* bmp;
     std::int32_t fullWidth;
     std::int32_t fullHeight;
+    std::uint64_t fileBytes;
 };
 
 [[noreturn]] void LeaveDecoder(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1); }
@@ -43,18 +44,36 @@ void CountWarning(j_common_ptr info, int level)
 
 void Silent(j_common_ptr) {}
 
+// Each block of 8 x 8 samples of each component takes at least one bit, the
+// Huffman code of its DC difference: a header whose blocks the file cannot hold
+// is refused before libjpeg or the picture asks for their memory.
+bool HoldsItsBlocks(const jpeg_decompress_struct& info, std::uint64_t fileBytes)
+{
+    std::uint64_t blocks = 0;
+    for (int c = 0; c < info.num_components; ++c)
+        blocks += std::uint64_t(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
+    return blocks <= fileBytes * 8;
+}
+
+// Data that runs out is a warning, after which libjpeg would make grey rows to
+// the end of the picture: the reading stops at it.
+bool ReadsOn(const jpeg_decompress_struct& info)
+{
+    return info.output_scanline < info.output_height && info.err->num_warnings == 0;
+}
+
 // Every scan line is written or the picture is given up.
 bool ReadIntoPixMap(JpegDecoder& decoder)
 {
     jpeg_decompress_struct& info = decoder.info;
     decoder.pixMap = NewUnsetPixMap(static_cast<std::int32_t>(info.output_width), static_cast<std::int32_t>(info.output_height));
     if (decoder.pixMap == nullptr || info.output_components != 4) return false;
-    while (info.output_scanline < info.output_height)
+    while (ReadsOn(info))
     {
         JSAMPROW row = decoder.pixMap->Row(static_cast<std::int32_t>(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
     }
-    return true;
+    return info.err->num_warnings == 0;
 }
 
 // Each scan line straight into its row of the BMP file, bottom-up.
@@ -64,12 +83,12 @@ bool ReadIntoBmp(JpegDecoder& decoder)
     const DecodedBmpLayout layout(static_cast<std::int32_t>(info.output_width), static_cast<std::int32_t>(info.output_height),
                                   24);
     if (info.output_components != 3 || !layout.Start(*decoder.bmp)) return false;
-    while (info.output_scanline < info.output_height)
+    while (ReadsOn(info))
     {
         JSAMPROW row = decoder.bmp->data() + layout.RowOffset(static_cast<std::int32_t>(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
     }
-    return true;
+    return info.err->num_warnings == 0;
 }
 
 // Only trivially destructible objects live here between setjmp and a jump.
@@ -80,7 +99,7 @@ bool Decode(JpegDecoder& decoder, std::FILE* file, const FitBox& fit)
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
-    if (!FitsPixelBound(info.image_width, info.image_height)) return false;
+    if (!FitsPixelBound(info.image_width, info.image_height) || !HoldsItsBlocks(info, decoder.fileBytes)) return false;
     decoder.fullWidth = static_cast<std::int32_t>(info.image_width);
     decoder.fullHeight = static_cast<std::int32_t>(info.image_height);
     info.scale_num = 1;
@@ -98,6 +117,7 @@ bool Run(JpegDecoder& decoder, std::FILE* file, const FitBox& fit)
     decoder.errors.manager.error_exit = LeaveDecoder;
     decoder.errors.manager.emit_message = CountWarning;
     decoder.errors.manager.output_message = Silent;
+    decoder.fileBytes = FileBytes(file);
     const bool decoded = Decode(decoder, file, fit);
     jpeg_destroy_decompress(&decoder.info);
     return decoded;

@@ -18,12 +18,22 @@
 namespace
 {
 
-// The image's header read; false, the image freed, when it cannot be.
+// Each row takes a filter byte and at least a bit a pixel, and deflate makes at
+// most 1032 bytes of one: a header whose rows the file cannot hold is refused
+// before the picture's memory is asked for.
+bool HoldsItsRows(std::uint64_t width, std::uint64_t height, std::uint64_t fileBytes)
+{
+    return height * (1 + (width + 7) / 8) <= fileBytes * 1032;
+}
+
+// The image's header read; false, the image freed, when it cannot be or claims
+// more rows than the file holds.
 bool Begin(png_image& image, std::FILE* file)
 {
+    const std::uint64_t fileBytes = FileBytes(file);
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_stdio(&image, file) != 0) return true;
+    if (png_image_begin_read_from_stdio(&image, file) != 0 && HoldsItsRows(image.width, image.height, fileBytes)) return true;
     png_image_free(&image);
     return false;
 }
@@ -82,7 +92,7 @@ bool SizeRow(std::vector<std::uint8_t>& row, std::size_t bytes)
 
 // libpng reports errors through a long jump back here; nothing with a destructor
 // lives between this frame and libpng's.
-RowReading ReadRgbaRows(png_structp png, png_infop info, std::FILE* file, std::vector<std::uint8_t>& row,
+RowReading ReadRgbaRows(png_structp png, png_infop info, std::FILE* file, std::uint64_t fileBytes, std::vector<std::uint8_t>& row,
                         std::vector<std::uint8_t>& data)
 {
     if (setjmp(png_jmpbuf(png)) != 0) return RowReading::Failed;
@@ -93,7 +103,7 @@ RowReading ReadRgbaRows(png_structp png, png_infop info, std::FILE* file, std::v
     int depth = 0, colour = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
     if (depth != 8 || colour != PNG_COLOR_TYPE_RGB_ALPHA || interlace != PNG_INTERLACE_NONE) return RowReading::OtherKind;
-    if (!FitsPixelBound(width, height)) return RowReading::Failed;
+    if (!FitsPixelBound(width, height) || !HoldsItsRows(width, height, fileBytes)) return RowReading::Failed;
     png_set_expand(png);
     png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
     png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
@@ -115,7 +125,8 @@ RowReading ReadRgbaRows(std::FILE* file, std::vector<std::uint8_t>& data)
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, LeaveRows, IgnoreWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     std::vector<std::uint8_t> row;
-    const RowReading reading = info != nullptr ? ReadRgbaRows(png, info, file, row, data) : RowReading::Failed;
+    const std::uint64_t fileBytes = FileBytes(file);
+    const RowReading reading = info != nullptr ? ReadRgbaRows(png, info, file, fileBytes, row, data) : RowReading::Failed;
     png_destroy_read_struct(&png, &info, nullptr);
     return reading;
 }

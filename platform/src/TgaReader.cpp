@@ -5,41 +5,97 @@
 #define STBI_NO_HDR
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "ImageCodecs.hpp"
 
 // TGA has no signature: stb_image checks the header's fields and takes the file
-// only when they make sense. The size is checked before any pixel is read. stb
-// reads zeros past the end of a file, so an uncompressed file must hold all its
-// pixels; run-length encoded ones cannot be checked that way.
+// only when they make sense. stb reads zeros past the end of a file, so a header
+// may claim any size: before any pixel is made the file must hold every pixel,
+// all of them for an uncompressed picture, and for a run-length encoded one
+// packets that give the last pixel before the file ends.
 
 namespace
 {
 
 constexpr std::size_t HeaderBytes = 18;
 
-std::uint64_t FileBytes(std::FILE* file)
+// Where the pixels begin and what each takes, as stb reads them (it skips the
+// colour map's first index as bytes in front of the map).
+struct PixelData
 {
-    const long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return 0;
-    const long size = std::ftell(file);
-    return std::fseek(file, here, SEEK_SET) == 0 && size > 0 ? std::uint64_t(size) : 0;
+    std::uint64_t start;
+    std::uint64_t pixelBytes;
+    bool runLength;
+};
+
+PixelData PixelDataOf(const std::uint8_t* header)
+{
+    const std::uint64_t mapStart = std::uint64_t(header[3] | header[4] << 8);
+    const std::uint64_t mapEntries = std::uint64_t(header[5] | header[6] << 8);
+    const std::uint64_t mapBytes = header[1] != 0 ? mapStart + mapEntries * ((header[7] + 7u) / 8u) : 0;
+    return {HeaderBytes + header[0] + mapBytes, (header[16] + 7u) / 8u, header[2] >= 8};
+}
+
+// Reads a file forwards a block at a time.
+class ForwardReader
+{
+public:
+    explicit ForwardReader(std::FILE* file) : file_(file), block_(std::size_t(1) << 16) {}
+
+    // False past the end of the file.
+    bool ByteAt(std::uint64_t offset, std::uint8_t& byte)
+    {
+        if (offset < start_ || offset - start_ >= held_)
+        {
+            if (fseeko(file_, off_t(offset), SEEK_SET) != 0) return false;
+            start_ = offset;
+            held_ = std::fread(block_.data(), 1, block_.size(), file_);
+            if (held_ == 0) return false;
+        }
+        byte = block_[offset - start_];
+        return true;
+    }
+
+private:
+    std::FILE* file_;
+    std::vector<std::uint8_t> block_;
+    std::uint64_t start_ = 0;
+    std::size_t held_ = 0;
+};
+
+// A packet is a byte that counts its pixels less one, its top bit set for a run
+// of one value, then that value or the pixels' own values. A raw packet that
+// runs past the last pixel is read only up to it.
+bool PacketsGiveEveryPixel(std::FILE* file, const PixelData& data, std::uint64_t pixels, std::uint64_t fileBytes)
+{
+    ForwardReader reader(file);
+    std::uint64_t at = data.start;
+    while (pixels > 0)
+    {
+        std::uint8_t packet = 0;
+        if (at >= fileBytes || !reader.ByteAt(at, packet)) return false;
+        const std::uint64_t count = std::min<std::uint64_t>(1u + (packet & 0x7Fu), pixels);
+        at += 1 + ((packet & 0x80u) != 0 ? 1 : count) * data.pixelBytes;
+        pixels -= count;
+    }
+    return at <= fileBytes;
 }
 
 bool HoldsItsPixels(std::FILE* file, std::int32_t width, std::int32_t height)
 {
     std::uint8_t header[HeaderBytes];
     const long here = std::ftell(file);
-    const bool read = here >= 0 && std::fread(header, 1, sizeof header, file) == sizeof header;
-    if (here < 0 || std::fseek(file, here, SEEK_SET) != 0 || !read) return false;
-    const std::uint8_t type = header[2];
-    if (type != 1 && type != 2 && type != 3) return true;
-    const std::uint64_t mapEntries = std::uint64_t(header[5] | header[6] << 8);
-    const std::uint64_t mapBytes = header[1] != 0 ? mapEntries * ((header[7] + 7u) / 8u) : 0;
-    const std::uint64_t pixelBytes = std::uint64_t(width) * std::uint64_t(height) * ((header[16] + 7u) / 8u);
-    return FileBytes(file) >= HeaderBytes + header[0] + mapBytes + pixelBytes;
+    if (here < 0 || std::fread(header, 1, sizeof header, file) != sizeof header) return false;
+    const PixelData data = PixelDataOf(header);
+    const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
+    const std::uint64_t fileBytes = FileBytes(file);
+    const bool holds = data.runLength ? PacketsGiveEveryPixel(file, data, pixels, fileBytes)
+                                      : fileBytes >= data.start + pixels * data.pixelBytes;
+    return std::fseek(file, here, SEEK_SET) == 0 && holds;
 }
 
 struct StbFree

@@ -25,14 +25,7 @@ toff_t SeekProc(thandle_t handle, toff_t offset, int whence)
     return toff_t(ftello(FileOf(handle)));
 }
 int CloseProc(thandle_t) { return 0; }
-toff_t SizeProc(thandle_t handle)
-{
-    std::FILE* file = FileOf(handle);
-    const off_t here = ftello(file);
-    if (here < 0 || fseeko(file, 0, SEEK_END) != 0) return 0;
-    const off_t size = ftello(file);
-    return fseeko(file, here, SEEK_SET) == 0 && size > 0 ? toff_t(size) : 0;
-}
+toff_t SizeProc(thandle_t handle) { return toff_t(FileBytes(FileOf(handle))); }
 int MapProc(thandle_t, void**, toff_t*) { return 0; }
 void UnmapProc(thandle_t, void*, toff_t) {}
 int Silent(TIFF*, void*, const char*, const char*, va_list) { return 1; }
@@ -41,6 +34,60 @@ struct TiffCloser
 {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
 };
+
+// The most decoded bytes one byte of a codec's data gives. Uncompressed data is
+// the samples themselves; a PackBits run takes 2 bytes for 128; deflate gives at
+// most 1032 bytes a byte; an LZW code of 9 bits or more stands for at most as many
+// bytes as codes came since the table was cleared (under 2300 bytes a byte); a
+// JPEG block of 64 samples of up to 16 bits takes at least one bit. Other codecs
+// (fax, LZMA, Zstandard, WebP, ...) pack a plain picture tighter still: a blank
+// fax row of 32768 pixels takes one bit.
+std::uint64_t MostDecodedPerByte(std::uint16_t compression)
+{
+    switch (compression)
+    {
+        case COMPRESSION_NONE: return 1;
+        case COMPRESSION_PACKBITS: return 64;
+        case COMPRESSION_ADOBE_DEFLATE:
+        case COMPRESSION_DEFLATE: return 1032;
+        case COMPRESSION_JPEG: return 1024;
+        case COMPRESSION_LZW: return 4096;
+        default: return std::uint64_t(1) << 15;
+    }
+}
+
+// The decoded bytes of strip or tile i.
+std::uint64_t DecodedBytes(TIFF* tiff, std::uint32_t i, std::uint32_t height, std::uint32_t rowsPerStrip,
+                           std::uint32_t stripsPerPlane)
+{
+    if (TIFFIsTiled(tiff) != 0) return TIFFTileSize64(tiff);
+    const std::uint32_t firstRow = i % stripsPerPlane * rowsPerStrip;
+    return TIFFVStripSize64(tiff, std::min(rowsPerStrip, height - firstRow));
+}
+
+// A header may claim any size: the pixels are made only when every strip or tile
+// lies inside the file and their data can give every decoded byte the picture
+// claims, within what the codec can pack into a byte.
+bool HoldsItsPixels(TIFF* tiff, std::uint32_t height, std::uint64_t fileBytes)
+{
+    std::uint16_t compression = COMPRESSION_NONE;
+    std::uint32_t rowsPerStrip = height;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::min(rowsPerStrip, height);
+    if (rowsPerStrip == 0) return false;
+    const std::uint32_t stripsPerPlane = (height + rowsPerStrip - 1) / rowsPerStrip;
+    const std::uint32_t pieces = TIFFIsTiled(tiff) != 0 ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    std::uint64_t dataBytes = 0, decodedBytes = 0;
+    for (std::uint32_t i = 0; i < pieces; ++i)
+    {
+        const std::uint64_t offset = TIFFGetStrileOffset(tiff, i), count = TIFFGetStrileByteCount(tiff, i);
+        if (offset > fileBytes || count > fileBytes - offset) return false;
+        dataBytes += count;
+        decodedBytes += DecodedBytes(tiff, i, height, rowsPerStrip, stripsPerPlane);
+    }
+    return pieces > 0 && decodedBytes <= dataBytes * MostDecodedPerByte(compression);
+}
 
 }  // namespace
 
@@ -56,9 +103,11 @@ PixMapPtr ReadTiff(std::FILE* file)
     if (tiff == nullptr) return nullptr;
     std::uint32_t width = 0, height = 0;
     if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
-        TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1 || !FitsPixelBound(width, height))
+        TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1 || !FitsPixelBound(width, height) ||
+        !HoldsItsPixels(tiff.get(), height, FileBytes(file)))
         return nullptr;
-    PixMapPtr pixMap = NewPixMap(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    // libtiff writes every pixel or fails; memory is touched only as strips are decoded.
+    PixMapPtr pixMap = NewUnsetPixMap(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
     if (pixMap == nullptr) return nullptr;
     // Each pixel comes as one word red | green << 8 | blue << 16 | alpha << 24,
     // which on this little-endian machine are the bytes red, green, blue, alpha.

@@ -20,7 +20,9 @@ class ImageBase
 {
 public:
     // False, pixMap null, for a file that is missing, damaged, truncated, of
-    // another kind, or larger than GSPixMapMaxPixels; only pixel type 4 is made.
+    // another kind, larger than GSPixMapMaxPixels, or whose header claims more
+    // pixels than its data can give (refused before their memory is asked for);
+    // only pixel type 4 is made.
     static bool ReadFile(const IO::Location& location, GSPixMapHandle& pixMap, std::int32_t pixelType);
     // The same for a picture that is to be fitted into a fitWidth x fitHeight box
     // keeping its aspect: a JPEG is decoded at the largest reduction of 1/2, 1/4

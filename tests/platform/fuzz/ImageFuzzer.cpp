@@ -1,10 +1,12 @@
-// libFuzzer target: the BMP reader on the bytes of a picture element's data and on
-// the same bytes as a file, as orthophoto tiles and photos are read. Beyond not
-// crashing, a picture read must be the same both ways, have the size its header
-// gives and a pixel buffer of exactly that size, come from a file that holds all
-// its rows, hold the pixels those rows give, and come back unchanged through the
-// writer. scripts/fuzz-bmp.sh bounds every allocation, so a header that asks for
-// more memory than its file could fill fails the run too.
+// libFuzzer target: every image reader (JPEG, PNG, TIFF, TGA, BMP) on the bytes of a
+// picture element's data, on the same bytes as a file, as photos are read, and
+// converted to BMP data, as orthophoto tiles are read. Beyond not crashing, a
+// picture must be read the same all three ways, have a pixel buffer of exactly its
+// size and come back unchanged through the BMP writer; a BMP picture must also have
+// the size its header gives, come from a file that holds all its rows and hold the
+// pixels those rows give. scripts/fuzz-image.sh bounds every allocation and the
+// memory in use, so a header that has a reader fill a picture its file cannot hold
+// fails the run too.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -34,7 +36,7 @@ using Picture = std::unique_ptr<GSPixMap, PixMapDeleter>;
 void Require(bool holds, const char* what)
 {
     if (holds) return;
-    std::fprintf(stderr, "BMP reader: %s\n", what);
+    std::fprintf(stderr, "image reader: %s\n", what);
     std::abort();
 }
 
@@ -52,24 +54,60 @@ Picture FromData(const Bytes& bytes)
     return Picture(pixMap);
 }
 
-Picture FromFile(const Bytes& bytes)
+// The bytes as a file in memory, closed with the object.
+class MemoryFile
 {
-    const int descriptor = memfd_create("bmp-fuzz", MFD_CLOEXEC);
-    Require(descriptor >= 0, "no memory file");
-    Require(write(descriptor, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "memory file not written");
+public:
+    explicit MemoryFile(const Bytes& bytes) : descriptor_(memfd_create("image-fuzz", MFD_CLOEXEC))
+    {
+        Require(descriptor_ >= 0, "no memory file");
+        Require(write(descriptor_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "memory file not written");
+    }
+    ~MemoryFile() { close(descriptor_); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    IO::Location Location() const { return IO::Location("/proc/self/fd/" + std::to_string(descriptor_)); }
+
+private:
+    int descriptor_;
+};
+
+Picture FromFile(const MemoryFile& file)
+{
     GSPixMapHandle pixMap = nullptr;
-    const bool read =
-        GX::ImageBase::ReadFile(IO::Location("/proc/self/fd/" + std::to_string(descriptor)), pixMap, GSPixMapPixelType32);
-    close(descriptor);
+    const bool read = GX::ImageBase::ReadFile(file.Location(), pixMap, GSPixMapPixelType32);
     Require(read == (pixMap != nullptr), "ReadFile's answer and its pixmap disagree");
     return Picture(pixMap);
 }
 
+// The file straight into BMP data must be the picture read and then converted.
+void CheckConverted(const MemoryFile& file, const GSPixMap* picture)
+{
+    Bytes converted;
+    const bool read = GX::ImageBase::ReadFileConverted(file.Location(), FTM::FileTypeManager::Bmp, converted);
+    Require(read == (picture != nullptr), "a file is converted to BMP data but not read, or read but not converted");
+    Require(read || converted.empty(), "a refused conversion left data");
+    if (!read) return;
+    Bytes written;
+    Require(GX::ImageBase::ConvertFromPixMap(const_cast<GSPixMap*>(picture), FTM::FileTypeManager::Bmp, written),
+            "a picture read cannot be written");
+    Require(converted == written, "the file converted is not the picture read and written");
+}
+
 bool Same(const GSPixMap& a, const GSPixMap& b) { return a.width == b.width && a.height == b.height && a.pixels == b.pixels; }
 
-// The header's claims and the rows as the format lays them out, worked out here
+void CheckShape(const GSPixMap& picture)
+{
+    Require(picture.width > 0 && picture.height > 0, "a picture without pixels");
+    Require(picture.pixels.size() == std::uint64_t(picture.width) * std::uint64_t(picture.height) * 4,
+            "the pixel buffer is not width x height");
+    Require(GXGetGSPixMapBytesPerRow(const_cast<GSPixMap*>(&picture)) == picture.width * 4, "a row is not 4 bytes a pixel");
+}
+
+// A BMP header's claims and the rows as the format lays them out, worked out here
 // on their own.
-void CheckAgainstFile(const Bytes& bytes, const GSPixMap& picture)
+void CheckAgainstBmpFile(const Bytes& bytes, const GSPixMap& picture)
 {
     Require(bytes.size() >= 54, "a picture from a file shorter than its headers");
     const std::int64_t width = std::int32_t(U32(bytes, 18));
@@ -78,8 +116,6 @@ void CheckAgainstFile(const Bytes& bytes, const GSPixMap& picture)
     const std::uint16_t bits = U16(bytes, 28);
     const std::uint64_t pixelOffset = U32(bytes, 10);
     Require(picture.width == width && picture.height == height, "the picture's size is not its header's");
-    Require(picture.pixels.size() == std::uint64_t(width) * std::uint64_t(height) * 4, "the pixel buffer is not width x height");
-    Require(GXGetGSPixMapBytesPerRow(const_cast<GSPixMap*>(&picture)) == width * 4, "a row is not 4 bytes a pixel");
     Require(bits == 24 || bits == 32, "a picture of neither 24 nor 32 bits");
     const std::uint64_t rowBytes = (std::uint64_t(width) * bits + 31) / 32 * 4;
     Require(bytes.size() >= pixelOffset + rowBytes * std::uint64_t(height), "a picture from a file that lacks rows");
@@ -101,28 +137,36 @@ void CheckAgainstFile(const Bytes& bytes, const GSPixMap& picture)
     }
 }
 
+// A BMP file whose alpha bytes are all 0 is read as opaque, so a picture wholly
+// transparent comes back opaque.
 void CheckRoundTrip(const GSPixMap& picture)
 {
     Bytes written;
     Require(GX::ImageBase::ConvertFromPixMap(const_cast<GSPixMap*>(&picture), FTM::FileTypeManager::Bmp, written),
             "a picture read cannot be written");
+    GSPixMap expected = picture;
+    bool transparent = true;
+    for (std::size_t i = 3; i < expected.pixels.size(); i += 4) transparent = transparent && expected.pixels[i] == 0;
+    for (std::size_t i = 3; transparent && i < expected.pixels.size(); i += 4) expected.pixels[i] = 0xFF;
     const Picture again = FromData(written);
-    Require(again != nullptr && Same(*again, picture), "a picture written and read again changed");
+    Require(again != nullptr && Same(*again, expected), "a picture written and read again changed");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // Other kinds go to other readers.
-    if (size < 2 || data[0] != 'B' || data[1] != 'M') return 0;
+    if (size == 0) return 0;
     const Bytes bytes(data, data + size);
+    const MemoryFile file(bytes);
     const Picture fromData = FromData(bytes);
-    const Picture fromFile = FromFile(bytes);
+    const Picture fromFile = FromFile(file);
     Require((fromData == nullptr) == (fromFile == nullptr), "the data and the file are read differently");
+    CheckConverted(file, fromData.get());
     if (fromData == nullptr) return 0;
     Require(Same(*fromData, *fromFile), "the data and the file give different pictures");
-    CheckAgainstFile(bytes, *fromData);
+    CheckShape(*fromData);
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M') CheckAgainstBmpFile(bytes, *fromData);
     CheckRoundTrip(*fromData);
     return 0;
 }

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+
+#include "FTM/FileTypeManager.hpp"
+#include "GX/ImageBase.hpp"
+#include "ImageFiles.hpp"
+#include "TempFolder.hpp"
+#include "photos/PhotoImages.hpp"
+
+// Image files whose headers claim more pixels than their data can give: each
+// reader refuses them before it asks for the picture's memory, and still reads
+// files that hold every pixel they claim.
+
+namespace
+{
+
+std::atomic<bool> watching {false};
+std::atomic<std::size_t> largestRequest {0};
+
+constexpr std::size_t Megabyte = std::size_t(1) << 20;
+// 11585 x 11585 pixels, just below the bound of 2^27: 512 MiB as a pixmap.
+constexpr std::uint32_t Huge = 11585;
+
+void PutLe(Bytes& bytes, std::size_t at, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i) bytes[at + i] = std::uint8_t(value >> (8 * i));
+}
+
+// An 18-byte TGA header: true colour, top-down, no colour map.
+Bytes TgaHeader(std::uint8_t type, std::uint32_t width, std::uint32_t height, std::uint8_t bits)
+{
+    Bytes tga(18, 0);
+    tga[2] = type;
+    PutLe(tga, 12, width, 2);
+    PutLe(tga, 14, height, 2);
+    tga[16] = bits;
+    tga[17] = bits == 32 ? 0x28 : 0x20;
+    return tga;
+}
+
+Bytes Append(Bytes bytes, const Bytes& tail)
+{
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+}
+
+Bytes Truncated(const Bytes& bytes, std::size_t drop) { return Bytes(bytes.begin(), bytes.end() - std::ptrdiff_t(drop)); }
+
+// 3 x 2 pixels of 24 bits, run-length encoded: a run of 2, a raw packet of 3, a run of 1.
+const Bytes RunLengthPackets = {0x81, 1, 2, 3, 0x02, 10, 20, 30, 40, 50, 60, 70, 80, 90, 0x80, 5, 6, 7};
+const Bytes RunLengthPixels = {1, 2, 3, 255, 1, 2, 3, 255, 10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 5, 6, 7, 255};
+
+// The 23 bytes: a header claiming 11585 x 11585 and one run of 128 pixels.
+Bytes TgaClaimingHuge() { return Append(TgaHeader(10, Huge, Huge, 32), {0xFF, 1, 2, 3, 4}); }
+
+// A grey TIFF of 8 bits a sample in one strip, its data behind the directory.
+Bytes TiffStrip(std::uint32_t width, std::uint32_t height, std::uint16_t compression, const Bytes& data,
+                std::uint32_t claimedBytes)
+{
+    struct Entry
+    {
+        std::uint16_t tag, type;
+        std::uint32_t value;
+    };
+    constexpr std::uint16_t Short = 3, Long = 4;
+    constexpr std::uint32_t DataAt = 8 + 2 + 9 * 12 + 4;
+    const Entry entries[] = {{256, Long, width},        {257, Long, height}, {258, Short, 8},
+                             {259, Short, compression}, {262, Short, 1},     {273, Long, DataAt},
+                             {277, Short, 1},           {278, Long, height}, {279, Long, claimedBytes}};
+    Bytes tiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 9, 0};
+    for (const Entry& e : entries)
+    {
+        const std::size_t at = tiff.size();
+        tiff.resize(at + 12, 0);
+        PutLe(tiff, at, e.tag, 2);
+        PutLe(tiff, at + 2, e.type, 2);
+        PutLe(tiff, at + 4, 1, 4);
+        PutLe(tiff, at + 8, e.value, e.type == Short ? 2 : 4);
+    }
+    tiff.resize(tiff.size() + 4, 0);
+    return Append(tiff, data);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (watching)
+    {
+        std::size_t largest = largestRequest;
+        while (size > largest && !largestRequest.compare_exchange_weak(largest, size))
+        {}
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace
+{
+
+class ImageClaims : public ::testing::Test
+{
+protected:
+    TempFolder folder;
+
+    IO::Location Write(const Bytes& bytes)
+    {
+        const std::string path = folder.path() + "/claim";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return IO::Location(path);
+    }
+};
+
+struct Claim
+{
+    const char* name;
+    Bytes file;
+};
+
+}  // namespace
+
+TEST_F(ImageClaims, PicturesTheirFilesCannotHoldAreRefusedBeforeTheirMemoryIsAskedFor)
+{
+    const Bytes jpeg = MakeJpeg(16, 16, Bytes(16 * 16 * 4, 0x80), 90);
+    Bytes jpegClaiming = jpeg;
+    for (std::size_t at = 2; at + 8 < jpegClaiming.size(); ++at)
+        if (jpegClaiming[at] == 0xFF && jpegClaiming[at + 1] == 0xC0)
+        {
+            jpegClaiming[at + 5] = Huge >> 8, jpegClaiming[at + 6] = Huge & 0xFF;
+            jpegClaiming[at + 7] = Huge >> 8, jpegClaiming[at + 8] = Huge & 0xFF;
+            break;
+        }
+    Bytes pngClaiming = MakePng(4, 3, Bytes(4 * 3 * 4, 0xFF));
+    const std::size_t ihdr = FindPngChunk(pngClaiming, "IHDR");
+    for (int i = 0; i < 2; ++i)
+    {
+        pngClaiming[ihdr + 6 + i] = std::uint8_t(Huge >> (8 - 8 * i));
+        pngClaiming[ihdr + 10 + i] = std::uint8_t(Huge >> (8 - 8 * i));
+    }
+    SealPngChunk(pngClaiming, ihdr);
+    const Bytes strip(16, 0);
+    const Claim claims[] = {
+        {"23-byte run-length TGA", TgaClaimingHuge()},
+        {"uncompressed TGA", Append(TgaHeader(2, Huge, Huge, 24), Bytes(100, 7))},
+        {"TIFF of 138 bytes, uncompressed", TiffStrip(Huge, Huge, 1, strip, 16)},
+        {"TIFF, PackBits", TiffStrip(Huge, Huge, 32773, strip, 16)},
+        {"TIFF, LZW", TiffStrip(Huge, Huge, 5, strip, 16)},
+        {"TIFF, deflate", TiffStrip(Huge, Huge, 8, strip, 16)},
+        {"TIFF, Zstandard", TiffStrip(Huge, Huge, 50000, strip, 16)},
+        {"TIFF strip past the end", TiffStrip(4096, 4096, 1, strip, 4096 * 4096)},
+        {"JPEG", jpegClaiming},
+        {"PNG", pngClaiming},
+    };
+    for (const Claim& c : claims)
+    {
+        const IO::Location file = Write(c.file);
+        GSPixMapHandle fromFile = nullptr, fromData = nullptr;
+        std::vector<std::uint8_t> bmp;
+        largestRequest = 0;
+        watching = true;
+        // As photos, picture elements and orthophoto tiles are read.
+        const bool fileRead = GX::ImageBase::ReadFile(file, fromFile, GSPixMapPixelType32);
+        const bool dataRead = GX::ImageBase::ReadData(c.file, fromData, GSPixMapPixelType32);
+        const bool converted = GX::ImageBase::ReadFileConverted(file, FTM::FileTypeManager::Bmp, bmp);
+        watching = false;
+        EXPECT_FALSE(fileRead) << c.name;
+        EXPECT_FALSE(dataRead) << c.name;
+        EXPECT_FALSE(converted) << c.name;
+        GXDeleteGSPixMap(fromFile);
+        GXDeleteGSPixMap(fromData);
+        EXPECT_LT(largestRequest.load(), Megabyte) << c.name;
+    }
+}
+
+TEST_F(ImageClaims, APhotoThatClaimsAHugePictureGivesNoThumbnail)
+{
+    const IO::Location photo = Write(TgaClaimingHuge());
+    largestRequest = 0;
+    watching = true;
+    const bool thumbnailEmpty = MakeThumbnail(photo, 64, 48, 0).IsEmpty();
+    const bool photoUnread = ReadPhoto(photo) == nullptr;
+    watching = false;
+    EXPECT_TRUE(thumbnailEmpty);
+    EXPECT_TRUE(photoUnread);
+    EXPECT_LT(largestRequest.load(), Megabyte);
+}
+
+TEST_F(ImageClaims, ARunLengthTgaIsReadOnlyWhenItsPacketsReachTheLastPixel)
+{
+    const Bytes whole = Append(TgaHeader(10, 3, 2, 24), RunLengthPackets);
+    // 2 x 1 pixels from a raw packet of 3: the third pixel is never read.
+    const Bytes rawPastTheEnd = Append(TgaHeader(10, 2, 1, 24), {0x02, 1, 2, 3, 4, 5, 6});
+    struct Case
+    {
+        const char* name;
+        Bytes file;
+        Bytes pixels;  // empty when refused
+    };
+    const Case cases[] = {
+        {"whole", whole, RunLengthPixels},
+        {"last value cut short", Truncated(whole, 1), {}},
+        {"last packet missing", Truncated(whole, 4), {}},
+        {"raw packet past the last pixel", rawPastTheEnd, {1, 2, 3, 255, 4, 5, 6, 255}},
+        {"raw packet cut before the last pixel", Truncated(rawPastTheEnd, 1), {}},
+    };
+    for (const Case& c : cases)
+    {
+        GSPixMapHandle pixMap = nullptr;
+        const bool read = GX::ImageBase::ReadFile(Write(c.file), pixMap, GSPixMapPixelType32);
+        ASSERT_EQ(read, !c.pixels.empty()) << c.name;
+        if (!read) continue;
+        const std::uint8_t* pixels = GXGetGSPixMapBaseAddr(pixMap);
+        EXPECT_EQ(Bytes(pixels, pixels + c.pixels.size()), c.pixels) << c.name;
+        GXDeleteGSPixMap(pixMap);
+    }
+}
+
+TEST_F(ImageClaims, AnUncompressedTiffThatHoldsItsStripIsRead)
+{
+    GSPixMapHandle pixMap = nullptr;
+    ASSERT_TRUE(GX::ImageBase::ReadData(TiffStrip(2, 2, 1, {10, 20, 30, 40}, 4), pixMap, GSPixMapPixelType32));
+    ASSERT_EQ(GXGetGSPixMapWidth(pixMap), 2);
+    ASSERT_EQ(GXGetGSPixMapHeight(pixMap), 2);
+    const std::uint8_t* pixels = GXGetGSPixMapBaseAddr(pixMap);
+    EXPECT_EQ(Bytes(pixels, pixels + 16), (Bytes {10, 10, 10, 255, 20, 20, 20, 255, 30, 30, 30, 255, 40, 40, 40, 255}));
+    GXDeleteGSPixMap(pixMap);
+}
