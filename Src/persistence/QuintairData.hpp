@@ -28,8 +28,9 @@ public:
     // Reads what Write wrote into a list of its own records, each read with the
     // given stream version. A damaged count leaves the list as it was; a record
     // whose stream breaks off ends the reading and is kept with what was read
-    // when it got as far as its user, or when the list holds only that record
-    // and the caller names the user it can only belong to (`soleRecordOwner`).
+    // when it got as far as its user, or, wherever it was cut, when the list
+    // holds only that record and the caller names the user it can only belong
+    // to (`soleRecordOwner`).
     // A record without station records (an older stream, or one cut before
     // them) keeps its station in the station record of its mode.
     // False when the stream was damaged; `listRead` tells whether the list was

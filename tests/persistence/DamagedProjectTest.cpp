@@ -14,6 +14,8 @@
 #include "InProcessHost.hpp"
 #include "ProjectFile.hpp"
 #include "StoredBlock.hpp"
+#include "StreamBytes.hpp"
+#include "exchange/PointCabImport.hpp"
 #include "frame/AddOnGlobals.hpp"
 #include "frame/Survanto.hpp"
 #include "measuring/MeasuringState.hpp"
@@ -35,6 +37,9 @@ constexpr char AlertStart[] = "[Survanto - Fehler!: Survanto konnte seine Daten 
                               "Nicht gelesen: ";
 constexpr char KeptIn[] = ". | Die gespeicherten Daten bleiben unverändert erhalten in: ";
 constexpr char EveryMainPart[] = "Messdaten der Benutzer, Querschnittsprofile, Standorte und Einstellungen, Orthofoto-Aufträge";
+
+// The store's header (24 bytes), platform byte and key; then the version and the element flag.
+constexpr std::size_t UserCountAt = 24 + 1 + 4 + 4 + 1;
 
 Bytes Utf16(const std::u16string& text)
 {
@@ -198,8 +203,6 @@ print alerts
 TEST_F(DamagedProject, IsToldOnceKeptBesideAndWhatWasReadSurvivesTheNextSave)
 {
     const Bytes main = Saved(MainBlock), report = Saved(ReportBlock);
-    // The store's header (24 bytes), platform byte and key; then the version and the element flag.
-    constexpr std::size_t UserCountAt = 24 + 1 + 4 + 4 + 1;
     Bytes hugeCount = main;
     for (std::size_t i = 0; i < 4; ++i) hugeCount[UserCountAt + i] = i == 3 ? 0x7F : 0xFF;
     const Bytes insideProfiles(main.begin(), main.begin() + Find(main, u"Profil-B") + 20);
@@ -280,6 +283,140 @@ TEST_F(DamagedProject, IsToldOnceKeptBesideAndWhatWasReadSurvivesTheNextSave)
             EXPECT_EQ(log.records[0].lines[2].ToUtf8(), "three");
         }
         c.check(data, log);
+    }
+}
+
+struct RecordField
+{
+    const char* name;
+    Bytes bytes;
+};
+
+// A solo surveyor's only record, field by field in stream order: the station at
+// (7, 3) stands 1.75 high, the reference height is 2.5, station mode 2 with the
+// station in its second station record.
+std::vector<RecordField> SurveyorRecordFields()
+{
+    StreamBytes markers, kinds;
+    for (int i = 0; i < 8; ++i) markers.I16(3);
+    for (int i = 0; i < 22; ++i) kinds.I16(5);
+    const char nullGuid[] = "{00000000-0000-0000-0000-000000000000}";
+    return {
+        {"measured point", StreamBytes {}.F64(1.5).F64(2.5).F64(0.25).bytes},
+        {"station x and y", StreamBytes {}.F64(7.0).F64(3.0).bytes},
+        {"station height", StreamBytes {}.F64(1.75).bytes},
+        {"station angle and four further values", StreamBytes {}.Zeros(5 * 8).bytes},
+        {"reserved int32", StreamBytes {}.I32(0).bytes},
+        {"station id", StreamBytes {}.Text(u"S1").bytes},
+        {"active station id", StreamBytes {}.Text(u"S1").bytes},
+        {"marker settings", markers.bytes},
+        {"reference height", StreamBytes {}.F64(2.5).bytes},
+        {"user GUID", StreamBytes {}.Text(u"00000000-0000-0000-0000-000000000000").bytes},
+        {"user name", StreamBytes {}.Text(u"").bytes},
+        {"reserved int16 and both switches", StreamBytes {}.I16(0).I16(0).I16(0).bytes},
+        {"station mode", StreamBytes {}.I16(2).bytes},
+        {"station reference element", StreamBytes {}.Guid(nullGuid).bytes},
+        {"first station record", StreamBytes {}.Guid(nullGuid).Coord3D(0, 0, 0).F64(0).Bool(false).bytes},
+        {"second station record", StreamBytes {}.Guid(nullGuid).Coord3D(7.0, 3.0, 1.75).F64(0).Bool(true).bytes},
+        {"pens and layers per element kind", kinds.bytes},
+        {"automatic picture choice", StreamBytes {}.Bool(false).bytes},
+        {"photo folder", StreamBytes {}.Text(u"").bytes},
+        {"thumbnail view", StreamBytes {}.Bool(false).bytes},
+        {"exchange file path", StreamBytes {}.Text(u"C:\\temp\\vezadovi4vuz.lse").bytes},
+    };
+}
+
+// The record's bytes up to `into` bytes inside the named field.
+Bytes RecordCutInside(const std::string& field, std::size_t into)
+{
+    Bytes bytes;
+    for (const RecordField& f : SurveyorRecordFields())
+    {
+        if (field == f.name)
+        {
+            EXPECT_LT(into, f.bytes.size());
+            bytes.insert(bytes.end(), f.bytes.begin(), f.bytes.begin() + static_cast<std::ptrdiff_t>(into));
+            return bytes;
+        }
+        bytes.insert(bytes.end(), f.bytes.begin(), f.bytes.end());
+    }
+    ADD_FAILURE() << "no field " << field;
+    return bytes;
+}
+
+// A solo project whose only user record breaks off is opened: wherever the cut
+// lies, the surveyor is told and the block kept aside, the station height and
+// reference height read before the cut are live, the next save keeps them, and
+// the next point from the exchange file stands on the station height.
+TEST_F(DamagedProject, SoleUserRecordCutAnywhereKeepsTheStationHeightAndReferenceHeightRead)
+{
+    const Bytes main = Saved(MainBlock);
+    const Bytes header(main.begin(), main.begin() + UserCountAt);
+    const struct
+    {
+        const char* field;
+        std::size_t into;
+        double stationHeight;
+        double referenceHeight;
+    } cases[] = {
+        {"measured point", 0, 0.0, 0.0},
+        {"station height", 5, 0.0, 0.0},
+        {"station angle and four further values", 0, 1.75, 0.0},
+        {"station id", 6, 1.75, 0.0},
+        {"active station id", 2, 1.75, 0.0},
+        {"marker settings", 9, 1.75, 0.0},
+        {"reference height", 4, 1.75, 0.0},
+        {"user GUID", 0, 1.75, 2.5},
+        {"user GUID", 30, 1.75, 2.5},
+        {"reserved int16 and both switches", 3, 1.75, 2.5},
+        {"station mode", 1, 1.75, 2.5},
+        {"second station record", 20, 1.75, 2.5},
+        {"pens and layers per element kind", 10, 1.75, 2.5},
+        {"photo folder", 2, 1.75, 2.5},
+        {"exchange file path", 10, 1.75, 2.5},
+    };
+    int caseNumber = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string("cut ") + std::to_string(c.into) + " bytes into the " + c.field);
+        ++caseNumber;
+        TempFolder folder;
+        const Bytes block = StreamBytes {}.Append(header).I32(1).Append(RecordCutInside(c.field, c.into)).bytes;
+        SimHost::ProjectModel damaged;
+        damaged.projectFile = folder.path() + "/site.json";
+        damaged.moduleData[GS::UniString(MainBlock)].bytes = block;
+        // The process starts anew for the project it opens.
+        measuringState = MeasuringState {};
+        DG::ClearRecordedAlerts();
+        host_->host().OpenProject("site.json", damaged);
+        ASSERT_GE(host_->host().RunPendingCommands(), 1);
+
+        ASSERT_EQ(DG::RecordedAlerts().size(), 1u);
+        EXPECT_NE(DG::RecordedAlerts()[0].text1.ToUtf8().find(EveryMainPart), std::string::npos);
+        EXPECT_EQ(FileBytes(damaged.projectFile + ".Survanto.bak"), block) << "the stored block is kept byte for byte";
+        EXPECT_EQ(measuringState.stationZ, c.stationHeight);
+        EXPECT_EQ(measuringState.referenceHeight, c.referenceHeight);
+
+        Survanto& survanto = *theSurvanto.load();
+        ASSERT_TRUE(survanto.SaveModuleData());
+        ProjectData saved;
+        ASSERT_TRUE(ReadStoredBlock(host_->host().model_.moduleData[GS::UniString(MainBlock)].bytes, saved));
+        const QuintairDataUserData* surveyor = saved.userData.FindUser(GS::Guid());
+        ASSERT_NE(surveyor, nullptr);
+        EXPECT_EQ(surveyor->stationZ, c.stationHeight);
+        EXPECT_EQ(surveyor->referenceHeight, c.referenceHeight);
+
+        // Written beside the exchange file, then in its place, as the point-cloud program does.
+        const std::string exchange = survanto.exchangeFile.ToUtf8();
+        std::filesystem::create_directories(std::filesystem::path(exchange).parent_path());
+        std::ofstream(exchange + ".writing", std::ios::binary | std::ios::trunc)
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PointCabExchange>\n<Annotation><Element type=\"point\" uuid=\"{cut-"
+            << caseNumber
+            << "}\"><Point3d>2 3 4 0</Point3d><Origin3d>7 3 0 0</Origin3d></Element></Annotation>\n</PointCabExchange>\n";
+        std::filesystem::rename(exchange + ".writing", exchange);
+        PollPointCabFile();
+        EXPECT_EQ(measuringState.measuredZ, 4.0 + c.stationHeight);
+        host_->host().RunPendingCommands();
     }
 }
 
