@@ -25,11 +25,17 @@ public:
         return stage_ == Stage::InAnnotation && depth == ElementDepth && Is(name, "Element");
     }
 
+    // Whether an element opening at this depth is the annotation.
+    bool OpensAnnotation(int depth, Name name) const
+    {
+        return stage_ == Stage::BeforeAnnotation && depth == AnnotationDepth && Is(name, "Annotation");
+    }
+
     // An element opens at depth (the document element is at 1); `point` when it is a
     // candidate of type "point", `id` its uuid if it has one. True when it opens the annotation.
     bool Open(int depth, Name name, bool point, const Text* id)
     {
-        if (stage_ == Stage::BeforeAnnotation && depth == AnnotationDepth && Is(name, "Annotation"))
+        if (OpensAnnotation(depth, name))
         {
             stage_ = Stage::InAnnotation;
             return true;

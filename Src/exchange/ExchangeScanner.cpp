@@ -47,6 +47,7 @@ constexpr std::array<bool, 256> PlainBetween(char endStart)
 }
 constexpr std::array<bool, 256> PlainInComment = PlainBetween('-');
 constexpr std::array<bool, 256> PlainInCData = PlainBetween(']');
+constexpr std::array<bool, 256> PlainInInstruction = PlainBetween('?');
 
 // Bytes that stand for themselves in an attribute value, whichever its quote.
 constexpr std::array<bool, 256> PlainValueBytes()
@@ -100,6 +101,10 @@ std::size_t PlainRunEnd(std::string_view bytes, std::size_t from, std::size_t li
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+bool IsLetter(char c, char lower) { return c == lower || c == lower - 'a' + 'A'; }
+
+// Only whether a point's type reads "point" matters: its value is kept no longer than one byte more.
+constexpr std::size_t TypeValueLimit = 6;
 
 // A character beyond ASCII that no parser treats apart: C1 controls, line and
 // paragraph separators, the byte-order mark and the non-characters at the plane's
@@ -125,10 +130,12 @@ enum class Place
 
 }  // namespace
 
-// The document in items (a tag, a comment, a CDATA section, a stretch of character
-// data, the spaces between). An item that reaches past the end of the piece at hand
-// is read again from its start once more of the document has come; every method
-// returns false as soon as the document leaves the plain form.
+// The document in items (a tag, a comment, a CDATA section, an instruction, a
+// stretch of character data, the spaces between). An item that reaches past the end
+// of the piece at hand is read again from its start once more of the document has
+// come, but for a comment, CDATA section, instruction or start tag, which goes on
+// where it stopped: a long one costs no memory. Every method returns false as soon
+// as the document leaves the plain form.
 class PlainDocumentScan::Scanner
 {
 public:
@@ -149,7 +156,7 @@ public:
             const bool plain = Item();
             if (starved_)
             {
-                // A comment or CDATA section goes on where it stopped: its characters so far are done with.
+                // An item that goes on where it stopped is done with its bytes so far.
                 if (unfinished_ == Unfinished::Nothing)
                 {
                     at_ = itemBegin;
@@ -164,14 +171,28 @@ public:
         return PlainDocumentScan::Step::Done;
     }
 
-    std::size_t HeldFrom() const { return collector_.InAnnotation() ? annotationBegin_ : base_ + at_; }
+    std::size_t HeldFrom() const
+    {
+        if (collector_.InAnnotation()) return annotationBegin_;
+        // The annotation's start tag stays until the annotation is known to be taken or kept.
+        if (InStartTag() && tag_.opensAnnotation) return tag_.begin;
+        return base_ + at_;
+    }
     ScannedDocument& Result() { return result_; }
 
 private:
     bool Item()
     {
-        if (unfinished_ == Unfinished::Comment) return CommentRest();
-        if (unfinished_ == Unfinished::CData) return CDataRest();
+        switch (unfinished_)
+        {
+            case Unfinished::Comment: return CommentRest();
+            case Unfinished::CData: return CDataRest();
+            case Unfinished::InstructionTarget: return InstructionTargetRest();
+            case Unfinished::Instruction: return InstructionRest();
+            case Unfinished::TagGap:
+            case Unfinished::AttributeValue: return StartTagRest();
+            case Unfinished::Nothing: break;
+        }
         switch (place_)
         {
             case Place::Declaration:
@@ -181,16 +202,15 @@ private:
             case Place::Prolog:
                 if (SkipSpace()) return true;
                 if (LooksAt("<!--")) return Comment();
+                if (LooksAt("<?")) return Instruction();
                 if (Peek() != '<' || !IsNameStart(Peek(1))) return false;
                 place_ = Place::Elements;
                 return true;
-            case Place::Elements:
-                if (!ElementItem()) return false;
-                if (open_.empty()) place_ = Place::Epilog;
-                return true;
+            case Place::Elements: return ElementItem();
             case Place::Epilog:
                 if (SkipSpace()) return true;
                 if (LooksAt("<!--")) return Comment();
+                if (LooksAt("<?")) return Instruction();
                 if (!AtEnd()) return false;
                 place_ = Place::End;
                 return true;
@@ -391,6 +411,42 @@ private:
         return true;
     }
 
+    // "<?" and a target: any name but "xml" in whatever case, which is the
+    // declaration's alone and left to the full parser.
+    bool Instruction()
+    {
+        if (IsLetter(Peek(2), 'x') && IsLetter(Peek(3), 'm') && IsLetter(Peek(4), 'l') && !IsNameChar(Peek(5))) return false;
+        if (!IsNameStart(Peek(2)) || starved_) return false;
+        at_ += 2;
+        unfinished_ = Unfinished::InstructionTarget;
+        return InstructionTargetRest();
+    }
+
+    // The rest of the target, then "?>" or a white space before the instruction's characters.
+    bool InstructionTargetRest()
+    {
+        while (!AtEnd() && IsNameChar(bytes_[at_])) ++at_;
+        if (starved_) return false;
+        if (LooksAt("?>"))
+        {
+            at_ += 2;
+            unfinished_ = Unfinished::Nothing;
+            return true;
+        }
+        if (starved_ || !IsSpace(Peek())) return false;
+        ++at_;
+        unfinished_ = Unfinished::Instruction;
+        return InstructionRest();
+    }
+
+    bool InstructionRest()
+    {
+        if (!CharactersUpTo("?>", PlainInInstruction, nullptr)) return false;
+        at_ += 2;
+        unfinished_ = Unfinished::Nothing;
+        return true;
+    }
+
     bool CData()
     {
         at_ += 9;
@@ -413,6 +469,7 @@ private:
         if (LooksAt("</")) return EndTag();
         if (LooksAt("<!--")) return ChildNode() && Comment();
         if (LooksAt("<![CDATA[")) return ChildNode() && CData();
+        if (LooksAt("<?")) return ChildNode() && Instruction();
         return StartTag();
     }
 
@@ -522,107 +579,175 @@ private:
         return -1;
     }
 
+    // "<" and the name; the rest of the tag may span pieces.
     bool StartTag()
     {
         const std::size_t tagBegin = at_;
         ++at_;
         const std::string_view name = Name();
-        if (name.empty() || Depth() >= ExchangeNestingLimit) return false;
-        const int depth = Depth() + 1;
-        const bool candidate = collector_.PointCandidate(depth, name);
-        std::string type, id;
-        bool hasId = false;
-        attributes_.clear();
-        bool empty = false;
+        if (name.empty() || starved_ || Depth() >= ExchangeNestingLimit) return false;
+        tag_.begin = base_ + tagBegin;
+        tag_.name.assign(name);
+        tag_.depth = Depth() + 1;
+        tag_.candidate = collector_.PointCandidate(tag_.depth, name);
+        tag_.opensAnnotation = collector_.OpensAnnotation(tag_.depth, name);
+        tag_.spaced = false;
+        tag_.type.clear();
+        tag_.id.clear();
+        tag_.hasId = false;
+        tag_.attributes.clear();
+        unfinished_ = Unfinished::TagGap;
+        return StartTagRest();
+    }
+
+    // Attributes up to the tag's end: white space, an attribute's head, its value.
+    bool StartTagRest()
+    {
         for (;;)
         {
-            const bool spaced = SkipSpace();
-            if (Skip(">")) break;
-            if (Skip("/>"))
+            if (unfinished_ == Unfinished::AttributeValue && !AttributeValueRest()) return false;
+            if (SkipSpace()) tag_.spaced = true;
+            if (starved_) return false;
+            const char c = Peek();
+            if (c == '>')
             {
-                empty = true;
-                break;
+                ++at_;
+                return FinishStartTag(false);
             }
-            const std::string_view attribute = Name();
-            if (!spaced || attribute.empty() || !NewAttribute(attribute)) return false;
-            SkipSpace();
-            if (!Skip("=")) return false;
-            SkipSpace();
-            std::string* value = nullptr;
-            if (candidate && attribute == "type") value = &type;
-            if (candidate && attribute == "uuid")
+            if (c == '/')
             {
-                value = &id;
-                hasId = true;
+                if (Peek(1) != '>') return false;
+                at_ += 2;
+                return FinishStartTag(true);
             }
-            if (!AttributeValue(value)) return false;
+            if (!tag_.spaced || !AttributeHead()) return false;
         }
-        if (starved_) return false;
-        open_.emplace_back(name);
-        if (collector_.Open(depth, name, candidate && type == "point", hasId ? &id : nullptr))
-            annotationBegin_ = base_ + tagBegin;
-        if (empty) EndElement();
+    }
+
+    // An attribute's name, "=" and opening quote, read again whole when the piece ends within them.
+    bool AttributeHead()
+    {
+        const std::size_t from = at_;
+        const std::string_view name = Name();
+        SkipSpace();
+        const bool equals = Skip("=");
+        SkipSpace();
+        const char quote = Peek();
+        if (starved_)
+        {
+            at_ = from;
+            return false;
+        }
+        if (name.empty() || !equals || (quote != '"' && quote != '\'') || !NewAttribute(name)) return false;
+        ++at_;
+        tag_.value = Value::Ignored;
+        if (tag_.candidate && name == "type") tag_.value = Value::Type;
+        if (tag_.candidate && name == "uuid")
+        {
+            tag_.value = Value::Id;
+            tag_.hasId = true;
+        }
+        tag_.quote = quote;
+        tag_.spaced = false;
+        unfinished_ = Unfinished::AttributeValue;
         return true;
     }
 
     bool NewAttribute(std::string_view name)
     {
-        if (attributes_.size() >= MaxAttributes) return false;
-        for (const std::string_view seen : attributes_)
+        if (tag_.attributes.size() >= MaxAttributes) return false;
+        for (const std::string& seen : tag_.attributes)
             if (seen == name) return false;
-        attributes_.push_back(name);
+        tag_.attributes.emplace_back(name);
         return true;
     }
 
-    // A quoted value: white space reads as a blank, a "<" is not allowed.
-    bool AttributeValue(std::string* value)
+    // The rest of a quoted value: white space reads as a blank, a "<" is not allowed.
+    bool AttributeValueRest()
     {
-        const char quote = Peek();
-        if (quote != '"' && quote != '\'') return false;
-        ++at_;
         for (;;)
         {
             const std::size_t from = at_;
             at_ = PlainRunEnd(bytes_, at_, bytes_.size(), PlainInValue, '<', '&', '"', '\'');
-            if (value != nullptr) value->append(bytes_.data() + from, at_ - from);
+            AppendToValue(bytes_.substr(from, at_ - from));
             if (AtEnd()) return false;
             const auto c = static_cast<unsigned char>(bytes_[at_]);
-            if (c == static_cast<unsigned char>(quote))
+            if (c == static_cast<unsigned char>(tag_.quote))
             {
                 ++at_;
+                unfinished_ = Unfinished::TagGap;
                 return true;
             }
-            if (c >= 0x80)
-            {
-                const std::size_t from = at_;
-                if (!MultiByteCharacter()) return false;
-                if (value != nullptr) value->append(bytes_.data() + from, at_ - from);
-            }
-            else if (c == '&')
-            {
-                if (!Reference(value)) return false;
-            }
-            else if (c == '\r')
-            {
-                NewLine(nullptr);
-                if (value != nullptr) value->push_back(' ');
-            }
-            else if (c == '\t' || c == '\n')
-            {
-                ++at_;
-                if (value != nullptr) value->push_back(' ');
-            }
-            else if (PlainText[c] || c == ']')
-            {
-                ++at_;
-                if (value != nullptr) value->push_back(static_cast<char>(c));
-            }
-            else
-            {
-                return false;
-            }
+            if (!ValueCharacter(c)) return false;
         }
     }
+
+    // One character of a value that is not plain; the piece at hand may end within it.
+    bool ValueCharacter(unsigned char c)
+    {
+        const std::size_t from = at_;
+        if (c >= 0x80)
+        {
+            if (!MultiByteCharacter()) return false;
+            AppendToValue(bytes_.substr(from, at_ - from));
+        }
+        else if (c == '&')
+        {
+            std::string character;
+            if (!Reference(&character))
+            {
+                if (starved_) at_ = from;
+                return false;
+            }
+            AppendToValue(character);
+        }
+        else if (c == '\r')
+        {
+            // The line feed after it must be seen with it.
+            if (Peek(1) == '\0' && starved_) return false;
+            NewLine(nullptr);
+            AppendToValue(" ");
+        }
+        else if (c == '\t' || c == '\n')
+        {
+            ++at_;
+            AppendToValue(" ");
+        }
+        else if (PlainText[c] || c == ']')
+        {
+            ++at_;
+            AppendToValue(bytes_.substr(from, 1));
+        }
+        else
+        {
+            return false;
+        }
+        return true;
+    }
+
+    void AppendToValue(std::string_view characters)
+    {
+        switch (tag_.value)
+        {
+            case Value::Ignored: return;
+            case Value::Id: tag_.id.append(characters); return;
+            case Value::Type:
+                tag_.type.append(characters.substr(0, TypeValueLimit - std::min(TypeValueLimit, tag_.type.size())));
+                return;
+        }
+    }
+
+    bool FinishStartTag(bool empty)
+    {
+        unfinished_ = Unfinished::Nothing;
+        open_.push_back(std::move(tag_.name));
+        if (collector_.Open(tag_.depth, open_.back(), tag_.candidate && tag_.type == "point", tag_.hasId ? &tag_.id : nullptr))
+            annotationBegin_ = tag_.begin;
+        if (empty) EndElement();
+        return true;
+    }
+
+    bool InStartTag() const { return unfinished_ == Unfinished::TagGap || unfinished_ == Unfinished::AttributeValue; }
 
     bool EndTag()
     {
@@ -638,14 +763,45 @@ private:
     {
         if (collector_.Close(Depth()) && collector_.AnnotationHasChildren()) result_.taken = {annotationBegin_, base_ + at_};
         open_.pop_back();
+        if (open_.empty()) place_ = Place::Epilog;
     }
 
-    // A comment or CDATA section whose end has not come yet.
+    // An item that goes on where the last piece ended.
     enum class Unfinished
     {
         Nothing,
         Comment,
-        CData
+        CData,
+        InstructionTarget,
+        Instruction,
+        TagGap,
+        AttributeValue
+    };
+
+    // Which value of a start tag is being read, and where it goes.
+    enum class Value
+    {
+        Ignored,
+        Type,
+        Id
+    };
+
+    // The start tag being read, kept apart from the piece it began in.
+    struct StartTagState
+    {
+        std::size_t begin = 0;
+        std::string name;
+        int depth = 0;
+        bool candidate = false;
+        bool opensAnnotation = false;
+        // Whether white space came since the name or the last value: an attribute needs it.
+        bool spaced = false;
+        char quote = '"';
+        Value value = Value::Ignored;
+        std::string type;
+        std::string id;
+        bool hasId = false;
+        std::vector<std::string> attributes;
     };
 
     std::string_view bytes_;
@@ -656,7 +812,7 @@ private:
     Place place_ = Place::Declaration;
     Unfinished unfinished_ = Unfinished::Nothing;
     std::vector<std::string> open_;
-    std::vector<std::string_view> attributes_;
+    StartTagState tag_;
     AnnotationCollector<char> collector_;
     std::size_t annotationBegin_ = 0;
     ScannedDocument result_;

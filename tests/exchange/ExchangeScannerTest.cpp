@@ -161,11 +161,26 @@ std::vector<DocumentCase> DocumentCases()
         {"brackets and greater-than in text and values", "<X a='] > ]]'>]>] ]]" + annotation + "</X>", Expect::Scanned},
         {"many predefined references", "<X><Note>" + Repeated("&amp;", 12000) + "</Note>" + annotation + "</X>", Expect::Scanned},
         {"deepest level allowed", "<X>" + annotation + Nested(255, "") + "</X>", Expect::Scanned},
+        {"instructions everywhere",
+         "<?xml version=\"1.0\"?>\n<?style href='s.css' ?>\r\n<X><?pi ?? > <& ]]> --?><Annotation note='a>b'><?in annotation?>"
+         "<Element type='point' uuid='a&lt;\r\nb\tc'><Point3d>1 <?cut\r\n?>2 3 0</Point3d><Origin3d>4 5 0 0</Origin3d>"
+         "</Element></Annotation></X>\r\n<?end?>",
+         Expect::Scanned},
+        {"instruction alone in the annotation", "<X><Annotation><?only?></Annotation>" + annotation + "</X>", Expect::Scanned},
+        {"instruction targets that only begin like the declaration's",
+         "<?xml-stylesheet href='a'?><X><?xml-x?><?XMLa b?><?xm?><?a.b-c_d \t?>" + annotation + "</X>", Expect::Scanned},
+        {"types near point",
+         InAnnotation("<Element type='points' uuid='1'/><Element type='poin' uuid='2'/><Element type='pointpoint' uuid='3'/>"
+                      "<Element uuid=\"4\" type=\"&#112;oint\"><Point3d>6 7 8 0</Point3d></Element>"),
+         Expect::Scanned},
+        {"white space around equals signs and in tags",
+         "<X a = \"1\"\n\tb\r\n=\r\n'2' ><Annotation\r\n c='3'\n>" + Point + "</Annotation ></X>", Expect::Scanned},
 
         // Well-formed, but beyond the plain form.
         {"byte-order mark", "\xEF\xBB\xBF<X>" + annotation + "</X>", Expect::LeftToParser},
         {"doctype", "<!DOCTYPE X><X>" + annotation + "</X>", Expect::LeftToParser},
-        {"instruction", "<X><?pi keep?>" + annotation + "</X>", Expect::LeftToParser},
+        {"instruction target with a colon", "<X><?a:b c?>" + annotation + "</X>", Expect::LeftToParser},
+        {"instruction with a delete character", "<X><?pi \x7F?>" + annotation + "</X>", Expect::LeftToParser},
         {"name with a colon", "<X><a:b/>" + annotation + "</X>", Expect::LeftToParser},
         {"name beyond ASCII", "<X><Größe/>" + annotation + "</X>", Expect::LeftToParser},
         {"other encoding declared", "<?xml version='1.0' encoding='ISO-8859-1'?><X>" + annotation + "</X>", Expect::LeftToParser},
@@ -231,11 +246,20 @@ std::vector<DocumentCase> DocumentCases()
         {"comment ending in a hyphen", "<X><!-- a --->" + annotation + "</X>", Expect::Malformed},
         {"declaration not at the start", "\n<?xml version='1.0'?><X>" + annotation + "</X>", Expect::Malformed},
         {"declaration without version", "<?xml encoding='UTF-8'?><X>" + annotation + "</X>", Expect::Malformed},
+        {"declaration without anything", "<?xml?><X>" + annotation + "</X>", Expect::Malformed},
+        {"instruction named xml", "<X><?xml x?>" + annotation + "</X>", Expect::Malformed},
+        {"empty instruction named xml in any case", "<X><?XmL?>" + annotation + "</X>", Expect::Malformed},
+        {"instruction before the declaration", "<?pi?><?xml version='1.0'?><X>" + annotation + "</X>", Expect::Malformed},
+        {"instruction without target", "<X><? pi?>" + annotation + "</X>", Expect::Malformed},
+        {"instruction target without a blank after it", "<X><?pi?x?>" + annotation + "</X>", Expect::Malformed},
+        {"instruction never closed", "<X>" + annotation + "<?pi ?</X>", Expect::Malformed},
+        {"value never closed", "<X>" + annotation + "<a b='c></a></X>", Expect::Malformed},
         {"end of an empty-element tag as text", "<X>" + annotation + "<a>/></X>", Expect::Malformed},
         {"space in an empty-element tag", "<X>" + annotation + "<a / ></X>", Expect::Malformed},
         {"element below the deepest level", "<X>" + annotation + Nested(256, "") + "</X>", Expect::Malformed},
         {"text below the deepest level", "<X>" + annotation + Nested(255, " ") + "</X>", Expect::Malformed},
         {"comment below the deepest level", "<X>" + annotation + Nested(255, "<!---->") + "</X>", Expect::Malformed},
+        {"instruction below the deepest level", "<X>" + annotation + Nested(255, "<?pi?>") + "</X>", Expect::Malformed},
     };
 }
 
@@ -274,6 +298,8 @@ TEST_F(ExchangeScanner, FindsTheTextsAndIdsAsWritten)
         {"last text of a kind counts, deeper ones do not", "", "2 2 2 0", ""},
         {"characters beyond ASCII", "Größe-€-\xF0\x9D\x84\x9E-\xC2\xA0\xF4\x8F\xBF\xBF", "1 2 3 \xC2\xA0",
          "4 5 0 0 \xF0\x9D\x84\x9E"},
+        {"instructions everywhere", "a< b c", "1 2 3 0", "4 5 0 0"},
+        {"types near point", "4", "6 7 8 0", ""},
     };
     const std::vector<DocumentCase> documents = DocumentCases();
     for (const Case& c : cases)
@@ -294,9 +320,9 @@ TEST_F(ExchangeScanner, FindsTheTextsAndIdsAsWritten)
 
 // Documents far larger than the pieces the import scans at once: whatever item
 // crosses the border of two pieces (the annotation, a text with references and line
-// ends, a comment, a CDATA section, a tag with long values), the result is the
-// parser's; and a document that leaves the plain form only far behind its start is
-// read again from its first byte by the parser.
+// ends, a comment, a CDATA section, a tag with long values, an instruction), the
+// result is the parser's; and a document that leaves the plain form only far behind
+// its start is read again from its first byte by the parser.
 TEST_F(ExchangeScanner, ReadsLargeDocumentsPieceByPieceAsTheParserDoes)
 {
     const std::string annotation = "<Annotation>" + Point + "</Annotation>";
@@ -307,6 +333,7 @@ TEST_F(ExchangeScanner, ReadsLargeDocumentsPieceByPieceAsTheParserDoes)
         "<![CDATA[" + std::string(70000, 'c') + "]]>",
         "<Kopf a='" + std::string(600, 'v') + "' b=\"&lt;\r\n\"/>",
         "<?late instruction?>",
+        "<late:name/>",
     };
     const std::string filler = "<Kopf a=\"1\">Text &amp; mehr</Kopf>\n";
     for (const std::string& item : items)
@@ -327,19 +354,19 @@ TEST_F(ExchangeScanner, ReadsLargeDocumentsPieceByPieceAsTheParserDoes)
             const std::string imported = Outcome(reading, file.Kept(), annotationRead, taken);
             EXPECT_EQ(imported, ParsedByParser(document));
             EXPECT_EQ(reading, DocumentReading::Parsed);
-            EXPECT_LE(file.Restarts(), item[1] == '?' ? 1 : 0);
+            EXPECT_LE(file.Restarts(), item == "<late:name/>" ? 1 : 0);
         }
     }
 }
 
-// A comment or CDATA section longer than the pieces that come: each line holds
-// what makes the scan stop and look (a hyphen or bracket alone, a carriage return
-// before a line feed, characters of two to four bytes), so that a piece ends at
-// each of them somewhere.
+// A comment, CDATA section, instruction or attribute value longer than the pieces
+// that come: each line holds what makes the scan stop and look (a hyphen, bracket
+// or question mark alone, a carriage return before a line feed, characters of two
+// to four bytes), so that a piece ends at each of them somewhere.
 std::string LongContent(std::size_t lines, const std::string& lineEnd)
 {
     return Repeated("Scan-17 Gr\xC3\xB6\xC3\x9F"
-                    "e \xE2\x82\xAC \xF0\x9D\x84\x9E ] -" +
+                    "e \xE2\x82\xAC \xF0\x9D\x84\x9E ] - ?" +
                         lineEnd,
                     static_cast<int>(lines));
 }
@@ -351,6 +378,7 @@ struct LongItemCase
     std::string annotation;
     std::string tail;
     std::string point3d;
+    std::string id;
     bool itemInAnnotation;
 };
 
@@ -358,30 +386,52 @@ std::vector<LongItemCase> LongItemCases(std::size_t lines)
 {
     const std::string content = LongContent(lines, "\r\n");
     const std::string annotation = "<Annotation>" + Point + "</Annotation>";
-    // The text the parser reads from the content: each line end one line feed.
+    // The text the parser reads from the content: each line end one line feed; in
+    // a value, one blank.
     const std::string text = LongContent(lines, "\n");
+    const std::string value = LongContent(lines, " ");
     return {
         {"comment before the document element", "<?xml version=\"1.0\"?>\n<!--" + content + "-->\n<X>", annotation, "</X>",
-         "1 2 3 0", false},
-        {"comment before the annotation", "<X>\n<!--" + content + "-->\n", annotation, annotation + "</X>", "1 2 3 0", false},
-        {"CDATA section before the annotation", "<X><Note><![CDATA[" + content + "]]></Note>", annotation, "</X>", "1 2 3 0",
+         "1 2 3 0", "p", false},
+        {"comment before the annotation", "<X>\n<!--" + content + "-->\n", annotation, annotation + "</X>", "1 2 3 0", "p",
          false},
-        {"comment behind the annotation", "<X>", annotation, "<!--" + content + "--></X>\n<!--" + content + "-->", "1 2 3 0",
+        {"CDATA section before the annotation", "<X><Note><![CDATA[" + content + "]]></Note>", annotation, "</X>", "1 2 3 0", "p",
+         false},
+        {"comment behind the annotation", "<X>", annotation, "<!--" + content + "--></X>\n<!--" + content + "-->", "1 2 3 0", "p",
          false},
         {"comment in the annotation", "<X>", "<Annotation><!--" + content + "-->" + Point + "</Annotation>", "</X>", "1 2 3 0",
-         true},
+         "p", true},
         {"CDATA section in a point's text", "<X>",
          "<Annotation><Element type='point' uuid='p'><Point3d><![CDATA[" + content +
              "]]></Point3d><Origin3d>4 5 0 0</Origin3d></Element></Annotation>",
-         "</X>", text, true},
+         "</X>", text, "p", true},
+        {"instruction before the document element", "<?xml version=\"1.0\"?>\n<?Scan " + content + "?>\n<X>", annotation, "</X>",
+         "1 2 3 0", "p", false},
+        {"instruction before the annotation", "<X>\n<?Scan\r\n" + content + "?>\n", annotation, annotation + "</X>", "1 2 3 0",
+         "p", false},
+        {"instruction behind the annotation", "<X>", annotation, "<?Scan " + content + "?></X>\n<?Scan " + content + "?>",
+         "1 2 3 0", "p", false},
+        {"attribute values before the annotation", "<X>\n<Kopf a='" + content + "'\r\n b=\"" + content + "\"/>", annotation,
+         "</X>", "1 2 3 0", "p", false},
+        {"attribute value behind the annotation", "<X>", annotation, "<Kopf a=\"" + content + "\"></Kopf></X>", "1 2 3 0", "p",
+         false},
+        {"instruction in the annotation", "<X>", "<Annotation><?Scan " + content + "?>" + Point + "</Annotation>", "</X>",
+         "1 2 3 0", "p", true},
+        {"attribute value of the annotation", "<X>", "<Annotation note='" + content + "'>" + Point + "</Annotation>", "</X>",
+         "1 2 3 0", "p", true},
+        {"a point's id", "<X>",
+         "<Annotation><Element type='point' uuid='" + content +
+             "'><Point3d>1 2 3 0</Point3d><Origin3d>4 5 0 0</Origin3d></Element></Annotation>",
+         "</X>", "1 2 3 0", value, true},
     };
 }
 
-// A long comment or CDATA section is scanned on from where the last piece ended:
-// the document comes in pieces of a few bytes, and outside the annotation the scan
-// holds no more than a piece and the few bytes of a character or an end not yet
-// whole; it finds the annotation and its texts as written.
-TEST_F(ExchangeScanner, ScansOnThroughALongCommentWhereThePieceEnded)
+// A long comment, CDATA section, instruction or attribute value is scanned on from
+// where the last piece ended: the document comes in pieces of a few bytes, and
+// outside the annotation the scan holds no more than a piece and the few bytes of a
+// character, a tag's head or an end not yet whole; it finds the annotation and its
+// texts as written.
+TEST_F(ExchangeScanner, ScansOnThroughALongItemWhereThePieceEnded)
 {
     for (const LongItemCase& c : LongItemCases(300))
     {
@@ -410,17 +460,18 @@ TEST_F(ExchangeScanner, ScansOnThroughALongCommentWhereThePieceEnded)
             ASSERT_EQ(found.annotation.points.size(), 1u);
             EXPECT_EQ(found.annotation.points[0].point3d, c.point3d);
             EXPECT_EQ(found.annotation.points[0].origin3d, "4 5 0 0");
+            EXPECT_EQ(found.annotation.points[0].id.ToUtf8(), c.id);
             // The longest tag here, "<Element ...>", and a piece.
             EXPECT_LE(mostHeld, std::size_t {40} + piece);
         }
     }
 }
 
-// The import's reading of a document whose comment or CDATA section spans many of
-// the pieces it reads: the points and the kept bytes are the document's, no piece
-// is read twice, and outside the annotation the pieces asked for stay as small as
-// the first, however long the comment.
-TEST_F(ExchangeScanner, ReadsAFileOfMostlyOneCommentInPiecesOfOneSize)
+// The import's reading of a document whose comment, CDATA section, instruction or
+// attribute value spans many of the pieces it reads: the points and the kept bytes
+// are the document's, no piece is read twice, and outside the annotation the pieces
+// asked for stay as small as the first, however long the item.
+TEST_F(ExchangeScanner, ReadsAFileOfMostlyOneLongItemInPiecesOfOneSize)
 {
     for (const LongItemCase& c : LongItemCases(60000))
     {
@@ -435,10 +486,115 @@ TEST_F(ExchangeScanner, ReadsAFileOfMostlyOneCommentInPiecesOfOneSize)
         EXPECT_EQ(taken.end, c.head.size() + c.annotation.size());
         ASSERT_EQ(annotation.points.size(), 1u);
         EXPECT_TRUE(annotation.points[0].point3d == c.point3d);
+        EXPECT_TRUE(annotation.points[0].id.ToUtf8() == c.id);
         if (!c.itemInAnnotation)
         {
             EXPECT_LE(file.LargestAsk(), std::size_t {256 * 1024});
         }
+    }
+}
+
+// PointCab writes an exchange file that is mostly one instruction or one attribute
+// value of tens of megabytes. The scan goes on over it piece by piece, holding no
+// more than a piece and a tag's head; the import reads the file in pieces of one
+// size, never twice, takes the first annotation and keeps every other byte.
+TEST_F(ExchangeScanner, ScansAnInstructionOrValueOfTensOfMegabytesWithoutHoldingIt)
+{
+    const std::string content = Repeated("Punktwolke Erdgeschoss, Nordfassade ? - ] > \r\n", 500000);
+    const std::string annotation = "<Annotation>" + Point + "</Annotation>";
+    struct Case
+    {
+        const char* label;
+        std::string head;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {"instruction before the annotation", "<X><?Scan " + content + "?>", "</X>"},
+        {"value before the annotation", "<X><Kopf note='" + content + "'/>", "</X>"},
+        {"instruction behind the document element", "<X>", "</X><?Scan " + content + "?>"},
+    };
+    constexpr std::size_t Piece = 64 * 1024;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::string document = c.head + annotation + c.tail;
+        PlainDocumentScan scan;
+        std::size_t upTo = 0;
+        std::size_t mostHeld = 0;
+        PlainDocumentScan::Step step = PlainDocumentScan::Step::NeedMore;
+        while (step == PlainDocumentScan::Step::NeedMore)
+        {
+            upTo = std::min(upTo + Piece, document.size());
+            const std::size_t held = scan.HeldFrom();
+            ASSERT_LE(held, upTo);
+            mostHeld = std::max(mostHeld, upTo - held);
+            step = scan.Resume(std::string_view(document).substr(held, upTo - held), upTo == document.size());
+        }
+        EXPECT_EQ(step, PlainDocumentScan::Step::Done);
+        EXPECT_LE(mostHeld, Piece + 64);
+        EXPECT_EQ(scan.Result().taken.begin, c.head.size());
+        EXPECT_EQ(scan.Result().taken.end, c.head.size() + annotation.size());
+
+        DocumentBytes file(document);
+        ExchangeAnnotation annotationRead;
+        AnnotationBytes taken;
+        ASSERT_EQ(FindFirstAnnotation(file, annotationRead, taken), DocumentReading::Parsed);
+        EXPECT_EQ(file.Restarts(), 0);
+        EXPECT_LE(file.LargestAsk(), std::size_t {256 * 1024});
+        EXPECT_TRUE(file.Kept() == c.head + c.tail);
+        ASSERT_EQ(annotationRead.points.size(), 1u);
+        EXPECT_EQ(annotationRead.points[0].point3d, "1 2 3 0");
+    }
+}
+
+// What a scan found, told as a reading is, with the bytes it keeps.
+std::string ScanOutcome(const std::string& document, const ScannedDocument& scanned)
+{
+    std::string kept = document;
+    kept.erase(scanned.taken.begin, scanned.taken.end - scanned.taken.begin);
+    return Outcome(DocumentReading::Parsed, kept, scanned.annotation, scanned.taken);
+}
+
+// The scan over pieces that end at `ends` in turn, the last at the document's end;
+// "left to the parser" when it gives the document up.
+std::string ScannedInPieces(const std::string& document, const std::vector<std::size_t>& ends)
+{
+    PlainDocumentScan scan;
+    PlainDocumentScan::Step step = PlainDocumentScan::Step::NeedMore;
+    for (std::size_t i = 0; i < ends.size() && step == PlainDocumentScan::Step::NeedMore; ++i)
+    {
+        const std::size_t held = scan.HeldFrom();
+        if (held > ends[i]) return "held beyond the piece";
+        step = scan.Resume(std::string_view(document).substr(held, ends[i] - held), ends[i] == document.size());
+    }
+    if (step == PlainDocumentScan::Step::NeedMore) return "more asked for at the end";
+    if (step == PlainDocumentScan::Step::LeftToParser) return "left to the parser";
+    return ScanOutcome(document, scan.Result());
+}
+
+// Every small document of the table cut in two at each byte, and cut into single
+// bytes: wherever a piece ends (within an instruction's target or characters, a
+// tag's head, an attribute value, a reference), the scan finds what it finds in the
+// whole document, and that is the parser's.
+TEST_F(ExchangeScanner, FindsInPiecesCutAtEveryByteWhatTheParserFinds)
+{
+    for (const DocumentCase& c : DocumentCases())
+    {
+        if (c.document.size() > 1024) continue;
+        SCOPED_TRACE(c.label);
+        const std::optional<ScannedDocument> whole = ScanPlainDocument(c.document);
+        const std::string expected = whole ? ScanOutcome(c.document, *whole) : "left to the parser";
+        if (whole)
+        {
+            EXPECT_EQ(expected, ParsedByParser(c.document));
+        }
+        std::vector<std::size_t> everyByte;
+        for (std::size_t cut = 0; cut <= c.document.size(); ++cut)
+        {
+            EXPECT_EQ(ScannedInPieces(c.document, {cut, c.document.size()}), expected) << "cut at " << cut;
+            everyByte.push_back(cut);
+        }
+        EXPECT_EQ(ScannedInPieces(c.document, everyByte), expected);
     }
 }
 
