@@ -9,10 +9,10 @@
 #include "ElementGeometry.hpp"
 #include "Graphics/NativeContext.hpp"
 #include "Graphics/PngWriter.hpp"
+#include "Graphics/TextLine.hpp"
 #include "OpeningElements.hpp"
 #include "PictureFrame.hpp"
 #include "PlanPictureGeometry.hpp"
-#include "PlanPictureLabels.hpp"
 #include "ProjectFile.hpp"
 
 namespace SimHost
@@ -24,10 +24,12 @@ namespace
 constexpr std::uint8_t FillAlpha = 51;
 // Room below and above the drawing for the scale bar and the corners' coordinates.
 constexpr std::uint32_t PlanMargin = 40;
-constexpr std::int32_t LabelCell = 2;
+constexpr std::int32_t LabelPixels = 14;
 // The roof's shading steps a band for each 0.25 m of rise.
 constexpr double RoofBandRise = 0.25;
 constexpr float MarkSize = 5.0F;
+// The slope arrow runs over this share of the roof's depth.
+constexpr double ArrowShare = 0.5;
 const Gfx::Color Background {255, 255, 255};
 const Gfx::Color Outline {40, 40, 60};
 const Gfx::Color Fills[] = {
@@ -38,6 +40,9 @@ const Gfx::Color WallFill {110, 110, 110, 2 * FillAlpha};
 const Gfx::Color OpeningFill {70, 130, 180, 4 * FillAlpha};
 const Gfx::Color PointMark {20, 130, 60};
 const Gfx::Color StationMark {30, 60, 200};
+const Gfx::Color StationInside {255, 255, 255};
+const Gfx::Color Eave {120, 30, 20};
+const Gfx::Color Ridge {190, 60, 50};
 const Gfx::Color Figures {0, 0, 0};
 
 using Contours = std::vector<PlanContour>;
@@ -49,16 +54,31 @@ struct Area
     Gfx::Color fill;
 };
 
-// A measured point or an instrument's station, shown by a mark of its own.
+// A measured point or a station, shown by a mark of its own; a station with its
+// name and whether it is the one measured from now, and where it looks when it was
+// placed turned.
 struct Mark
 {
     API_Coord place;
     bool station;
+    bool current = false;
+    std::string name;
+    double angle = 0.0;
+};
+
+// A line drawn over the areas: a roof's eave or ridge, its slope arrow.
+struct Stroke
+{
+    API_Coord from, to;
+    const Gfx::Color* color;
+    float width;
+    bool arrow;
 };
 
 struct PlanContent
 {
     std::vector<Area> areas;
+    std::vector<Stroke> strokes;
     std::vector<Mark> marks;
 };
 
@@ -82,14 +102,25 @@ Contours PlanContours(const API_MorphBody& body, const API_MorphPolygon& polygon
     return contours;
 }
 
-bool HasParameter(const StoredElement& element, const char* name)
+const API_AddParType* ParameterOf(const StoredElement& element, const char* name)
 {
-    return std::any_of(element.memo.params.begin(), element.memo.params.end(),
-                       [name](const API_AddParType& p) { return strncasecmp(p.name, name, sizeof p.name) == 0; });
+    const auto found = std::find_if(element.memo.params.begin(), element.memo.params.end(),
+                                    [name](const API_AddParType& p) { return strncasecmp(p.name, name, sizeof p.name) == 0; });
+    return found == element.memo.params.end() ? nullptr : &*found;
 }
 
-// A roof in bands of its rise, each darker than the one below it.
-void AddRoof(const StoredElement& roof, std::vector<Area>& areas)
+bool HasParameter(const StoredElement& element, const char* name) { return ParameterOf(element, name) != nullptr; }
+
+Mark StationMarkOf(const StoredElement& marker)
+{
+    const API_AddParType* active = ParameterOf(marker, "bIsActual");
+    return {marker.record.object.position, true, active != nullptr && active->value != 0.0,
+            ParameterOf(marker, "strStandortID")->text.ToUtf8(), marker.record.object.angle};
+}
+
+// A roof in bands of its rise, each darker than the one below it, its eave and
+// ridge drawn thick and an arrow down its slope through its middle.
+void AddRoof(const StoredElement& roof, PlanContent& content)
 {
     const Contours outline = MemoContours(roof.memo);
     if (outline.empty()) return;
@@ -99,8 +130,15 @@ void AddRoof(const StoredElement& roof, std::vector<Area>& areas)
         Gfx::Color fill = RoofFill;
         const double share = bands.size() > 1 ? double(i) / double(bands.size() - 1) : 0.0;
         fill.alpha = static_cast<std::uint8_t>(std::lround(FillAlpha + share * 3 * FillAlpha));
-        areas.push_back({{bands[i]}, fill});
+        content.areas.push_back({{bands[i]}, fill});
     }
+    const std::optional<RoofLines> lines = RoofLinesOf(roof.record.roof, outline.front());
+    if (!lines) return;
+    for (const PlanSegment& eave : lines->eaves) content.strokes.push_back({eave.from, eave.to, &Eave, 4.0F, false});
+    for (const PlanSegment& ridge : lines->ridges) content.strokes.push_back({ridge.from, ridge.to, &Ridge, 4.0F, false});
+    const API_Coord& c = lines->middle;
+    const API_Coord half {lines->down.x * lines->depth * ArrowShare / 2, lines->down.y * lines->depth * ArrowShare / 2};
+    content.strokes.push_back({{c.x - half.x, c.y - half.y}, {c.x + half.x, c.y + half.y}, &Eave, 2.0F, true});
 }
 
 API_Box ExtentOf(const PlanContent& content)
@@ -128,25 +166,86 @@ void SetColor(NewDisplay::NativeContext& context, const Gfx::Color& color)
     context.SetForeColor(color.red, color.green, color.blue, color.alpha);
 }
 
-// A point as a cross, a station as a filled triangle on its place.
-void DrawMark(NewDisplay::NativeContext& context, const PictureFrame& view, const Mark& mark)
+void DrawText(NewDisplay::NativeImage& image, const std::string& text, float left, float top)
+{
+    NewDisplay::DrawTextLine(image, text, static_cast<std::int32_t>(std::lround(left)),
+                             static_cast<std::int32_t>(std::lround(top)), LabelPixels, Figures);
+}
+
+float TextWidth(const std::string& text) { return static_cast<float>(NewDisplay::MeasureTextLine(text, LabelPixels).width); }
+
+// A line, ending in an open arrow head when it is an arrow.
+void DrawStroke(NewDisplay::NativeContext& context, const PictureFrame& view, const Stroke& stroke)
+{
+    SetColor(context, *stroke.color);
+    context.SetLineWidth(stroke.width);
+    const float x0 = view.X(stroke.from), y0 = view.Y(stroke.from), x1 = view.X(stroke.to), y1 = view.Y(stroke.to);
+    context.MoveTo(x0, y0);
+    context.LineTo(x1, y1);
+    const float length = std::hypot(x1 - x0, y1 - y0);
+    if (stroke.arrow && length > 0.0F)
+    {
+        const float ux = (x1 - x0) / length, uy = (y1 - y0) / length, head = 3 * MarkSize;
+        for (const float side : {-1.0F, 1.0F})
+        {
+            context.MoveTo(x1, y1);
+            context.LineTo(x1 - head * ux + side * head / 2 * uy, y1 - head * uy - side * head / 2 * ux);
+        }
+    }
+    context.SetLineWidth(1.0F);
+}
+
+// A square as the polygon of its four corners about (x, y).
+void FillSquare(NewDisplay::NativeContext& context, float x, float y, float half)
+{
+    context.BeginPolygon();
+    context.MoveTo(x - half, y - half);
+    context.LineTo(x + half, y - half);
+    context.LineTo(x + half, y + half);
+    context.LineTo(x - half, y + half);
+    context.EndPolygon();
+}
+
+// A station: a square with its cross hairs and its name beside it; the station
+// measured from now is filled. One placed turned looks along its angle.
+void DrawStation(NewDisplay::NativeImage& image, NewDisplay::NativeContext& context, const PictureFrame& view, const Mark& mark)
+{
+    const float x = view.X(mark.place), y = view.Y(mark.place), r = 2 * MarkSize;
+    SetColor(context, StationMark);
+    FillSquare(context, x, y, r);
+    if (!mark.current)
+    {
+        SetColor(context, StationInside);
+        FillSquare(context, x, y, r - 2.0F);
+        SetColor(context, StationMark);
+    }
+    else
+        SetColor(context, StationInside);
+    context.MoveTo(x - r + 3.0F, y);
+    context.LineTo(x + r - 3.0F, y);
+    context.MoveTo(x, y - r + 3.0F);
+    context.LineTo(x, y + r - 3.0F);
+    SetColor(context, StationMark);
+    if (std::fabs(mark.angle) > 1e-9)
+    {
+        context.SetLineWidth(2.0F);
+        context.MoveTo(x + r * static_cast<float>(std::cos(mark.angle)), y - r * static_cast<float>(std::sin(mark.angle)));
+        context.LineTo(x + 2.5F * r * static_cast<float>(std::cos(mark.angle)),
+                       y - 2.5F * r * static_cast<float>(std::sin(mark.angle)));
+        context.SetLineWidth(1.0F);
+    }
+    DrawText(image, mark.name, x + r + 4.0F, y - r - LabelPixels);
+}
+
+// A point as a cross.
+void DrawPoint(NewDisplay::NativeContext& context, const PictureFrame& view, const Mark& mark)
 {
     const float x = view.X(mark.place), y = view.Y(mark.place);
-    if (!mark.station)
-    {
-        SetColor(context, PointMark);
-        context.MoveTo(x - MarkSize, y - MarkSize);
-        context.LineTo(x + MarkSize, y + MarkSize);
-        context.MoveTo(x - MarkSize, y + MarkSize);
-        context.LineTo(x + MarkSize, y - MarkSize);
-        return;
-    }
-    SetColor(context, StationMark);
-    context.BeginPolygon();
-    context.MoveTo(x, y - 2 * MarkSize);
-    context.LineTo(x + 2 * MarkSize, y + MarkSize);
-    context.LineTo(x - 2 * MarkSize, y + MarkSize);
-    context.EndPolygon();
+    SetColor(context, PointMark);
+    context.MoveTo(x - MarkSize, y - MarkSize);
+    context.LineTo(x + MarkSize, y + MarkSize);
+    context.MoveTo(x - MarkSize, y + MarkSize);
+    context.LineTo(x + MarkSize, y - MarkSize);
 }
 
 std::string Metres(double value)
@@ -185,9 +284,8 @@ void DrawScaleAndCorners(NewDisplay::NativeImage& image, NewDisplay::NativeConte
         context.LineTo(x, y + 6.0F);
     }
     const std::string barText = (length < 1.0 ? Metres(length) : std::to_string(std::lround(length))) + " m";
-    const std::int32_t textHeight = LabelCellsHigh * LabelCell;
-    DrawLabel(image, barText, static_cast<std::int32_t>(left) - 8 - LabelWidth(barText, LabelCell),
-              static_cast<std::int32_t>(y) - textHeight / 2, LabelCell, Figures);
+    const auto textHeight = static_cast<float>(NewDisplay::MeasureTextLine(barText, LabelPixels).height);
+    DrawText(image, barText, left - 8.0F - TextWidth(barText), y - textHeight / 2);
 
     const API_Coord lowerLeft {e.xMin, e.yMin}, upperRight {e.xMax, e.yMax};
     for (const API_Coord& corner : {lowerLeft, upperRight})
@@ -199,15 +297,13 @@ void DrawScaleAndCorners(NewDisplay::NativeImage& image, NewDisplay::NativeConte
         context.LineTo(cx, cy + 8.0F);
     }
     const std::string low = "(" + Metres(e.xMin) + ", " + Metres(e.yMin) + ")";
-    DrawLabel(image, low, static_cast<std::int32_t>(view.X(lowerLeft)) - 8, static_cast<std::int32_t>(view.Y(lowerLeft)) + 10,
-              LabelCell, Figures);
+    DrawText(image, low, view.X(lowerLeft) - 8.0F, view.Y(lowerLeft) + 8.0F);
     const std::string high = "(" + Metres(e.xMax) + ", " + Metres(e.yMax) + ")";
-    DrawLabel(image, high, static_cast<std::int32_t>(view.X(upperRight)) + 8 - LabelWidth(high, LabelCell),
-              static_cast<std::int32_t>(view.Y(upperRight)) - 10 - textHeight, LabelCell, Figures);
+    DrawText(image, high, view.X(upperRight) + 8.0F - TextWidth(high), view.Y(upperRight) - 8.0F - textHeight);
 }
 
 // Each area filled in its colour, faint so that overlaps show, then every outline
-// on top, the marks, and the scale and corners.
+// on top, the roofs' lines, the marks, and the scale and corners.
 NewDisplay::NativeImage DrawPlan(const PlanContent& content)
 {
     const PictureFrame view(ExtentOf(content), PlanMargin);
@@ -227,7 +323,14 @@ NewDisplay::NativeImage DrawPlan(const PlanContent& content)
     SetColor(context, Outline);
     for (const Area& area : content.areas)
         for (const auto& contour : area.contours) TraceContour(context, view, contour, true);
-    for (const Mark& mark : content.marks) DrawMark(context, view, mark);
+    for (const Stroke& stroke : content.strokes) DrawStroke(context, view, stroke);
+    for (const Mark& mark : content.marks)
+    {
+        if (mark.station)
+            DrawStation(image, context, view, mark);
+        else
+            DrawPoint(context, view, mark);
+    }
     DrawScaleAndCorners(image, context, view);
     return image;
 }
@@ -253,7 +356,7 @@ PlanContent PlanOf(const ProjectModel& model, Counts& counts)
         }
         else if (type == API_RoofID)
         {
-            AddRoof(element, content.areas);
+            AddRoof(element, content);
             ++counts.roofs;
         }
         else if (type == API_MorphID)
@@ -271,7 +374,8 @@ PlanContent PlanOf(const ProjectModel& model, Counts& counts)
         else if (type == API_ObjectID && (HasParameter(element, "strStandortID") || HasParameter(element, "penHotPoint")))
         {
             const bool station = HasParameter(element, "strStandortID");
-            content.marks.push_back({element.record.object.position, station});
+            content.marks.push_back(station ? StationMarkOf(element)
+                                            : Mark {element.record.object.position, false, false, {}, 0.0});
             ++(station ? counts.stations : counts.points);
         }
     }

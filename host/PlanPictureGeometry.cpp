@@ -13,6 +13,8 @@ namespace
 {
 
 constexpr double Touch = 1e-6;
+// An outline's edge within a millimetre of the roof's lowest or highest line lies on it.
+constexpr double RoofLineReach = 1e-3;
 
 API_Coord Plus(const API_Coord& a, const API_Coord& b) { return {a.x + b.x, a.y + b.y}; }
 API_Coord Minus(const API_Coord& a, const API_Coord& b) { return {a.x - b.x, a.y - b.y}; }
@@ -142,15 +144,28 @@ PlanContour OpeningAcrossWall(const PlanContour& box, const std::vector<PlanCont
     return across;
 }
 
-std::vector<PlanContour> RoofBands(const API_RoofType& roof, const PlanContour& outline, double rise)
+namespace
+{
+
+// The plan direction in which a plane roof rises, unit long: on the pivot line's
+// left when posSign is set, else on its right; none for a flat roof or no pivot line.
+std::optional<API_Coord> UphillOf(const API_RoofType& roof)
 {
     const API_Coord pivot = Minus(roof.baseLineEndC, roof.baseLineBegC);
     const double length = std::hypot(pivot.x, pivot.y);
-    const double slope = std::tan(roof.slopeAngle);
-    if (length < Touch || !(slope > 1e-9) || !(rise > 0.0)) return {outline};
-    // The roof rises on the pivot line's left when posSign is set, else on its right.
+    if (length < Touch || !(std::tan(roof.slopeAngle) > 1e-9)) return std::nullopt;
     const API_Coord left {-pivot.y / length, pivot.x / length};
-    const API_Coord up = roof.posSign ? left : Times(left, -1.0);
+    return roof.posSign ? left : Times(left, -1.0);
+}
+
+}  // namespace
+
+std::vector<PlanContour> RoofBands(const API_RoofType& roof, const PlanContour& outline, double rise)
+{
+    const std::optional<API_Coord> uphill = UphillOf(roof);
+    const double slope = std::tan(roof.slopeAngle);
+    if (!uphill || !(rise > 0.0)) return {outline};
+    const API_Coord up = *uphill;
     double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
     for (const API_Coord& p : outline)
     {
@@ -167,6 +182,36 @@ std::vector<PlanContour> RoofBands(const API_RoofType& roof, const PlanContour& 
         if (band.size() >= 3) bands.push_back(band);
     }
     return bands.empty() ? std::vector<PlanContour> {outline} : bands;
+}
+
+std::optional<RoofLines> RoofLinesOf(const API_RoofType& roof, const PlanContour& outline)
+{
+    const std::optional<API_Coord> uphill = UphillOf(roof);
+    if (!uphill || outline.size() < 3) return std::nullopt;
+    const auto across = [&](const API_Coord& p) { return Dot(Minus(p, roof.baseLineBegC), *uphill); };
+    RoofLines lines;
+    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+    API_Coord sum {0.0, 0.0};
+    for (const API_Coord& p : outline)
+    {
+        lowest = std::min(lowest, across(p));
+        highest = std::max(highest, across(p));
+        sum = Plus(sum, p);
+    }
+    for (std::size_t i = 0; i < outline.size(); ++i)
+    {
+        const API_Coord& a = outline[i];
+        const API_Coord& b = outline[(i + 1) % outline.size()];
+        if (Same(a, b)) continue;
+        if (std::fabs(across(a) - lowest) < RoofLineReach && std::fabs(across(b) - lowest) < RoofLineReach)
+            lines.eaves.push_back({a, b});
+        if (std::fabs(across(a) - highest) < RoofLineReach && std::fabs(across(b) - highest) < RoofLineReach)
+            lines.ridges.push_back({a, b});
+    }
+    lines.middle = Times(sum, 1.0 / static_cast<double>(outline.size()));
+    lines.down = Times(*uphill, -1.0);
+    lines.depth = highest - lowest;
+    return lines;
 }
 
 }  // namespace SimHost

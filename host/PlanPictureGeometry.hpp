@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "ProjectModel.hpp"
@@ -23,5 +24,24 @@ PlanContour OpeningAcrossWall(const PlanContour& box, const std::vector<PlanCont
 // A plane roof's outline cut into bands of equal rise, lowest first: the first
 // band lies along the pivot line.
 std::vector<PlanContour> RoofBands(const API_RoofType& roof, const PlanContour& outline, double rise);
+
+struct PlanSegment
+{
+    API_Coord from, to;
+};
+
+// What shows a plane roof's slope in plan: the outline's edges along its lowest
+// line (the eaves) and along its highest (the ridges), the middle of its outline's
+// corners, the unit direction down the slope and the roof's depth across its slope.
+struct RoofLines
+{
+    std::vector<PlanSegment> eaves, ridges;
+    API_Coord middle {};
+    API_Coord down {};
+    double depth = 0.0;
+};
+
+// None for a roof without a slope or an outline.
+std::optional<RoofLines> RoofLinesOf(const API_RoofType& roof, const PlanContour& outline);
 
 }  // namespace SimHost

@@ -6,7 +6,8 @@
 set -euo pipefail
 demo_packages=(build-essential cmake ninja-build pkg-config
                libxerces-c-dev nlohmann-json3-dev libjpeg62-turbo-dev libpng-dev
-               libtiff-dev libstb-dev libcurl4-openssl-dev ca-certificates)
+               libtiff-dev libstb-dev libcurl4-openssl-dev ca-certificates
+               libfreetype-dev fonts-dejavu-core)
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev
                clang libclang-rt-14-dev openssl libssl-dev clang-format)
 case "${1:-}" in

@@ -4,6 +4,7 @@
 
 #include "DG/DG.hpp"
 #include "DGModel.hpp"
+#include "Graphics/TextLine.hpp"
 
 namespace DG
 {
@@ -195,6 +196,8 @@ bool ListViewIsDrawEnabled(short dialogId, short listItem)
 namespace
 {
 
+constexpr std::int32_t CaptionPixels = 11;
+
 std::uint8_t Channel8(std::uint16_t channel) { return static_cast<std::uint8_t>(channel >> 8); }
 
 void Fill(NewDisplay::NativeImage& image, int left, int top, int width, int height, const Gfx::Color& color)
@@ -242,15 +245,16 @@ NewDisplay::NativeImage ListViewPicture(short dialogId, short listItem)
                     picture.BlendPixel(imageLeft + static_cast<int>(x), imageTop + static_cast<int>(y),
                                        image.GetPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
         }
-        // The name as a bar of its length in its colour.
+        // The name in its colour, centred below the picture or beside it, cut at the cell's edge.
         const Gfx::Color ink(Channel8(entry.color.red), Channel8(entry.color.green), Channel8(entry.color.blue));
-        const int textLength =
-            std::min(static_cast<int>(item->entries[static_cast<std::size_t>(i)].ToUtf8().size()) * 5, cellWidth - 4);
+        const std::string name = item->entries[static_cast<std::size_t>(i)].ToUtf8();
+        const NewDisplay::TextLineBox box = NewDisplay::MeasureTextLine(name, CaptionPixels);
         if (item->viewMode == 0)
-            Fill(picture, left + (cellWidth - textLength) / 2, top + imageHeight + 6, textLength, 6, ink);
+            NewDisplay::DrawTextLine(picture, name, left + std::max(2, (cellWidth - box.width) / 2), imageTop + imageHeight + 2,
+                                     CaptionPixels, ink, cellWidth - 4);
         else
-            Fill(picture, imageLeft + imageWidth + 4, top + cellHeight / 2 - 3, std::min(textLength, cellWidth - imageWidth - 8),
-                 6, ink);
+            NewDisplay::DrawTextLine(picture, name, imageLeft + imageWidth + 4, top + (cellHeight - box.height) / 2,
+                                     CaptionPixels, ink, cellWidth - imageWidth - 8);
         if (static_cast<short>(item->value) == i + 1) Frame(picture, left, top, cellWidth, cellHeight, {0, 90, 200, 255});
     }
     return picture;
