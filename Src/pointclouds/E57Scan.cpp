@@ -19,6 +19,17 @@
 namespace
 {
 
+// Metres from the project origin in any direction: no survey's station stands
+// farther out, so a pose beyond it is a damaged value, not a place.
+constexpr double FarthestStation = 1e9;
+
+// A station that is a number and lies within reach of a survey.
+bool IsSurveyStation(const API_Coord3D& p)
+{
+    return IsFinite(p) && std::fabs(p.x) <= FarthestStation && std::fabs(p.y) <= FarthestStation &&
+           std::fabs(p.z) <= FarthestStation;
+}
+
 double NumberOf(const e57::Node& node)
 {
     if (node.is(e57::NodeType::Integer)) return static_cast<double>(e57::IntegerNode(node).value());
@@ -181,10 +192,11 @@ void E57Scan::ReadPose()
         const e57::StructureNode t(pose.get("translation"));
         scanner = {Child(t, "x"), Child(t, "y"), Child(t, "z")};
     }
-    // A pose that is no number places nothing: the scan is taken as one without a station.
-    const bool finite = std::isfinite(quaternion.w) && std::isfinite(quaternion.x) && std::isfinite(quaternion.y) &&
-                        std::isfinite(quaternion.z) && IsFinite(scanner);
-    if (!finite) return;
+    // A pose that is no number or stands out of any survey's reach places nothing:
+    // the scan is taken as one without a station.
+    const bool usable = std::isfinite(quaternion.w) && std::isfinite(quaternion.x) && std::isfinite(quaternion.y) &&
+                        std::isfinite(quaternion.z) && IsSurveyStation(scanner);
+    if (!usable) return;
     TRANMAT rotation, translation;
     quaternion.ToMatrix(rotation);
     Geometry::TMTranslation(&translation, scanner.x, scanner.y, scanner.z);

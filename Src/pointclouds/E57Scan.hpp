@@ -15,8 +15,8 @@
 // One scan of an opened E57 file: its pose and its points, read in order by one
 // reader and taken in blocks of 40 records. A pose without "rotation" does not
 // turn, one without "translation" does not move; a pose with a value that is no
-// number counts as none. Points marked invalid and points that are no numbers are
-// left out.
+// number, or with a station farther out than any survey, counts as none. Points
+// marked invalid and points that are no numbers are left out.
 class E57Scan
 {
 public:

@@ -5,7 +5,10 @@
 
 #include "CreationFixture.hpp"
 #include "ElementGeometry.hpp"
+#include "RS/ResourceModule.hpp"
 #include "curves/Curve3DPalette.hpp"
+#include "curves/CurvePaletteItems.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "profiles/SectionPalette.hpp"
 
@@ -71,6 +74,15 @@ void PolygonCoords(Quantities& q, const std::vector<API_Coord>& coords)
     for (std::size_t i = 1; i < coords.size(); ++i) Plan(q, "coord" + std::to_string(i), coords[i]);
 }
 
+void PolygonArcs(Quantities& q, const std::vector<API_PolyArc>& arcs)
+{
+    for (const API_PolyArc& arc : arcs)
+    {
+        Lengths(q, "arc.vertices", {double(arc.begIndex), double(arc.endIndex)});
+        Angles(q, "arc.angle", {arc.arcAngle});
+    }
+}
+
 // The numbers that place and size the element, with how each follows the survey.
 Quantities QuantitiesOf(const SimHost::StoredElement& e)
 {
@@ -83,6 +95,8 @@ Quantities QuantitiesOf(const SimHost::StoredElement& e)
             Plan(q, "end", r.wall.endC);
             Angles(q, "angle", {r.wall.arcAngle, r.wall.slantAngle});
             Lengths(q, "size", {r.wall.thickness, r.wall.thickness1, r.wall.height, r.wall.bottomOffset});
+            // Which face the reference line keeps, chosen by the station's side.
+            Lengths(q, "referenceLine", {double(r.wall.referenceLineCode)});
             break;
         case API_ColumnID:
             Plan(q, "origin", r.column.origin);
@@ -98,6 +112,12 @@ Quantities QuantitiesOf(const SimHost::StoredElement& e)
         case API_SlabID:
             Lengths(q, "size", {r.slab.thickness, r.slab.bottomOffset});
             PolygonCoords(q, e.memo.coords);
+            PolygonArcs(q, e.memo.parcs);
+            break;
+        case API_HatchID:
+        case API_PolyLineID:
+            PolygonCoords(q, e.memo.coords);
+            PolygonArcs(q, e.memo.parcs);
             break;
         case API_MeshID:
             Lengths(q, "size", {r.mesh.skirtHeight, r.mesh.bottomOffset});
@@ -222,6 +242,38 @@ protected:
         SetItem(item, 1.0);
         DG::PopupSelectItem(Survanto::MainPaletteDialogId, item, entry);
     }
+
+    // The curve palette set up afresh for the tool, nothing measured yet.
+    void OpenCurvePalette(API_ElemTypeID tool)
+    {
+        Host().SelectTool(tool, 0);
+        Curve3DPalette& curves = Main().curvePalette;
+        if (curves.GetOpenMode() != CDialogBase::Closed) curves.Close();
+        curves.SetResourceModules(CurrentResourceModule());
+        curves.OpenPalette(0);
+    }
+    // Items of the curve palette pressed in turn: methods, steps, closure, "Erstellen".
+    static void Press(std::initializer_list<std::int16_t> items)
+    {
+        for (const std::int16_t item : items) DG::ClickItem(Curve3DPalette::DialogId, item);
+    }
+    void MeasureCurve(const std::vector<API_Coord3D>& points, const API_Coord3D& shift)
+    {
+        for (const API_Coord3D& p : Shifted(points, shift)) Main().curvePalette.AddMeasuredPoint(p, nullptr);
+    }
+    // The morph's cross-section: a square of 0.8 by 0.3.
+    void UseSquareProfile()
+    {
+        SectionPalette::SectionDataType square;
+        for (const API_Coord& c : std::vector<API_Coord> {{}, {0, 0}, {0.8, 0}, {0.8, 0.3}, {0, 0.3}, {0, 0}})
+            square.coords.Add(c);
+        square.ends.Add(0);
+        square.ends.Add(5);
+        square.coordCount = 5;
+        square.endCount = 1;
+        Main().sectionPalette.currentPolygons.Clear();
+        Main().sectionPalette.currentPolygons.Add(square);
+    }
 };
 
 TEST_F(SurveyTranslationTest, EveryCreatorMakesTheSameElementsMovedAtNationalGridCoordinates)
@@ -234,6 +286,17 @@ TEST_F(SurveyTranslationTest, EveryCreatorMakesTheSameElementsMovedAtNationalGri
     // A face rising 3 over 0.5 square to the line of its first two points.
     const double across = 0.5 / std::sqrt(5.0);
     const std::vector<API_Coord3D> inclined {{0.2, 0.1, 0}, {6.2, 3.1, 0}, {0.2 - across, 0.1 + 2 * across, 3}};
+    // Points of two circles of 2.5 in plan, by their angle in degrees from east: they
+    // meet the lines y = 0.21 and y = 4.21 at x = 0.37 and at x = 6.37, where the
+    // sides measured along those lines have their corners. Off whole metres, as all
+    // the palette's points: whole metres would stay exact in single precision at
+    // grid coordinates and hide a lost digit.
+    const auto onCircle = [](double cx, double cy, double radius, double degrees) {
+        return API_Coord3D {cx + radius * std::cos(degrees * Degree), cy + radius * std::sin(degrees * Degree), 0.0};
+    };
+    const auto west = [&](double degrees) { return onCircle(1.87, 2.21, 2.5, degrees); };
+    const auto east = [&](double degrees) { return onCircle(4.87, 2.21, 2.5, degrees); };
+    using namespace CurvePaletteItems;
     const Case cases[] = {
         {"straight wall",
          [&](const API_Coord3D& s) {
@@ -285,7 +348,7 @@ TEST_F(SurveyTranslationTest, EveryCreatorMakesTheSameElementsMovedAtNationalGri
          }},
         {"slab",
          [&](const API_Coord3D& s) {
-             SetItem(14, 1.0), SetItem(19, 0.0);
+             SetItem(MainPaletteItems::FirstOptionItem, 1.0), SetItem(MainPaletteItems::FinishOpenPolygonItem, 0.0);
              Measure({{1, 0, 0}, {3, 0, 0}, {3, 0.75, 0}, {1, 2.25, 0}, {0, 2, 0}, {0, 1, 0}}, s);
              Main().CreateSlab();
          }},
@@ -304,7 +367,7 @@ TEST_F(SurveyTranslationTest, EveryCreatorMakesTheSameElementsMovedAtNationalGri
         {"mesh",
          [&](const API_Coord3D& s) {
              // The reference height is absolute, as the measured heights.
-             SetItem(42, s.z - 1.0);
+             SetItem(MainPaletteItems::FreeAreaHeightItem, s.z - 1.0);
              ChooseEntry(43, 2);
              Main().meshPoints[0].Clear();
              for (const API_Coord3D& p : Shifted({{0, 0, 0}, {4, 0.3, 0.1}, {4.2, 4, 0.2}, {0, 4, 0}, {2, 2, 1}}, s))
@@ -318,8 +381,10 @@ TEST_F(SurveyTranslationTest, EveryCreatorMakesTheSameElementsMovedAtNationalGri
          }},
         {"morph from points with side planes",
          [&](const API_Coord3D& s) {
-             DG::PopupSelectItem(Survanto::MainPaletteDialogId, 76, 1);
-             for (const std::int16_t item : {62, 75, 77}) SetItem(item, 1.0);
+             DG::PopupSelectItem(Survanto::MainPaletteDialogId, MainPaletteItems::MorphKindItem, 1);
+             for (const std::int16_t item : {MainPaletteItems::MorphFromMarkersItem, MainPaletteItems::MorphSidePlanesItem,
+                                             MainPaletteItems::CollectMorphPointsItem})
+                 SetItem(item, 1.0);
              Measure({{5, 5, 0}, {5, 5, 4}, {-1, 0, 9}, {-0.7, 5.3, 9}, {0, -1, 9}, {5.2, -0.6, 9}}, s);
              TypVektor<API_Coord3D> points;
              for (const API_Coord3D& p : Shifted({{0, 0, 1}, {2, 0.1, 1.2}, {0.2, 2, 1.1}, {2.1, 2.3, 1.4}}, s)) points.Add(p);
@@ -328,15 +393,7 @@ TEST_F(SurveyTranslationTest, EveryCreatorMakesTheSameElementsMovedAtNationalGri
         {"morph swept along a rail",
          [&](const API_Coord3D& s) {
              Host().SelectTool(API_MorphID, 0);
-             SectionPalette::SectionDataType square;
-             for (const API_Coord& c : std::vector<API_Coord> {{}, {0, 0}, {0.8, 0}, {0.8, 0.3}, {0, 0.3}, {0, 0}})
-                 square.coords.Add(c);
-             square.ends.Add(0);
-             square.ends.Add(5);
-             square.coordCount = 5;
-             square.endCount = 1;
-             Main().sectionPalette.currentPolygons.Clear();
-             Main().sectionPalette.currentPolygons.Add(square);
+             UseSquareProfile();
              Main().curvePalette.curve.points.Clear();
              Main().curvePalette.curve.arcs.Clear();
              for (const API_Coord3D& p : Shifted({{0, 0, 1}, {3.1, 1.2, 1.4}, {4.2, 4.4, 2.5}}, s))
@@ -353,11 +410,13 @@ TEST_F(SurveyTranslationTest, EveryCreatorMakesTheSameElementsMovedAtNationalGri
          }},
         {"circle",
          [&](const API_Coord3D& s) {
-             SetItem(14, 1), SetItem(15, 0), Measure({{6, 5, 1}, {5, 6.1, 1}, {4, 5, 1}}, s), Main().CreateCircleOrArc();
+             SetItem(MainPaletteItems::CircleItem, 1), SetItem(MainPaletteItems::ArcItem, 0),
+                 Measure({{6, 5, 1}, {5, 6.1, 1}, {4, 5, 1}}, s), Main().CreateCircleOrArc();
          }},
         {"arc",
          [&](const API_Coord3D& s) {
-             SetItem(14, 0), SetItem(15, 1), Measure({{6, 5, 1}, {5, 6.1, 1}, {4, 5, 1}}, s), Main().CreateCircleOrArc();
+             SetItem(MainPaletteItems::CircleItem, 0), SetItem(MainPaletteItems::ArcItem, 1),
+                 Measure({{6, 5, 1}, {5, 6.1, 1}, {4, 5, 1}}, s), Main().CreateCircleOrArc();
          }},
         {"object",
          [&](const API_Coord3D& s) {
@@ -392,6 +451,119 @@ TEST_F(SurveyTranslationTest, EveryCreatorMakesTheSameElementsMovedAtNationalGri
              Main().CreateWall();
              Measure({{0, 0, 0}, {1, 0, 2.1}, {0.4, -1, 0}}, s);
              Main().CreateDoorFromPoints();
+         }},
+        {"curve palette slab of lines and arcs",
+         [&](const API_Coord3D& s) {
+             OpenCurvePalette(API_SlabID);
+             Press({ClosedItem, EndPointMethodItem, StraightStepItem});
+             MeasureCurve({{0.3, 0.2, 0}, {4.1, 0.2, 0}}, s);
+             Press({TangentialArcStepItem});
+             MeasureCurve({{5.2, 1.3, 0}}, s);
+             Press({TwoPointArcStepItem});
+             MeasureCurve({{6.1, 3.2, 0}, {4.2, 5.1, 0}}, s);
+             Press({CreateItem});
+         }},
+        {"curve palette walls of lines and arcs",
+         [&](const API_Coord3D& s) {
+             OpenCurvePalette(API_WallID);
+             Press({OpenItem, EndPointMethodItem, StraightStepItem});
+             MeasureCurve({{1.1, 1.2, 0}, {6.3, 1.5, 0}}, s);
+             Press({TangentialArcStepItem});
+             MeasureCurve({{8.1, 4.2, 0}}, s);
+             Press({TwoPointArcStepItem});
+             MeasureCurve({{6.5, 7.1, 0}, {3.5, 7.7, 0}}, s);
+             Press({TangentialArcStepItem});
+             MeasureCurve({{1.6, 9.1, 0}}, s);
+             Press({StraightStepItem});
+             MeasureCurve({{0.5, 12.3, 0}}, s);
+             Press({CreateItem});
+         }},
+        {"curve palette walls measured side by side, closed at a round side",
+         [&](const API_Coord3D& s) {
+             OpenCurvePalette(API_WallID);
+             Press({ClosedItem, TwoPointMethodItem, ArcSideStepItem});
+             MeasureCurve({west(130), west(180), west(225)}, s);
+             Press({StraightSideStepItem});
+             MeasureCurve({{1.37, 0.21, 0}, {5.37, 0.21, 0}, {6.37, 0.71, 0}, {6.37, 3.71, 0}, {5.37, 4.21, 0}, {1.37, 4.21, 0}},
+                          s);
+             Press({CreateItem});
+         }},
+        {"curve palette fill measured side by side",
+         [&](const API_Coord3D& s) {
+             OpenCurvePalette(API_HatchID);
+             Press({ClosedItem, TwoPointMethodItem, StraightSideStepItem});
+             MeasureCurve({{1.37, 0.21, 0}, {4.37, 0.21, 0}}, s);
+             Press({ArcSideStepItem});
+             MeasureCurve({east(-45), east(0), east(45)}, s);
+             Press({StraightSideStepItem});
+             MeasureCurve({{4.37, 4.21, 0}, {1.37, 4.21, 0}, {0.37, 3.21, 0}, {0.37, 1.21, 0}}, s);
+             Press({CreateItem});
+         }},
+        {"curve palette fill of a closed spline",
+         [&](const API_Coord3D& s) {
+             OpenCurvePalette(API_HatchID);
+             Press({ClosedItem, SplineMethodItem});
+             MeasureCurve({{0.1, 0.2, 0}, {4.3, 0.5, 0}, {5.1, 3.3, 0}, {2.2, 4.5, 0}, {-0.5, 2.7, 0}}, s);
+             Press({CreateItem});
+         }},
+        {"curve palette polyline of an open spline",
+         [&](const API_Coord3D& s) {
+             OpenCurvePalette(API_PolyLineID);
+             Press({OpenItem, SplineMethodItem});
+             MeasureCurve({{0.3, 0.1, 0}, {3.1, 1.2, 0}, {5.3, 4.1, 0}, {9.2, 4.5, 0}}, s);
+             Press({CreateItem});
+         }},
+        {"curve palette ceiling slab",
+         [&](const API_Coord3D& s) {
+             OpenCurvePalette(API_SlabID);
+             Press({CeilingMethodItem});
+             MeasureCurve({{0.5, 0.5, 2.8}, {5.3, 1.9, 2.8}, {4, 6, 2.7}}, s);
+         }},
+        {"curve palette morph rail in a measured vertical plane",
+         [&](const API_Coord3D& s) {
+             OpenCurvePalette(API_MorphID);
+             UseSquareProfile();
+             Press({Dimension2DItem, PlaneMethodItem, VerticalPlaneStepItem});
+             MeasureCurve({{0.3, 0.1, 0}, {4.3, 3.1, 0}}, s);
+             Press({OpenItem, EndPointMethodItem, StraightStepItem});
+             MeasureCurve({{0.3, 0.1, 1.1}, {2.3, 1.6, 1.3}}, s);
+             Press({TangentialArcStepItem});
+             MeasureCurve({{3.5, 2.5, 2.6}}, s);
+             Press({CreateItem});
+         }},
+        {"curve palette morph rail in a measured sloping plane",
+         [&](const API_Coord3D& s) {
+             OpenCurvePalette(API_MorphID);
+             UseSquareProfile();
+             Press({Dimension2DItem, PlaneMethodItem, GeneralPlaneStepItem});
+             MeasureCurve({{0.2, 0.1, 0.3}, {5.1, 0.3, 1.3}, {0.4, 4.2, 2.1}}, s);
+             Press({ClosedItem, EndPointMethodItem, StraightStepItem});
+             MeasureCurve({{1.1, 1.3, 0.7}, {4.2, 1.2, 1.3}}, s);
+             Press({TwoPointArcStepItem});
+             MeasureCurve({{4.5, 2.5, 1.8}, {3.5, 3.5, 2.3}}, s);
+             Press({CreateItem});
+         }},
+        {"curve palette morph rail in a measured level plane",
+         [&](const API_Coord3D& s) {
+             OpenCurvePalette(API_MorphID);
+             UseSquareProfile();
+             Press({Dimension2DItem, PlaneMethodItem, HorizontalPlaneStepItem});
+             MeasureCurve({{0.3, 0.2, 2.5}}, s);
+             Press({OpenItem, SplineMethodItem});
+             MeasureCurve({{0.3, 0.2, 2.5}, {2.1, 1.3, 2.6}, {3.2, 3.1, 2.4}}, s);
+             Press({CreateItem});
+         }},
+        {"curve palette morph rail in space",
+         [&](const API_Coord3D& s) {
+             OpenCurvePalette(API_MorphID);
+             UseSquareProfile();
+             Press({Dimension3DItem, OpenItem, EndPointMethodItem, StraightStepItem});
+             MeasureCurve({{0.2, 0.1, 1.1}, {3.1, 0.5, 1.5}}, s);
+             Press({TwoPointArcStepItem});
+             MeasureCurve({{4.5, 2.1, 2.5}, {4.1, 4.3, 3.1}}, s);
+             Press({TangentialArcStepItem});
+             MeasureCurve({{2.2, 5.1, 3.1}}, s);
+             Press({CreateItem});
          }},
     };
     for (const Case& c : cases)

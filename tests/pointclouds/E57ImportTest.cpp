@@ -13,7 +13,9 @@
 #include "DG/DG.hpp"
 #include "E57ImportFixture.hpp"
 #include "e57/VectorKernels.hpp"
+#include "frame/MenuIds.hpp"
 #include "framework/HostApiHelpers.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "palettes/VaroNavigatorPalette.hpp"
 #include "pointclouds/E57OpenFilePanelItems.hpp"
 
@@ -253,6 +255,57 @@ TEST_F(E57ImportFixture, APoseThatIsNoNumberGivesAScanWithoutStation)
     ASSERT_EQ(cameras.size(), 1u);
     EXPECT_NEAR(cameras[0].camera.position.x, 10, 1e-9);
 }
+
+// A station farther out than any survey reaches is as good as none: the user is
+// asked about the scan as about one without a pose, and its points are merged
+// where they stand in the file, not placed out there with a camera. A station at
+// the limit itself is placed.
+struct FarStationCase
+{
+    const char* name;
+    std::array<double, 3> translation;
+    bool placed;
+};
+
+std::ostream& operator<<(std::ostream& out, const FarStationCase& c) { return out << c.name; }
+
+class FarStation : public E57ImportFixture, public ::testing::WithParamInterface<FarStationCase>
+{};
+
+const FarStationCase FarStations[] = {
+    {"NaN", {std::numeric_limits<double>::quiet_NaN(), 0, 0}, false},
+    {"plus 1e308", {1e308, -1e308, 1e308}, false},
+    {"minus 1e308 up", {0, 0, -1e308}, false},
+    {"2e9 north", {0, 2e9, 0}, false},
+    {"at the limit", {1e9, -1e9, 1e9}, true},
+};
+
+TEST_P(FarStation, IsTakenAsAScanWithoutStation)
+{
+    const FarStationCase& c = GetParam();
+    const auto line = [](std::uint64_t r) { return API_Coord3D {double(r), 1.0, 2.0}; };
+    const std::string file = WriteE57("far.e57", {DoubleScan("far", 2, line, Posed({1, 0, 0, 0}, c.translation))});
+    DG::QueueAlertAnswer(1);
+    Import({file}, {Click(ThinOut)});
+    EXPECT_EQ(AlertTexts(), c.placed ? std::vector<std::string> {} : std::vector<std::string> {Question});
+    ASSERT_EQ(PartNames(), std::vector<std::string> {"far"});
+    EXPECT_EQ(PartParameter(*Part("far"), "hasScannerPos").value, c.placed ? 1.0 : 0.0);
+    // The object stands at the box minimum: the first point, (0, 1, 2), moved by the station when placed.
+    const std::array<double, 3> moved = c.placed ? c.translation : std::array<double, 3> {0, 0, 0};
+    const auto objects = ElementsOfType(API_ObjectID);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_NEAR(objects[0].object.position.x, moved[0], 1e-6);
+    EXPECT_NEAR(objects[0].object.position.y, moved[1] + 1, 1e-6);
+    EXPECT_NEAR(objects[0].object.elevation, moved[2] + 2, 1e-6);
+    const auto cameras = ElementsOfType(API_CameraID);
+    ASSERT_EQ(cameras.size(), c.placed ? 1u : 0u);
+    if (!c.placed) return;
+    EXPECT_NEAR(cameras[0].camera.position.x, c.translation[0], 1e-6);
+    EXPECT_NEAR(cameras[0].camera.position.y, c.translation[1], 1e-6);
+    EXPECT_NEAR(cameras[0].camera.cameraZ, c.translation[2], 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, FarStation, ::testing::ValuesIn(FarStations), CaseName());
 
 // Colours scaled by "colorLimits", else by their field's limits: taking their low
 // eight bits would turn 16-bit colours into noise. Intensities scaled by their
@@ -546,9 +599,9 @@ TEST_F(E57ImportFixture, TheMainPalettesButtonRunsTheImport)
 {
     DG::QueueOpenAnswer(true, {IO::Location(SamplePath("translationWithoutRotation.e57"))});
     Main().ToggleMainPalette();
-    DG::ChangeItem(Survanto::MainPaletteDialogId, 82, 1.0);
+    DG::ChangeItem(Survanto::MainPaletteDialogId, MainPaletteItems::E57ImportItem, 1.0);
     EXPECT_EQ(PartNames(), std::vector<std::string> {"translationWithoutRotation"});
-    EXPECT_EQ(DG::GetItemValue(Survanto::MainPaletteDialogId, 82), 0.0);
+    EXPECT_EQ(DG::GetItemValue(Survanto::MainPaletteDialogId, MainPaletteItems::E57ImportItem), 0.0);
 }
 
 TEST_F(E57ImportFixture, ACancelledDialogDoesNothing)
@@ -565,7 +618,7 @@ TEST_F(E57ImportFixture, TheTargetFolderIsMadeAndLoadedAsALibrary)
 {
     const std::string outside = folder_.path() + "/Scans";
     DG::QueueFolderAnswer(IO::Location(outside));
-    Import({SamplePath("translationWithoutRotation.e57")}, {Click(4)});
+    Import({SamplePath("translationWithoutRotation.e57")}, {Click(E57OpenFilePanelItems::BrowseButton)});
     EXPECT_TRUE(fs::is_directory(outside));
     EXPECT_NE(Host().Fact("libraries").find("Scans="), std::string::npos);
     EXPECT_TRUE(fs::exists(outside + "/translationWithoutRotation.gsm"));
@@ -573,15 +626,16 @@ TEST_F(E57ImportFixture, TheTargetFolderIsMadeAndLoadedAsALibrary)
     const std::size_t libraries = Model().libraryFolders.size();
     const std::string inside = TargetPath() + "/below";
     DG::QueueFolderAnswer(IO::Location(inside));
-    Import({SamplePath("translationWithoutRotation.e57")}, {Click(4), Text(NameEdit, "inside")});
+    Import({SamplePath("translationWithoutRotation.e57")},
+           {Click(E57OpenFilePanelItems::BrowseButton), Text(NameEdit, "inside")});
     EXPECT_EQ(Model().libraryFolders.size(), libraries);
     EXPECT_TRUE(fs::exists(inside + "/inside.gsm"));
 }
 
 TEST_F(E57ImportFixture, AnOpenNavigatorShowsTheNewClouds)
 {
-    API_MenuParams menu;
-    menu.menuResID = 32520;
+    auto menu = ClearedRecord<API_MenuParams>();
+    menu.menuResID = NavigatorMenu;
     menu.itemIndex = 1;
     Main().HandleMenuCommand(menu);
     Import({SamplePath("translationWithoutRotation.e57")});
@@ -608,8 +662,12 @@ TEST(E57ImportInANewHost, FindsThePartsAgain)
                                "save-project Projekt.json\nquit\nfree\n";
     const ChildRun first = RunHostProcess(folder.path(), import);
     ASSERT_TRUE(first.ended && WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.out << first.err;
-    const std::string clouds = "two_ 0: two_ 0_data_1.gspc=750 two_ 0_data_2.gspc=2250 | two_ 1: two_ 1_data_1.gspc=750 "
-                               "two_ 1_data_2.gspc=2250";
+    // Within 6 m of its scanner a quarter of a scan's points go to the first file,
+    // half of those within 12 m (the other room's wall seen through the door): 2660
+    // and 340 points give 665 + 170, 2590 and 410 give 648 + 205.
+    const std::string clouds = "two_ 0: two_ 0_data_1.gspc=835 two_ 0_data_2.gspc=2165 | two_ 1: two_ 1_data_1.gspc=853 "
+                               "two_ 1_data_2.gspc=2147";
+    // The lowest row of either scan lies on the floor, so the box minimum's height is 0.
     const std::string reopen = "start\nopen-project Projekt.json\n"
                                "expect clouds = " +
                                clouds +
@@ -618,7 +676,7 @@ TEST(E57ImportInANewHost, FindsThePartsAgain)
                                "new-project\nload-library read-only templates\nload-library Point Cloud\n"
                                "expect library-part-named two_ 1 = 8\n"
                                "expect library-part 8 parameter hasScannerPos = 1\n"
-                               "expect library-part 8 parameter project0Z = 0.5\n"
+                               "expect library-part 8 parameter project0Z = 0\n"
                                "quit\nfree\n";
     const ChildRun second = RunHostProcess(folder.path(), reopen);
     EXPECT_TRUE(second.ended && WIFEXITED(second.status) && WEXITSTATUS(second.status) == 0) << second.out << second.err;
