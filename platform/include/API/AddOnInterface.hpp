@@ -26,6 +26,8 @@ using FreeDataEntry = GSErrCode (*)();
 // 120 bytes, zero-filled by the add-on before it fills the fields.
 struct API_ExportedFuncs
 {
+    API_ExportedFuncs() { PoisonNewRecord(*this); }
+
     std::int32_t interfaceWord;
     std::int32_t reserved0;
     CheckEnvironmentEntry checkEnvironment;

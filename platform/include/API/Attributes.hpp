@@ -114,7 +114,9 @@ private:
 // belongs to the host until HostDisposeAttributeDefinitions gives it back.
 struct API_AttributeDef
 {
-    ProfileVectorImage* profile_vectorImageItems = nullptr;
+    API_AttributeDef() { PoisonNewRecord(*this); }
+
+    ProfileVectorImage* profile_vectorImageItems;
 };
 
 union API_Attribute

@@ -4,14 +4,26 @@
 #include <type_traits>
 
 // The host's records are plain data: nothing clears them but the code that
-// declares them, which zero-fills each one before it sets any field.
+// declares them, which zero-fills each one before it sets any field. A record that
+// also holds strings, vectors or owners keeps its plain fields in a base of their
+// own, named by its PlainFields, and only those are zero-filled.
 template <typename Record>
 Record ClearedRecord()
 {
-    static_assert(std::is_trivially_copyable_v<Record>, "only plain records are zero-filled");
-    Record record;
-    std::memset(static_cast<void*>(&record), 0, sizeof(Record));
-    return record;
+    if constexpr (std::is_trivially_copyable_v<Record>)
+    {
+        Record record;
+        std::memset(static_cast<void*>(&record), 0, sizeof(Record));
+        return record;
+    }
+    else
+    {
+        using Plain = typename Record::PlainFields;
+        static_assert(std::is_base_of_v<Plain, Record>, "a record's plain fields are its base");
+        Record record;
+        static_cast<Plain&>(record) = ClearedRecord<Plain>();
+        return record;
+    }
 }
 
 // What a record holds before it is cleared, in sanitizer builds: neither zero nor a

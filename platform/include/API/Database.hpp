@@ -29,13 +29,21 @@ enum APIDatabaseKind : std::int32_t
 // "GSDI", "GEDI", "GIED", "GLDI", "GWDI": par1 a std::vector<API_Guid> that
 // receives the identities of every section, elevation, interior elevation,
 // layout or worksheet database.
-struct API_DatabaseInfo
+struct API_DatabaseInfoFields
 {
+    API_DatabaseInfoFields() { PoisonNewRecord(*this); }
+
     std::int32_t typeID;
     std::int32_t index;
     API_Guid elementGuid;
     std::int32_t segmentNumber;  // interior elevations: the segment shown, from 0
     API_Guid databaseUnId;       // the view database's identity; "GDBI" looks it up
+};
+
+struct API_DatabaseInfo : API_DatabaseInfoFields
+{
+    using PlainFields = API_DatabaseInfoFields;
+
     GS::UniString name;
     GS::UniString ref;
 };
@@ -48,12 +56,16 @@ using API_WindowInfo = API_DatabaseInfo;
 // view's transformation, three rows of four numbers, translation last.
 struct API_Tranmat
 {
+    API_Tranmat() { PoisonNewRecord(*this); }
+
     double tmx[12];
 };
 
 // "CABO": par1 an element header, par2 the box. Six doubles in this order.
 struct API_Box3D
 {
+    API_Box3D() { PoisonNewRecord(*this); }
+
     double xMin;
     double yMin;
     double zMin;
@@ -65,19 +77,35 @@ struct API_Box3D
 // "GOFS": par1 an API_Coord that receives the project location offset.
 
 // "GSTO" (environment request): the storeys, one record per storey from the first.
-struct API_StoryType
+struct API_StoryTypeFields
 {
-    std::int16_t index = 0;
-    double level = 0.0;
+    API_StoryTypeFields() { PoisonNewRecord(*this); }
+
+    std::int16_t index;
+    double level;
+};
+
+struct API_StoryType : API_StoryTypeFields
+{
+    using PlainFields = API_StoryTypeFields;
+
     GS::UniString uName;
 };
 
-struct API_StoryInfo
+struct API_StoryInfoFields
 {
-    std::int16_t firstStory = 0;
-    std::int16_t lastStory = 0;
-    std::int16_t actStory = 0;   // the storey of the floor plan shown
-    bool skipNullFloor = false;  // storeys from index 0 are numbered from 1
+    API_StoryInfoFields() { PoisonNewRecord(*this); }
+
+    std::int16_t firstStory;
+    std::int16_t lastStory;
+    std::int16_t actStory;  // the storey of the floor plan shown
+    bool skipNullFloor;     // storeys from index 0 are numbered from 1
+};
+
+struct API_StoryInfo : API_StoryInfoFields
+{
+    using PlainFields = API_StoryInfoFields;
+
     std::vector<API_StoryType> data;
 };
 
@@ -86,8 +114,10 @@ struct API_StoryInfo
 constexpr std::int32_t APIStory_GoTo = 0;
 struct API_StoryCmdType
 {
-    std::int32_t action = APIStory_GoTo;
-    std::int16_t index = 0;
+    API_StoryCmdType() { PoisonNewRecord(*this); }
+
+    std::int32_t action;
+    std::int16_t index;
 };
 
 // "ZOOM" (automation request): par1 the plan box to show (API_Box).
@@ -96,10 +126,18 @@ struct API_StoryCmdType
 
 // "PROJ" (environment request): the project information. The host makes the
 // objects behind the pointers; they go with the record.
-struct API_ProjectInfo
+struct API_ProjectInfoFields
 {
-    bool teamwork = false;                   // a shared project
-    std::int16_t userId = 0;                 // the current user's id among the teamwork users
+    API_ProjectInfoFields() { PoisonNewRecord(*this); }
+
+    bool teamwork;        // a shared project
+    std::int16_t userId;  // the current user's id among the teamwork users
+};
+
+struct API_ProjectInfo : API_ProjectInfoFields
+{
+    using PlainFields = API_ProjectInfoFields;
+
     std::unique_ptr<IO::Location> location;  // the project file; none while it has none
     std::unique_ptr<GS::UniString> projectName;
 };
@@ -108,6 +146,8 @@ struct API_ProjectInfo
 // UTF-16 at 0, the user's GUID at 1024, the user's id at 1040.
 struct API_UserInfo
 {
+    API_UserInfo() { PoisonNewRecord(*this); }
+
     char16_t loginName[512];
     API_Guid guid;
     std::int16_t userId;
@@ -117,9 +157,17 @@ static_assert(sizeof(API_UserInfo) == 1072, "a teamwork user entry is 1072 bytes
 static_assert(offsetof(API_UserInfo, guid) == 1024 && offsetof(API_UserInfo, userId) == 1040, "teamwork user entry layout");
 
 // "SHAR" (environment request): the teamwork users of a shared project.
-struct API_SharingInfo
+struct API_SharingInfoFields
 {
-    std::int32_t nUsers = 0;
+    API_SharingInfoFields() { PoisonNewRecord(*this); }
+
+    std::int32_t nUsers;
+};
+
+struct API_SharingInfo : API_SharingInfoFields
+{
+    using PlainFields = API_SharingInfoFields;
+
     std::vector<API_UserInfo> users;
 };
 
@@ -128,6 +176,8 @@ struct API_SharingInfo
 // the pen chooser, whose value is a pen index.
 struct API_UCCallbackType
 {
+    API_UCCallbackType() { PoisonNewRecord(*this); }
+
     std::int32_t type;
     std::int16_t dialogID;
     std::int16_t itemID;
@@ -143,6 +193,8 @@ struct API_UCCallbackType
 // above the project zero, positions in plan.
 struct API_PerspPars
 {
+    API_PerspPars() { PoisonNewRecord(*this); }
+
     double viewCone;
     double distance;
     double cameraZ;
@@ -156,6 +208,8 @@ struct API_PerspPars
 // projection follows the camera element it names.
 struct API_3DProjectionInfo
 {
+    API_3DProjectionInfo() { PoisonNewRecord(*this); }
+
     API_Guid cameraGuid;
     bool isPersp;
     API_PerspPars persp;
@@ -166,9 +220,11 @@ struct API_3DProjectionInfo
 // the picked point lies on the plane through planeOrigin with planeNormal.
 struct API_GetPointType
 {
+    API_GetPointType() { PoisonNewRecord(*this); }
+
     API_Coord3D pos;
-    bool changePlane = false;
-    bool changeFilter = false;
+    bool changePlane;
+    bool changeFilter;
     API_Coord3D planeOrigin;
     API_Coord3D planeNormal;
 };
@@ -178,15 +234,23 @@ struct API_GetPointType
 // rectangle, 2 rotated rectangle. The answer is the host's polygon (coordinates
 // from index 1, the first again at the end) with its arcs, which the caller takes
 // over, or APIERR_CANCEL.
-struct API_GetPolyType
+struct API_GetPolyTypeFields
 {
+    API_GetPolyTypeFields() { PoisonNewRecord(*this); }
+
     API_Coord3D planeNormal;
     API_Coord3D startCoord;
-    std::int32_t method = 0;
-    bool useStartCoord = false;
-    bool onPlane = false;
-    std::int32_t nCoords = 0;
-    std::int32_t nArcs = 0;
+    std::int32_t method;
+    bool useStartCoord;
+    bool onPlane;
+    std::int32_t nCoords;
+    std::int32_t nArcs;
+};
+
+struct API_GetPolyType : API_GetPolyTypeFields
+{
+    using PlainFields = API_GetPolyTypeFields;
+
     std::vector<API_Coord> coords;
     std::vector<API_PolyArc> parcs;
 };
@@ -197,6 +261,8 @@ struct API_GetPolyType
 // position in the front window (API_Pixel).
 struct API_Pixel
 {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
+    API_Pixel() { PoisonNewRecord(*this); }
+
+    std::int32_t x;
+    std::int32_t y;
 };

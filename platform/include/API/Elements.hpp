@@ -441,16 +441,24 @@ enum APIParType : std::int32_t
 
 // One GDL parameter of a placed library part or of a library part's parameter
 // list. An array parameter has dimensions and its values row by row.
-struct API_AddParType
+struct API_AddParTypeFields
 {
-    char name[32] {};
-    std::int32_t typeID = APIParT_Real;
-    double value = 0.0;  // numbers; booleans as 0.0 and 1.0
+    API_AddParTypeFields() { PoisonNewRecord(*this); }
+
+    char name[32];
+    std::int32_t typeID;
+    double value;  // numbers; booleans as 0.0 and 1.0
+    std::int32_t flags;
+    std::int32_t dim1;
+    std::int32_t dim2;
+};
+
+struct API_AddParType : API_AddParTypeFields
+{
+    using PlainFields = API_AddParTypeFields;
+
     GS::UniString text;  // string parameters
     GS::UniString description;
-    std::int32_t flags = 0;
-    std::int32_t dim1 = 0;
-    std::int32_t dim2 = 0;
     std::vector<double> arrayValues;
     // Arrays of texts: dim1 zero-terminated UTF-16 texts, one after the other,
     // in one zero-filled block.
@@ -571,18 +579,34 @@ struct API_ElementMemo
 
 // A part made together with its element: a section's or elevation's marker.
 constexpr std::uint32_t APISubElement_MainMarker = 1;
-struct API_SubElement
+struct API_SubElementFields
 {
+    API_SubElementFields() { PoisonNewRecord(*this); }
+
     API_Element subElem;
+    std::uint32_t subType;
+};
+
+struct API_SubElement : API_SubElementFields
+{
+    using PlainFields = API_SubElementFields;
+
     API_ElementMemo memo;
-    std::uint32_t subType = 0;
 };
 
 // Data an add-on keeps on an element.
-struct API_ElementUserData
+struct API_ElementUserDataFields
 {
-    std::int32_t dataVersion = 0;
-    std::int32_t platformSign = 0;
+    API_ElementUserDataFields() { PoisonNewRecord(*this); }
+
+    std::int32_t dataVersion;
+    std::int32_t platformSign;
+};
+
+struct API_ElementUserData : API_ElementUserDataFields
+{
+    using PlainFields = API_ElementUserDataFields;
+
     std::vector<std::uint8_t> data;
 };
 
@@ -604,6 +628,8 @@ constexpr std::int32_t APINeig_Symb = 13;  // objects
 // "STRE", "VSTR" or "GENE".
 struct API_ActTranPars
 {
+    API_ActTranPars() { PoisonNewRecord(*this); }
+
     std::int32_t typeID;
     API_Coord displacement;
     double displacementZ;
@@ -617,6 +643,8 @@ struct API_ActTranPars
 // "ROTZ" (about origC, from begC's direction to endC's) or "MIRR" (over begC-endC).
 struct API_EditPars
 {
+    API_EditPars() { PoisonNewRecord(*this); }
+
     std::int32_t typeID;
     bool withDelete;  // move the elements instead of copying them
     API_Coord3D origC;
@@ -646,8 +674,10 @@ constexpr std::size_t API_UniIDLength = 128;
 // selected and how many of them the user may edit.
 struct API_SelectionInfo
 {
-    std::int32_t sel_nElem = 0;
-    std::int32_t sel_nElemEdit = 0;
+    API_SelectionInfo() { PoisonNewRecord(*this); }
+
+    std::int32_t sel_nElem;
+    std::int32_t sel_nElemEdit;
 };
 
 // Filter bits of HostFilterElement: the user may edit the element; the element
@@ -664,10 +694,12 @@ constexpr std::int32_t APIFilt_HasAccessRight = 16;
 // host runs its part's parameter script.
 struct API_GetParamValuesType
 {
-    char name[32] {};
-    std::int32_t nValues = 0;
-    GSHandle realValues = nullptr;
-    GSHandle uniStringValues = nullptr;
+    API_GetParamValuesType() { PoisonNewRecord(*this); }
+
+    char name[32];
+    std::int32_t nValues;
+    GSHandle realValues;
+    GSHandle uniStringValues;
 };
 
 // The UTF-16 units a text parameter's value holds, its terminator included.

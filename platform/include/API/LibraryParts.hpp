@@ -19,33 +19,45 @@ constexpr std::int32_t APILib_DataFileID = 11;
 // (from 1) and fills in the rest; HostSearchLibraryPart takes the unique id, or
 // without one the name, and fills in the rest. A location the host puts into the
 // record belongs to the caller.
-struct API_LibPart
+struct API_LibPartFields
 {
-    std::int32_t typeID = 0;
-    std::int32_t index = 0;
-    char uniqueId[API_UniIDLength] {};  // "{main GUID}-{revision GUID}"
+    API_LibPartFields() { PoisonNewRecord(*this); }
+
+    std::int32_t typeID;
+    std::int32_t index;
+    char uniqueId[API_UniIDLength];  // "{main GUID}-{revision GUID}"
+    std::int32_t version;
+    char parentUniqueId[API_UniIDLength];
+    bool isPlaceable;
+    std::int16_t formatVersion;
+    std::uint16_t platformSign;
+};
+
+struct API_LibPart : API_LibPartFields
+{
+    using PlainFields = API_LibPartFields;
+
     GS::UniString name;
-    std::int32_t version = 0;
     GS::UniString fileName;  // its file's name in its folder
     std::unique_ptr<IO::Location> location;
-    char parentUniqueId[API_UniIDLength] {};
-    bool isPlaceable = false;
-    std::int16_t formatVersion = 0;
-    std::uint16_t platformSign = 0;
 };
 
 // A section of a library part: its four-character type and its sub-identifier.
 struct API_LibPartSection
 {
-    std::int32_t sectType = 0;
-    std::int16_t subIdent = 0;
+    API_LibPartSection() { PoisonNewRecord(*this); }
+
+    std::int32_t sectType;
+    std::int16_t subIdent;
 };
 
 // What the parameter section says beside the parameters.
 struct API_LibPartDetails
 {
-    bool autoHotspot = false;
-    bool fixSize = false;
+    API_LibPartDetails() { PoisonNewRecord(*this); }
+
+    bool autoHotspot;
+    bool fixSize;
 };
 
 // "GLIB" (environment request): par1 receives the loaded libraries, par2 (an
@@ -55,13 +67,21 @@ struct API_LibPartDetails
 constexpr std::int32_t APILibrary_Local = 1;
 constexpr std::int32_t APILibrary_Embedded = 3;
 
-struct API_LibraryInfo
+struct API_LibraryInfoFields
 {
+    API_LibraryInfoFields() { PoisonNewRecord(*this); }
+
+    std::int32_t libraryType;
+    bool available;
+    bool readOnly;
+};
+
+struct API_LibraryInfo : API_LibraryInfoFields
+{
+    using PlainFields = API_LibraryInfoFields;
+
     IO::Location location;
     GS::UniString name;
-    std::int32_t libraryType = APILibrary_Local;
-    bool available = true;
-    bool readOnly = false;
 };
 
 // "OWLP" (environment request): par1 a bool, whether creating a library part may
@@ -76,10 +96,18 @@ constexpr std::int32_t API_EmbeddedProjectLibraryFolderID = 13;
 // "CFOL": par1 the IO::Location of a folder to make in the project's embedded
 // library. "CFIL": par1 the IO::Location of a folder of the embedded library,
 // par2 an API_FileCopyRequest: the files copied into it.
-struct API_FileCopyRequest
+struct API_FileCopyRequestFields
 {
+    API_FileCopyRequestFields() { PoisonNewRecord(*this); }
+
+    bool overwrite;
+};
+
+struct API_FileCopyRequest : API_FileCopyRequestFields
+{
+    using PlainFields = API_FileCopyRequestFields;
+
     std::vector<IO::Location> files;
-    bool overwrite = true;
 };
 
 // Library part type of a picture.
@@ -93,13 +121,21 @@ constexpr std::int32_t APILib_PictID = 11;
 constexpr std::int32_t API_CameraNavItem = 10;
 constexpr std::int32_t API_ProjectMap = 1;
 
-struct API_NavigatorItem
+struct API_NavigatorItemFields
 {
-    std::int32_t itemType = 0;
-    std::int32_t mapId = 0;
-    std::int32_t dbTypeID = 0;
-    API_Guid guid {};
-    API_Guid elementGuid {};
+    API_NavigatorItemFields() { PoisonNewRecord(*this); }
+
+    std::int32_t itemType;
+    std::int32_t mapId;
+    std::int32_t dbTypeID;
+    API_Guid guid;
+    API_Guid elementGuid;
+};
+
+struct API_NavigatorItem : API_NavigatorItemFields
+{
+    using PlainFields = API_NavigatorItemFields;
+
     GS::UniString uName;
 };
 

@@ -8,9 +8,11 @@
 // platform sign of its writer, and its bytes in a relocatable handle.
 struct API_ModulData
 {
-    std::int32_t dataVersion = 0;
-    std::uint16_t platformSign = 0;
-    GSHandle dataHdl = nullptr;
+    API_ModulData() { PoisonNewRecord(*this); }
+
+    std::int32_t dataVersion;
+    std::uint16_t platformSign;
+    GSHandle dataHdl;
 };
 
 constexpr GSErrCode APIERR_NOMODULEDATA = static_cast<GSErrCode>(0x81060068);

@@ -19,6 +19,8 @@ struct API_ExtendedPenType
 
 struct API_PrimLine
 {
+    API_PrimLine() { PoisonNewRecord(*this); }
+
     API_Prim_Head head;
     API_ExtendedPenType pen;
     std::int16_t ltypeInd;
@@ -29,6 +31,8 @@ struct API_PrimLine
 // Angles in radians; ratio as Geometry::GenArc takes it.
 struct API_PrimArc
 {
+    API_PrimArc() { PoisonNewRecord(*this); }
+
     API_Prim_Head head;
     API_ExtendedPenType pen;
     API_Coord orig;

@@ -7,7 +7,9 @@
 #include "GS/UniString.hpp"
 #include "IO/Location.hpp"
 
-// The plain records and codes of the host's add-on interface.
+// The plain records and codes of the host's add-on interface. A record whose constructor
+// poisons it starts uncleared, as on the host (API/ClearedRecord.hpp); a record that
+// also holds strings, vectors or owners has its plain fields so in a base.
 
 using GSErrCode = std::int32_t;
 using GSResModule = std::int32_t;
@@ -110,50 +112,82 @@ struct API_Box
 
 struct API_ModulID
 {
-    std::uint32_t developerID = 0;
-    std::uint32_t localID = 0;
+    API_ModulID() { PoisonNewRecord(*this); }
+
+    std::uint32_t developerID;
+    std::uint32_t localID;
 };
 
 // Filled by CheckEnvironment: the host sets the application kind, the add-on its name.
-struct API_EnvirParams
+struct API_EnvirParamsFields
 {
-    std::int32_t serverApplication = 0;
+    API_EnvirParamsFields() { PoisonNewRecord(*this); }
+
+    std::int32_t serverApplication;
+};
+
+struct API_EnvirParams : API_EnvirParamsFields
+{
+    using PlainFields = API_EnvirParamsFields;
+
     GS::UniString addOnName;
     GS::UniString addOnDescription;
 };
 
 struct API_MenuParams
 {
-    std::int16_t menuResID = 0;
-    std::int32_t itemIndex = 0;
+    API_MenuParams() { PoisonNewRecord(*this); }
+
+    std::int16_t menuResID;
+    std::int32_t itemIndex;
 };
 
 // 'SMIT': one item of an add-on menu, its new text the request's second parameter
 // (8-bit, UTF-8).
 struct API_MenuItemRef
 {
-    std::int16_t menuResID = 0;
-    std::int32_t itemIndex = 0;
+    API_MenuItemRef() { PoisonNewRecord(*this); }
+
+    std::int16_t menuResID;
+    std::int32_t itemIndex;
 };
 
 struct API_ToolBoxItem
 {
-    API_ElemTypeID typeID = 0;
-    std::int32_t variationID = 0;  // an add-on subtype's signature, else 0
+    API_ToolBoxItem() { PoisonNewRecord(*this); }
+
+    API_ElemTypeID typeID;
+    std::int32_t variationID;  // an add-on subtype's signature, else 0
 };
 
 // 'APPL': the host's application information.
-struct API_ServerApplicationInfo
+struct API_ServerApplicationInfoFields
 {
-    std::int32_t mainVersion = 0;
-    std::int32_t releaseVersion = 0;
+    API_ServerApplicationInfoFields() { PoisonNewRecord(*this); }
+
+    std::int32_t mainVersion;
+    std::int32_t releaseVersion;
+};
+
+struct API_ServerApplicationInfo : API_ServerApplicationInfoFields
+{
+    using PlainFields = API_ServerApplicationInfoFields;
+
     GS::UniString language;  // three-letter language code such as "GER"
 };
 
 // 'GSPF': a special folder of the host.
-struct API_SpecFolderRequest
+struct API_SpecFolderRequestFields
 {
-    std::int32_t folderId = 0;
+    API_SpecFolderRequestFields() { PoisonNewRecord(*this); }
+
+    std::int32_t folderId;
+};
+
+struct API_SpecFolderRequest : API_SpecFolderRequestFields
+{
+    using PlainFields = API_SpecFolderRequestFields;
+
     IO::Location location;
 };
 
@@ -171,21 +205,27 @@ enum ProjectEvent : std::int32_t
 
 struct API_Neig
 {
-    std::int32_t neigID = 0;
-    API_Guid guid {};
-    std::int32_t inIndex = 0;
+    API_Neig() { PoisonNewRecord(*this); }
+
+    std::int32_t neigID;
+    API_Guid guid;
+    std::int32_t inIndex;
 };
 
 struct API_NotifyElementType
 {
-    std::int32_t notifID = 0;
-    API_Guid guid {};
-    API_ElemTypeID typeID = 0;
+    API_NotifyElementType() { PoisonNewRecord(*this); }
+
+    std::int32_t notifID;
+    API_Guid guid;
+    API_ElemTypeID typeID;
 };
 
 struct API_NotifyViewEventType
 {
-    std::int32_t notifID = 0;
-    std::int32_t mapId = 0;
-    API_Guid itemGuid {};
+    API_NotifyViewEventType() { PoisonNewRecord(*this); }
+
+    std::int32_t notifID;
+    std::int32_t mapId;
+    API_Guid itemGuid;
 };
