@@ -120,7 +120,7 @@ bool CDataStore::Save(const GS::UniString& moduleName)
     OwnedHandle handle(BMAllocateHandle(static_cast<GSSize>(block.size()), ALLCLEAR));
     if (handle.get() == nullptr) return false;
     if (!block.empty()) std::memcpy(*handle.get(), block.data(), block.size());
-    API_ModulData info;
+    auto info = ClearedRecord<API_ModulData>();
     info.dataVersion = 1;
     info.platformSign = GS::Win_Platform_Sign;
     info.dataHdl = handle.get();
@@ -138,7 +138,7 @@ bool CDataStore::SaveToPreferences(std::int32_t version)
 bool CDataStore::Load(const GS::UniString& moduleName)
 {
     recorder_.SetMode(CDataRecorder::ModeMemory);
-    API_ModulData info;
+    auto info = ClearedRecord<API_ModulData>();
     if (HostGetModuleData(&info, moduleName) != NoError) return false;
     OwnedHandle handle(info.dataHdl);
     const GSSize size = BMGetHandleSize(handle.get());

@@ -25,13 +25,13 @@ public:
 
     // Nothing is stored, and the result is false, unless every object wrote
     // itself and both passes produced the same number of bytes.
-    bool Save(const GS::UniString& moduleName);
-    bool Load(const GS::UniString& moduleName);
+    [[nodiscard]] bool Save(const GS::UniString& moduleName);
+    [[nodiscard]] bool Load(const GS::UniString& moduleName);
     // After Load: the stored block's bytes when its records could not be read
     // whole up to its end; empty when the block was whole or absent.
     const std::vector<char>& DamagedBlock() const { return damagedBlock_; }
-    bool SaveToPreferences(std::int32_t version);
-    bool LoadFromPreferences();
+    [[nodiscard]] bool SaveToPreferences(std::int32_t version);
+    [[nodiscard]] bool LoadFromPreferences();
 
     // The records over the recorder as it stands; an owner may attach it itself.
     bool WriteObjects();

@@ -12,6 +12,6 @@ public:
     ~FloorPlanDatabaseScope();
 
 private:
-    API_DatabaseInfo kept_ {};
+    API_DatabaseInfo kept_ = ClearedRecord<API_DatabaseInfo>();
     bool switched_ = false;
 };

@@ -63,14 +63,14 @@ void RestoreLayerFlags(ClearedLayer& cleared)
     IgnoreHostAnswer(HostModifyAttribute(&cleared.attribute));
 }
 
-bool UnlockElement(const API_Elem_Head& header)
+[[nodiscard]] bool UnlockElement(const API_Elem_Head& header)
 {
     return header.lockId > 0 && HostApplyElementTool(&header, 1, APITool_Unlock) == NoError;
 }
 
 void LockElement(const API_Elem_Head& header) { IgnoreHostAnswer(HostApplyElementTool(&header, 1, APITool_Lock)); }
 
-GSErrCode ChangeOnce(API_Element* element, API_Element* mask, API_ElementMemo* memo)
+[[nodiscard]] GSErrCode ChangeOnce(API_Element* element, API_Element* mask, API_ElementMemo* memo)
 {
     if (memo != nullptr && !memo->params.empty()) return HostChangeElement(element, mask, memo, APIMemoMask_AddPars, true);
     return HostChangeElement(element, mask, nullptr, 0, true);
@@ -79,7 +79,7 @@ GSErrCode ChangeOnce(API_Element* element, API_Element* mask, API_ElementMemo* m
 // The edit that takes back a user's transformation; false for kinds it cannot invert.
 bool InverseEdit(const API_ActTranPars& t, API_EditPars& edit)
 {
-    edit = API_EditPars {};
+    edit = ClearedRecord<API_EditPars>();
     edit.typeID = t.typeID;
     edit.withDelete = true;
     if (t.typeID == FourCC("DRAG"))
@@ -147,7 +147,7 @@ void SetIdentityTransformation(double (&transformation)[12])
 
 double GetStoryLevel(std::int16_t storyIndex)
 {
-    API_StoryInfo info;
+    auto info = ClearedRecord<API_StoryInfo>();
     if (HostEnvironmentRequest(FourCC("GSTO"), &info, nullptr) != NoError) return 0.0;
     if (storyIndex < info.firstStory || storyIndex > info.lastStory) return 0.0;
     const std::size_t position = static_cast<std::size_t>(storyIndex - info.firstStory);
@@ -163,24 +163,33 @@ API_Coord GetLocationOffset()
 
 API_ToolBoxItem CurrentToolboxItem()
 {
-    API_ToolBoxItem item {};
-    if (HostEnvironmentRequest(FourCC("GTBX"), &item, nullptr) != NoError) return API_ToolBoxItem {};
+    auto item = ClearedRecord<API_ToolBoxItem>();
+    if (HostEnvironmentRequest(FourCC("GTBX"), &item, nullptr) != NoError) return ClearedRecord<API_ToolBoxItem>();
     return item;
 }
 
 std::optional<GS::UniString> LibraryPartName(std::int32_t libIndex)
 {
-    API_LibPart part;
+    auto part = ClearedRecord<API_LibPart>();
     part.index = libIndex;
     if (HostGetLibraryPart(&part) != NoError) return std::nullopt;
     return part.name;
 }
 
-std::optional<API_Element> ElementToolDefaults(API_ElemTypeID type, API_ElementMemo* memo)
+GSErrCode ReadElementToolDefaults(const ToolKind& tool, API_Element& element, API_ElementMemo* memo, API_SubElement* subElement)
+{
+    element = ClearedRecord<API_Element>();
+    element.header.typeID = tool.type;
+    element.header.variationID = tool.variation;
+    if (tool.type == API_ShellID) element.shell.shellClass = tool.shellClass;
+    if (subElement != nullptr) return HostGetElementDefaultsWithSubElements(&element, memo, 1, subElement);
+    return HostGetElementDefaults(&element, memo);
+}
+
+std::optional<API_Element> ElementToolDefaults(const ToolKind& tool, API_ElementMemo* memo)
 {
     auto element = ClearedRecord<API_Element>();
-    element.header.typeID = type;
-    if (HostGetElementDefaults(&element, memo) != NoError) return std::nullopt;
+    if (ReadElementToolDefaults(tool, element, memo) != NoError) return std::nullopt;
     return element;
 }
 
@@ -242,10 +251,10 @@ API_Guid RevertElementChange(const API_NotifyElementType& notification, const AP
     former.header.guid = notification.guid;
     former.header.typeID = notification.typeID;
     ScopedElementMemo memo;
-    API_ElementUserData userData;
+    auto userData = ClearedRecord<API_ElementUserData>();
     if (HostGetNotifiedElementSource(&former, &*memo, APIMemoMask_AddPars, &userData) != NoError) return notification.guid;
 
-    API_ActTranPars tran {};
+    auto tran = ClearedRecord<API_ActTranPars>();
     if (kind == APINotifyElement_Edit)
     {
         if (transformation != nullptr)
@@ -254,12 +263,13 @@ API_Guid RevertElementChange(const API_NotifyElementType& notification, const AP
             return notification.guid;
     }
     API_Guid result = notification.guid;
-    API_EditPars edit;
+    auto edit = ClearedRecord<API_EditPars>();
     if (kind == APINotifyElement_Delete)
     {
         former.header.guid = APINULLGuid;
         if (HostCreateElement(&former, &*memo) == NoError)
         {
+            // An element the host will not watch still stands; only later changes to it go unnoticed.
             IgnoreHostAnswer(HostAttachElementObserver(&former.header, 0));
             result = former.header.guid;
             IgnoreHostAnswer(HostSetElementUserData(&former.header, &userData));
@@ -267,7 +277,7 @@ API_Guid RevertElementChange(const API_NotifyElementType& notification, const AP
     }
     else if (kind == APINotifyElement_Edit && InverseEdit(tran, edit))
     {
-        API_Neig neig;
+        auto neig = ClearedRecord<API_Neig>();
         neig.neigID = APINeig_Symb;
         neig.guid = notification.guid;
         IgnoreHostAnswer(HostEditElements(&neig, 1, &edit));
@@ -279,7 +289,8 @@ API_Guid RevertElementChange(const API_NotifyElementType& notification, const AP
         if (HostGetElementHeader(&former.header) != NoError) return result;
         API_Element mask;
         std::memset(static_cast<void*>(&mask), APIMaskMarker, sizeof mask);
-        ForceChangeElement(&former, &mask, &*memo);
+        // A refusal even with the layer unlocked leaves the user's change standing; nothing else can undo it.
+        IgnoreHostAnswer(ForceChangeElement(&former, &mask, &*memo));
         IgnoreHostAnswer(HostSetElementUserData(&former.header, &userData));
     }
     return result;
@@ -291,11 +302,12 @@ void SelectAndZoomObjects(TypVektor<API_Guid> guids, bool zoom)
     std::vector<API_Neig> neigs;
     for (std::uint32_t i = 0; i < guids.GetSize(); ++i)
     {
-        API_Neig neig;
+        auto neig = ClearedRecord<API_Neig>();
         neig.neigID = APINeig_Symb;
         neig.guid = guids[i];
         neigs.push_back(neig);
     }
+    // Showing is a courtesy: the project is the same whether the host shows it or not.
     IgnoreHostAnswer(HostSelectElements(nullptr, 0, false));
     IgnoreHostAnswer(HostSelectElements(neigs.data(), static_cast<std::int32_t>(neigs.size()), true));
     if (!zoom) return;
@@ -308,7 +320,7 @@ void SelectAndZoomObjects(TypVektor<API_Guid> guids, bool zoom)
         API_Elem_Head header {};
         header.typeID = API_ObjectID;
         header.guid = neig.guid;
-        API_Box3D bounds {};
+        auto bounds = ClearedRecord<API_Box3D>();
         if (HostGetElementHeader(&header) != NoError || HostDatabaseRequest(FourCC("CABO"), &header, &bounds) != NoError)
             continue;
         if (!any)
@@ -323,6 +335,7 @@ void SelectAndZoomObjects(TypVektor<API_Guid> guids, bool zoom)
     if (!any) return;
     const double marginX = 0.05 * (box.xMax - box.xMin), marginY = 0.05 * (box.yMax - box.yMin);
     API_Box zoomBox {box.xMin - marginX, box.yMin - marginY, box.xMax + marginX, box.yMax + marginY};
+    // Showing is a courtesy: the project is the same whether the host shows it or not.
     IgnoreHostAnswer(HostAutomationRequest(FourCC("ZOOM"), &zoomBox, nullptr));
 }
 
@@ -404,7 +417,8 @@ void MemoPolygonToPolygon2DData(const API_ElementMemo& memo, Geometry::Polygon2D
     arcs.reserve(memo.parcs.size());
     for (const API_PolyArc& arc : memo.parcs) arcs.push_back({arc.begIndex, arc.endIndex, arc.arcAngle});
     Geometry::ConvertToPolygon2DData(std::move(vertices), std::move(arcs), memo.pends, &polygon);
-    ValidatePolygon2DData(polygon);
+    // The record's status tells the caller what the validation reached.
+    IgnoreHostAnswer(ValidatePolygon2DData(polygon));
 }
 
 GSErrCode ValidatePolygon2DData(Geometry::Polygon2DData& polygon)

@@ -41,15 +41,34 @@ API_ToolBoxItem CurrentToolboxItem();
 // The name of a loaded library part; empty when the host does not know the index.
 std::optional<GS::UniString> LibraryPartName(std::int32_t libIndex);
 
-// The tool's default settings for a new element of the type, and its memo when one
-// is given; none when the host refuses them.
-std::optional<API_Element> ElementToolDefaults(API_ElemTypeID type, API_ElementMemo* memo = nullptr);
+// A tool whose defaults are asked for: the element type, the variation (an
+// add-on's subtype, else 0) and, for the shell tool, the class of shell, whose
+// own defaults the tool answers with.
+struct ToolKind
+{
+    ToolKind(API_ElemTypeID elementType, std::int32_t variationId = 0, std::int32_t shellClassId = 0)
+        : type(elementType), variation(variationId), shellClass(shellClassId)
+    {}
+
+    API_ElemTypeID type;
+    std::int32_t variation;
+    std::int32_t shellClass;
+};
+
+// The tool's default settings for a new element, read into the record (cleared
+// and set to ask for the tool first), its memo when one is given and the one
+// sub-element, a view's marker, when one is given. The host's answer; on a
+// refusal the record holds no more than the question.
+[[nodiscard]] GSErrCode ReadElementToolDefaults(const ToolKind& tool, API_Element& element, API_ElementMemo* memo = nullptr,
+                                                API_SubElement* subElement = nullptr);
+// The same as a record of its own; none when the host refuses them.
+std::optional<API_Element> ElementToolDefaults(const ToolKind& tool, API_ElementMemo* memo = nullptr);
 
 // Changes and deletions that unlock the element's layer (and the element) for one
 // retry when the host refuses, and lock them again as they were.
-bool ForceChangeElement(API_Element* element, API_Element* mask, API_ElementMemo* memo);
-bool ForceChangeElementMemo(const API_Guid& guid, API_ElementMemo* memo, std::uint64_t memoMask);
-bool ForceDeleteElement(const API_Elem_Head& header);
+[[nodiscard]] bool ForceChangeElement(API_Element* element, API_Element* mask, API_ElementMemo* memo);
+[[nodiscard]] bool ForceChangeElementMemo(const API_Guid& guid, API_ElementMemo* memo, std::uint64_t memoMask);
+[[nodiscard]] bool ForceDeleteElement(const API_Elem_Head& header);
 
 // Undoes a user's change, edit or deletion of an observed element; the result is
 // the element's GUID afterwards.
@@ -81,7 +100,7 @@ void GetElementLibPartId(const API_Elem_Head& header, char* text, std::size_t si
 void MemoPolygonToPolygon2DData(const API_ElementMemo& memo, Geometry::Polygon2DData& polygon);
 // Computes the bounding box and orients the contours unless done before; the
 // first error, else 0.
-GSErrCode ValidatePolygon2DData(Geometry::Polygon2DData& polygon);
+[[nodiscard]] GSErrCode ValidatePolygon2DData(Geometry::Polygon2DData& polygon);
 
 // True when the view of the section or elevation looks to the left of the
 // segment of its main line that the database shows; false when the memo lacks

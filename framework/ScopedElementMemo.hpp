@@ -21,6 +21,7 @@ public:
     {
         if (disposed_) return;
         disposed_ = true;
+        // Nothing is left for the caller to do when the host will not take back what it handed out.
         IgnoreHostAnswer(HostDisposeElementMemo(&memo_));
     }
 

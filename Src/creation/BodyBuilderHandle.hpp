@@ -17,6 +17,7 @@ public:
     API_BodyBuilder Get() const { return handle_; }
     void Dispose()
     {
+        // Nothing is left for the caller to do when the host will not take back what it handed out.
         if (handle_ != nullptr) IgnoreHostAnswer(HostDisposeBodyBuilder(&handle_));
         handle_ = nullptr;
     }

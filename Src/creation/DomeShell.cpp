@@ -34,9 +34,7 @@ std::optional<DomeShell> DomeShell::Cut(const API_Coord3D& centre, double radius
 void DomeShell::Create(Survanto& survanto) const
 {
     auto element = ClearedRecord<API_Element>();
-    element.header.typeID = API_ShellID;
-    element.shell.shellClass = RevolvedClass;
-    if (HostGetElementDefaults(&element, nullptr) != NoError) return;
+    if (ReadElementToolDefaults({API_ShellID, 0, RevolvedClass}, element) != NoError) return;
     API_ShellType& shell = element.shell;
     SetIdentityTransformation(shell.basePlane);
     // Heights are the home storey's.

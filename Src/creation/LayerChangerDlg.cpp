@@ -25,7 +25,7 @@ struct SpecialUserControl
 };
 constexpr std::int32_t LayerChooserKind = 18;
 
-bool ReadLayer(std::int16_t index, API_Attribute& attribute, GS::UniString* name)
+[[nodiscard]] bool ReadLayer(std::int16_t index, API_Attribute& attribute, GS::UniString* name)
 {
     attribute = ClearedRecord<API_Attribute>();
     attribute.header.typeID = API_LayerID;
@@ -70,6 +70,7 @@ std::int16_t LayerChangerDlg::DialogCallback(std::int16_t message, std::int16_t 
 void LayerChangerDlg::InitDialog()
 {
     SpecialUserControl chooser {LayerChooserKind, GetDialogId(), LayerChooserItem};
+    // An item the host does not bind stays a plain pop-up, still usable.
     IgnoreHostAnswer(HostInterfaceRequest(FourCC("SUCC"), &chooser, nullptr));
     DG::SetItemValue(GetDialogId(), LayerChooserItem, layer);
     if (mode == LayerDeleted)
@@ -80,7 +81,9 @@ void LayerChangerDlg::InitDialog()
     }
     API_Attribute attribute;
     GS::UniString name;
-    ReadLayer(layer, attribute, &name);
+    // A layer the host cannot read is asked about without its name.
+    IgnoreHostAnswer(ReadLayer(layer, attribute, &name));
+
     const GS::UniString text = RS::GetIndString(AlertStringListId, LayerHiddenText, GetResourceModule());
     DG::SetItemText(GetDialogId(), MessageItem, ReplaceAll(text, "[LAYERNAME]", name));
     // The dialog keeps its items between questions; a deleted-layer question hid the button.

@@ -219,8 +219,7 @@ void MorphMeshBuilder::CreateMorph(Survanto& survanto) const
     if (faces_.IsEmpty()) return;
     survanto.RunCreationCommand([this, &survanto] {
         auto element = ClearedRecord<API_Element>();
-        element.header.typeID = API_MorphID;
-        if (HostGetElementDefaults(&element, nullptr) != NoError) return;
+        if (ReadElementToolDefaults(API_MorphID, element) != NoError) return;
         // The faces keep project heights; the placement takes them to the home storey.
         element.morph.transformation[11] -= GetStoryLevel(element.header.floorInd);
         BodyBuilderHandle builder;

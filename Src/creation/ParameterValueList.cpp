@@ -17,6 +17,7 @@ ParameterValueList::~ParameterValueList()
 {
     BMKillHandle(&values_.realValues);
     BMKillHandle(&values_.uniStringValues);
+    // Nothing is left for the caller to do when the host will not take back what it handed out.
     if (opened_) IgnoreHostAnswer(HostUtilityRequest(FourCC("CPAR"), nullptr, nullptr));
 }
 

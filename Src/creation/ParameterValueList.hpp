@@ -22,5 +22,5 @@ public:
 
 private:
     bool opened_ = false;
-    API_GetParamValuesType values_;
+    API_GetParamValuesType values_ = ClearedRecord<API_GetParamValuesType>();
 };

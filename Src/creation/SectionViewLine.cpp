@@ -46,8 +46,8 @@ std::optional<Geometry::Sector> ShownSegment(const API_Element& element, const A
 
 std::optional<SectionViewLine> SectionViewLine::OfFrontWindow()
 {
-    API_DatabaseInfo window {};
-    API_DatabaseInfo database {};
+    auto window = ClearedRecord<API_DatabaseInfo>();
+    auto database = ClearedRecord<API_DatabaseInfo>();
     if (HostDatabaseRequest(FourCC("GWIN"), &window, nullptr) != NoError ||
         HostDatabaseRequest(FourCC("GDAT"), &database, nullptr) != NoError || !ShowsSectionView(window, database))
         return std::nullopt;

@@ -11,6 +11,7 @@
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/AngleConstants.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/Tolerance.hpp"
 #include "framework/Vektor2D.hpp"
@@ -217,7 +218,7 @@ void ShowFitWarning(std::int16_t text)
     DG::Alert(alert);
 }
 
-bool ReadElement(const API_Neig& neig, API_ElemTypeID type, API_Element& element)
+[[nodiscard]] bool ReadElement(const API_Neig& neig, API_ElemTypeID type, API_Element& element)
 {
     if (NeigToElemType(neig.neigID) != type) return false;
     element.header.guid = neig.guid;
@@ -249,13 +250,14 @@ void FitBeam(API_Element& beam, const API_LineType& first, const API_LineType& s
     MarkToChange(mask.beam.endC);
     MarkToChange(mask.beam.level);
     MarkToChange(mask.beam.slantAngle);
-    ForceChangeElement(&beam, &mask, nullptr);
+    // A beam the host refuses even unlocked stays where it was; the other beams are fitted.
+    IgnoreHostAnswer(ForceChangeElement(&beam, &mask, nullptr));
 }
 
 // The first selected line and the last one bound every selected beam.
 void FitSelectedBeams()
 {
-    API_SelectionInfo info;
+    auto info = ClearedRecord<API_SelectionInfo>();
     std::vector<API_Neig> selection;
     if (HostGetSelection(&info, &selection, false, true) != NoError || selection.empty()) return;
     std::optional<API_LineType> first, last;

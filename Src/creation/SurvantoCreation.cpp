@@ -4,6 +4,7 @@
 #include "API/AddOnInterface.hpp"
 #include "DG/DG.hpp"
 #include "frame/Survanto.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/OwnChangeScope.hpp"
 #include "measuring/MainPaletteItems.hpp"
 
@@ -56,10 +57,11 @@ void Survanto::GetSelectedAnchor(std::int16_t* anchorNumber, std::int32_t* hostA
 // answers with an error, so the host keeps nothing of it.
 void Survanto::RunCreationCommand(const std::function<void()>& body)
 {
-    RunChangeCommand([&body] {
+    // A command the host does not run runs no body: nothing is created, nor counted as created.
+    IgnoreHostAnswer(RunChangeCommand([&body] {
         body();
         return NoError;
-    });
+    }));
 }
 
 // As a creation, but the body's error is the command's: the host then undoes

@@ -5,6 +5,7 @@
 #include "creation/LayerChangerDlg.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/HostAnswer.hpp"
+#include "framework/HostApiHelpers.hpp"
 
 // Before a creator builds anything, the layer its element will get must exist
 // and be visible; otherwise the user picks another layer or shows this one.
@@ -47,6 +48,7 @@ void StoreAsToolDefaultLayer(API_Element& defaults, std::int16_t layer)
     auto mask = ClearedRecord<API_Element>();
     MarkToChange(mask.header.layer);
     defaults.header.layer = layer;
+    // The tool's defaults only spare the next element's settings; what was made stands either way.
     IgnoreHostAnswer(HostChangeElementDefaults(&defaults, nullptr, &mask));
 }
 
@@ -66,10 +68,9 @@ bool Survanto::CheckToolLayer(std::int32_t* elementType, std::int32_t* variation
     }
 
     auto defaults = ClearedRecord<API_Element>();
-    defaults.header.typeID = elementType != nullptr ? *elementType : API_ObjectID;
-    if (variation != nullptr) defaults.header.variationID = *variation;
+    const ToolKind tool(elementType != nullptr ? *elementType : API_ObjectID, variation != nullptr ? *variation : 0);
     // Without the tool's defaults there is no tool layer to check, nor to create on.
-    if (HostGetElementDefaults(&defaults, nullptr) != NoError && slotLayer == nullptr) return false;
+    if (ReadElementToolDefaults(tool, defaults) != NoError && slotLayer == nullptr) return false;
     std::int16_t layer = slotLayer != nullptr ? *slotLayer : defaults.header.layer;
 
     LayerState state = ReadLayerState(layer);

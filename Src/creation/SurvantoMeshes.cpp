@@ -210,12 +210,12 @@ double NearestHeight(const TypVektor<API_Coord3D>& points, const API_Coord& c)
 void DrawBoundary(Survanto& survanto)
 {
     const TypVektor<API_Coord3D>& points = MeshPoints(survanto);
-    API_GetPointType start;
+    auto start = ClearedRecord<API_GetPointType>();
     start.changePlane = true;
     start.planeOrigin = {0.0, 0.0, RangeOf(points).low};
     start.planeNormal = {0.0, 0.0, 1.0};
     if (HostInterfaceRequest(FourCC("IPOI"), &start, nullptr) != NoError) return;
-    API_GetPolyType outline;
+    auto outline = ClearedRecord<API_GetPolyType>();
     outline.planeNormal = {0.0, 0.0, 1.0};
     outline.startCoord = start.pos;
     outline.useStartCoord = true;

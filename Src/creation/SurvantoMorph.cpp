@@ -1,4 +1,5 @@
 #include "API/AddOnInterface.hpp"
+#include "creation/MorphMeshBuilder.hpp"
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/HostApiHelpers.hpp"

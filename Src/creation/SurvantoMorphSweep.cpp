@@ -245,8 +245,7 @@ void Survanto::CreateMorphAlongRail()
 {
     if (!AcceptToolLayer(API_MorphID)) return;
     auto element = ClearedRecord<API_Element>();
-    element.header.typeID = API_MorphID;
-    if (HostGetElementDefaults(&element, nullptr) != NoError) return;
+    if (ReadElementToolDefaults(API_MorphID, element) != NoError) return;
     RunCreationCommand([this, &element] {
         // The body keeps project heights; the placement takes them to the home storey.
         double(&placement)[12] = element.morph.transformation;

@@ -48,8 +48,7 @@ class PlacedElement
 public:
     PlacedElement(Survanto& survanto, API_ElemTypeID type) : s_(survanto)
     {
-        element_.header.typeID = type;
-        defaultsRead_ = HostGetElementDefaults(&element_, &*memo_) == NoError;
+        defaultsRead_ = ReadElementToolDefaults(type, element_, &*memo_) == NoError;
     }
     PlacedElement(const PlacedElement&) = delete;
     PlacedElement& operator=(const PlacedElement&) = delete;
@@ -59,19 +58,19 @@ public:
 
 private:
     // False when the host made nothing.
-    bool Create()
+    [[nodiscard]] bool Create()
     {
         const GSErrCode created = HostCreateElement(&element_, &*memo_);
         s_.CompleteCreation(created, element_, true);
         return created == NoError;
     }
-    bool ReadBox(API_Box3D& box) { return HostDatabaseRequest(FourCC("CABO"), &element_.header, &box) == NoError; }
+    [[nodiscard]] bool ReadBox(API_Box3D& box) { return HostDatabaseRequest(FourCC("CABO"), &element_.header, &box) == NoError; }
     void Edit(std::int32_t kind, const Vektor2D& centre, const Vektor2D& from, const Vektor2D& to)
     {
-        API_Neig neig;
+        auto neig = ClearedRecord<API_Neig>();
         neig.neigID = ElemTypeToNeig(element_.header.typeID);
         neig.guid = element_.header.guid;
-        API_EditPars edit {};
+        auto edit = ClearedRecord<API_EditPars>();
         edit.typeID = kind;
         edit.withDelete = true;
         edit.origC = {centre.x, centre.y, 0.0};
@@ -101,7 +100,7 @@ void PlacedElement::ByInsertionPoint(const API_Coord3D& p0)
     const double toolAngle = element_.object.angle;
     element_.object.angle = 0.0;
     if (!Create()) return;
-    API_Box3D box {};
+    auto box = ClearedRecord<API_Box3D>();
     if (!ReadBox(box)) return;
     std::int32_t anchorCode = NoAnchorIcon;
     s_.GetSelectedAnchor(nullptr, &anchorCode);
@@ -122,7 +121,7 @@ void PlacedElement::ByThreeCorners(const API_Coord3D& p0, const API_Coord3D& p1,
     element_.object.sizeB = b.GetLength();
     element_.object.angle = 0.0;
     if (!Create()) return;
-    API_Box3D box {};
+    auto box = ClearedRecord<API_Box3D>();
     if (!ReadBox(box)) return;
     const Vektor2D corner(box.xMin, box.yMin);
     const bool left = !(a.CrossProduct(b) < -GeometricTolerance);

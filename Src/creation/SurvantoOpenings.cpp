@@ -116,9 +116,9 @@ public:
 
 private:
     bool ReadPoints();
-    bool FindHostWall();
+    [[nodiscard]] bool FindHostWall();
     bool HostWallIsGone() const;
-    bool ReadDefaults();
+    [[nodiscard]] bool ReadDefaults();
     void ApplyPlacement(const OpeningPlacement& placement);
     void CreateInCommand();
 
@@ -145,8 +145,7 @@ bool OpeningCreation::ReadPoints()
 
 bool OpeningCreation::ReadDefaults()
 {
-    opening_.header.typeID = type_;
-    if (HostGetElementDefaults(&opening_, &*memo_) != NoError) return false;
+    if (ReadElementToolDefaults(type_, opening_, &*memo_) != NoError) return false;
     m_.defaultSillHeight = opening_.window.sillHeight;
     m_.defaultHeight = opening_.window.height;
     m_.defaultStoreyLevel = GetStoryLevel(opening_.header.floorInd);
@@ -238,6 +237,7 @@ void OpeningCreation::CreateInCommand()
         {
             WriteSizeParameters(opening_, *memo_);
             created = HostCreateElement(&opening_, &*memo_) == NoError;
+            // Rebuilding only brings the view up to date; the opening stands either way.
             if (created) IgnoreHostAnswer(HostUtilityRequest(FourCC("RPAS"), &opening_.header, nullptr));
         }
         catch (...)
@@ -283,12 +283,11 @@ void Survanto::GetOpeningSearchHeights(double& low, double& high) const
     }
     if (!m.palette.diagonalPoints && m.palette.sidePoints && (currentTool == API_WindowID || currentTool == API_DoorID))
     {
-        auto defaults = ClearedRecord<API_Element>();
-        defaults.header.typeID = currentTool;
-        if (HostGetElementDefaults(&defaults, nullptr) != NoError) return;
-        m.defaultSillHeight = defaults.window.sillHeight;
-        m.defaultHeight = defaults.window.height;
-        m.defaultStoreyLevel = GetStoryLevel(defaults.header.floorInd);
+        const std::optional<API_Element> defaults = ElementToolDefaults(currentTool);
+        if (!defaults) return;
+        m.defaultSillHeight = defaults->window.sillHeight;
+        m.defaultHeight = defaults->window.height;
+        m.defaultStoreyLevel = GetStoryLevel(defaults->header.floorInd);
     }
     const OpeningSearchHeights heights = SearchHeightsOf(m, currentTool);
     low = heights.low;

@@ -113,9 +113,9 @@ void BuildRoof(Survanto& survanto, const RoofPlane& plane, API_GetPolyType& outl
     survanto.CompleteCreation(HostCreateElement(&*roof.element, &*roof.memo), *roof.element, true);
 }
 
-bool PickOutlineStart(const RoofPlane& plane, API_Coord3D& start)
+[[nodiscard]] bool PickOutlineStart(const RoofPlane& plane, API_Coord3D& start)
 {
-    API_GetPointType input;
+    auto input = ClearedRecord<API_GetPointType>();
     input.changePlane = true;
     input.planeOrigin = plane.points[0];
     input.planeNormal = {plane.normal.x, plane.normal.y, plane.normal.z};
@@ -127,7 +127,7 @@ bool PickOutlineStart(const RoofPlane& plane, API_Coord3D& start)
 void OpenNextToPick(Survanto& survanto, PolyCreatePetPalette& palette, const API_Coord3D& pick)
 {
     API_Coord planPosition {pick.x, pick.y};
-    API_Pixel pixel;
+    auto pixel = ClearedRecord<API_Pixel>();
     // Where the pick lies on screen is known only from the host; otherwise the palette opens where it was.
     if (HostDatabaseRequest(FourCC("CTOP"), &planPosition, &pixel) == NoError)
         palette.SetSavedPosition(static_cast<std::int16_t>(pixel.x + PetPaletteRight),
@@ -143,7 +143,7 @@ void DrawOutline(Survanto& survanto, const RoofPlane& plane, PolyCreatePetPalett
     for (;;)
     {
         const std::int16_t mode = palette.GetMode();
-        API_GetPolyType input;
+        auto input = ClearedRecord<API_GetPolyType>();
         input.planeNormal = {plane.normal.x, plane.normal.y, plane.normal.z};
         input.startCoord = start;
         input.method = palette.InputMethod();

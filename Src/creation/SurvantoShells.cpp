@@ -103,9 +103,7 @@ void WallPlane(const ShellWallProfile& profile, double storeyLevel, double (&pla
 void CreateRuledShell(Survanto& survanto, const std::array<ShellWallProfile, 2>& profiles)
 {
     auto element = ClearedRecord<API_Element>();
-    element.header.typeID = API_ShellID;
-    element.shell.shellClass = RuledClass;
-    if (HostGetElementDefaults(&element, nullptr) != NoError) return;
+    if (ReadElementToolDefaults({API_ShellID, 0, RuledClass}, element) != NoError) return;
     const double level = GetStoryLevel(element.header.floorInd);
     API_RuledShellData& ruled = element.shell.ruled;
     SetIdentityTransformation(element.shell.basePlane);
@@ -188,12 +186,11 @@ void KeepCrownAsDefaultLevel(double crown)
 {
     const FloorPlanDatabaseScope floorPlan;
     auto defaults = ClearedRecord<API_Element>();
-    defaults.header.typeID = API_ShellID;
-    defaults.shell.shellClass = ExtrudedClass;
-    if (HostGetElementDefaults(&defaults, nullptr) != NoError) return;
+    if (ReadElementToolDefaults({API_ShellID, 0, ExtrudedClass}, defaults) != NoError) return;
     defaults.shell.level = crown - GetStoryLevel(defaults.header.floorInd);
     auto mask = ClearedRecord<API_Element>();
     MarkToChange(mask.shell.level);
+    // The tool's defaults only spare the next element's settings; what was made stands either way.
     IgnoreHostAnswer(HostChangeElementDefaults(&defaults, nullptr, &mask));
 }
 
@@ -291,9 +288,7 @@ void SetExtrudedShape(API_ShellType& shell, const ExtrudedVault& vault, double h
 void CreateExtrudedVault(Survanto& survanto, const ExtrudedVault& vault, const std::vector<API_Coord>& outline)
 {
     auto element = ClearedRecord<API_Element>();
-    element.header.typeID = API_ShellID;
-    element.shell.shellClass = ExtrudedClass;
-    if (HostGetElementDefaults(&element, nullptr) != NoError) return;
+    if (ReadElementToolDefaults({API_ShellID, 0, ExtrudedClass}, element) != NoError) return;
     SetExtrudedShape(element.shell, vault, vault.crown - GetStoryLevel(element.header.floorInd));
     const double r = vault.radius;
     auto shellMemo = std::make_unique<ShellMemo>();

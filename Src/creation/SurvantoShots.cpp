@@ -19,9 +19,9 @@ void Survanto::ShootPickedPoints(bool takeHeight)
 {
     for (;;)
     {
-        API_GetPointType input {};
+        auto input = ClearedRecord<API_GetPointType>();
         if (HostInterfaceRequest(FourCC("IPOI"), &input, nullptr) != NoError) return;
-        API_DatabaseInfo window {};
+        auto window = ClearedRecord<API_DatabaseInfo>();
         // A window the host cannot name counts as a view: the picked height is taken.
         IgnoreHostAnswer(HostDatabaseRequest(FourCC("GWIN"), &window, nullptr));
         Vektor2D plan(input.pos.x, input.pos.y);

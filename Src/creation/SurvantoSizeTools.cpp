@@ -22,6 +22,7 @@ double PlanDistance(const API_Coord3D& a, const API_Coord3D& b) { return std::hy
 
 void ChangeDefaults(API_Element& element, const API_Element& mask)
 {
+    // The tool's defaults only spare the next element's settings; what was made stands either way.
     IgnoreHostAnswer(HostChangeElementDefaults(&element, nullptr, &mask));
 }
 
@@ -31,15 +32,15 @@ bool IsObjectTool(std::int32_t toolType) { return toolType == API_ObjectID || to
 void SetDefaultParameter(std::int32_t toolType, const char* name, double value)
 {
     auto defaults = ClearedRecord<API_Element>();
-    defaults.header.typeID = static_cast<API_ElemTypeID>(toolType);
     ScopedElementMemo memo;
-    if (HostGetElementDefaults(&defaults, &*memo) == NoError)
+    if (ReadElementToolDefaults(toolType, defaults, &*memo) == NoError)
     {
         const std::int32_t index = FindMemoParamIndex(name, *memo);
         if (index >= 0)
         {
             memo->params[static_cast<std::size_t>(index)].value = value;
             const auto mask = ClearedRecord<API_Element>();
+            // The tool's defaults only spare the next element's settings; what was made stands either way.
             IgnoreHostAnswer(HostChangeElementDefaults(&defaults, &*memo, &mask));
         }
     }

@@ -2,6 +2,7 @@
 #include "API/AddOnInterface.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/FloorPlanDatabaseScope.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/Tolerance.hpp"
 
@@ -16,7 +17,7 @@ constexpr double StoreyTolerance = GeometricTolerance;
 
 bool IsFloorPlanInFront()
 {
-    API_DatabaseInfo window {};
+    auto window = ClearedRecord<API_DatabaseInfo>();
     return HostDatabaseRequest(FourCC("GWIN"), &window, nullptr) != NoError || window.typeID == APIWind_FloorPlanID;
 }
 
@@ -43,19 +44,19 @@ std::int16_t StoreyHolding(const API_StoryInfo& storeys, double height, std::int
     return fallback;
 }
 
-bool ChangeHomeStorey(API_Element& element)
+[[nodiscard]] bool ChangeHomeStorey(API_Element& element)
 {
     auto mask = ClearedRecord<API_Element>();
     MarkToChange(mask.header.floorInd);
     return HostChangeElement(&element, &mask, nullptr, 0, true) == NoError;
 }
 
-bool RaiseElement(const API_Element& element, double height)
+[[nodiscard]] bool RaiseElement(const API_Element& element, double height)
 {
-    API_Neig neig;
+    auto neig = ClearedRecord<API_Neig>();
     neig.neigID = ElemTypeToNeig(element.header.typeID);
     neig.guid = element.header.guid;
-    API_EditPars edit {};
+    auto edit = ClearedRecord<API_EditPars>();
     edit.typeID = FourCC("ELEV");
     edit.withDelete = true;
     edit.endC.z = height;
@@ -68,11 +69,11 @@ bool RaiseElement(const API_Element& element, double height)
 void Survanto::FitElementToStorey(API_Element& element)
 {
     if (IsFloorPlanInFront()) return;
-    API_Box3D box {};
+    auto box = ClearedRecord<API_Box3D>();
     if (HostDatabaseRequest(FourCC("CABO"), &element.header, &box) != NoError) return;
     const double middle = (box.zMin + box.zMax) / 2.0;
 
-    API_StoryInfo storeys;
+    auto storeys = ClearedRecord<API_StoryInfo>();
     if (HostEnvironmentRequest(FourCC("GSTO"), &storeys, nullptr) != NoError) return;
     const std::int16_t oldIndex = element.header.floorInd;
     const API_StoryType* oldStorey = StoreyRecord(storeys, oldIndex);
@@ -92,6 +93,7 @@ void Survanto::FitElementToStorey(API_Element& element)
     if (!RaiseElement(element, oldLevel - newLevel))
     {
         element.header.floorInd = oldIndex;
-        ChangeHomeStorey(element);
+        // The same change was just accepted; a refusal on the way back leaves nothing further to try.
+        IgnoreHostAnswer(ChangeHomeStorey(element));
     }
 }

@@ -45,14 +45,14 @@ bool IsStraight(const API_WallType& wall) { return std::fabs(wall.arcAngle) < Ge
 
 std::vector<API_Neig> Selection(bool onlyEditable)
 {
-    API_SelectionInfo info;
+    auto info = ClearedRecord<API_SelectionInfo>();
     std::vector<API_Neig> neigs;
     if (HostGetSelection(&info, &neigs, onlyEditable, true) != NoError) neigs.clear();
     return neigs;
 }
 
 // A selected wall the user may edit, read from the host.
-bool ReadEditableWall(const API_Neig& neig, API_Element& wall)
+[[nodiscard]] bool ReadEditableWall(const API_Neig& neig, API_Element& wall)
 {
     if (NeigToElemType(neig.neigID) != API_WallID) return false;
     bool passes = false;
@@ -106,7 +106,7 @@ API_Element TrapezoidMask()
 
 // The wall's record and outline become a polygonal wall of their own: the old
 // wall goes, the new one takes its windows and doors and the outline's counts.
-GSErrCode ReplaceByPolygonalWall(API_Element& wall, API_ElementMemo& outline, WallOpeningList& openings)
+[[nodiscard]] GSErrCode ReplaceByPolygonalWall(API_Element& wall, API_ElementMemo& outline, WallOpeningList& openings)
 {
     if (!ForceDeleteElement(wall.header)) return APIERR_REFUSEDCMD;
     API_Element rebuilt = wall;
@@ -148,7 +148,7 @@ bool FlippedForTrapezoid(const API_WallType& wall, bool measuredRight)
 
 // Makes the wall a trapezoid wall through the measured line and then a polygonal
 // wall with the trapezoid's outline.
-GSErrCode ChangeToTrapezoid(API_Element& wall, const Vektor2D& p0, const Vektor2D& p1, double tolerance)
+[[nodiscard]] GSErrCode ChangeToTrapezoid(API_Element& wall, const Vektor2D& p0, const Vektor2D& p1, double tolerance)
 {
     const Geometry::Sector line = WallLine(wall.wall);
     const auto crossings = CrossingsAtTheEnds(wall.wall, p0, p1);
@@ -293,7 +293,8 @@ void Survanto::SetTrapezoidWallThickness()
         const Vektor2D p0 = PlanVektor(actionPoints[0]);
         const Vektor2D p1 = PlanVektor(actionPoints[1]);
         const double tolerance = wallThicknessTolerance;
-        RunChangeCommand([&] {
+        // A refused change is taken back whole by the host: the walls stay as they were.
+        IgnoreHostAnswer(RunChangeCommand([&] {
             for (const API_Neig& neig : Selection(true))
             {
                 auto wall = ClearedRecord<API_Element>();
@@ -301,7 +302,7 @@ void Survanto::SetTrapezoidWallThickness()
                     return ChangeToTrapezoid(wall, p0, p1, tolerance);
             }
             return NoError;
-        });
+        }));
     }
     pointStep = 0;
     measuringMode = 0;
@@ -327,12 +328,16 @@ void Survanto::AddPointToPolygonWall()
     ScopedElementMemo newOutline;
     FillOutlineMemo(outline, *newOutline, wall.wall);
 
-    RunChangeCommand([&] {
+    // A refused change is taken back whole by the host: the wall keeps its outline and openings.
+    IgnoreHostAnswer(RunChangeCommand([&] {
         WallOpeningList openings;
         if (const GSErrCode collected = CollectWallOpenings(wall, openings); collected != NoError) return collected;
         if (const GSErrCode replaced = ReplaceByPolygonalWall(wall, *newOutline, openings); replaced != NoError) return replaced;
-        const API_Neig chosen {ElemTypeToNeig(API_WallID), wall.header.guid, 0};
+        auto chosen = ClearedRecord<API_Neig>();
+        chosen.neigID = ElemTypeToNeig(API_WallID);
+        chosen.guid = wall.header.guid;
+        // The selection only helps the next step; the wall is rebuilt either way.
         IgnoreHostAnswer(HostSelectElements(&chosen, 1, true));
         return NoError;
-    });
+    }));
 }

@@ -218,7 +218,7 @@ bool IsReservedForUser(const API_Guid& wall)
 bool IsWindowWithTurnedSide(const API_Element& opening)
 {
     if (opening.header.typeID != API_WindowID) return false;
-    API_LibPart part;
+    auto part = ClearedRecord<API_LibPart>();
     part.index = opening.window.libraryPartIndex;
     return HostGetLibraryPart(&part) == NoError && part.version >= FirstWindowVersionWithTurnedSide;
 }
@@ -289,7 +289,9 @@ void Survanto::CheckOpeningHostWall(const API_Coord3D& point, bool& openingWallU
         auto marker = ClearedRecord<API_Element>();
         marker.header.typeID = API_ObjectID;
         marker.header.guid = lastMeasuredPointMarker;
-        if (HostGetElement(&marker) == NoError && marker.header.guid != APINULLGuid) ForceDeleteElement(marker.header);
+        // A marker the host keeps even unlocked stays as a mere drawing; the discarded point is forgotten anyway.
+        if (HostGetElement(&marker) == NoError && marker.header.guid != APINULLGuid)
+            IgnoreHostAnswer(ForceDeleteElement(marker.header));
     });
 }
 

@@ -101,8 +101,7 @@ bool HasFinitePlace(const API_WallType& wall)
 API_Element WallDefaults(API_ElementMemo* memo, GSErrCode* result = nullptr)
 {
     auto wall = ClearedRecord<API_Element>();
-    wall.header.typeID = API_WallID;
-    const GSErrCode got = HostGetElementDefaults(&wall, memo);
+    const GSErrCode got = ReadElementToolDefaults(API_WallID, wall, memo);
     if (result != nullptr) *result = got;
     return wall;
 }

@@ -13,6 +13,7 @@ void WallOpeningList::DisposeFrom(std::uint32_t first)
     while (memos.GetSize() > first)
     {
         const std::uint32_t last = memos.GetSize() - 1;
+        // Nothing is left for the caller to do when the host will not take back what it handed out.
         IgnoreHostAnswer(HostDisposeElementMemo(&memos[last]));
         memos.Delete(last);
         elements.Delete(last);

@@ -19,7 +19,7 @@ constexpr std::int32_t TrapezoidWall = 1;
 constexpr std::int32_t PolygonalWall = 2;
 
 // An opening whose memo cannot be read would come back without its parameters.
-GSErrCode CollectOfType(const API_Element& wall, API_ElemTypeID type, WallOpeningList& openings)
+[[nodiscard]] GSErrCode CollectOfType(const API_Element& wall, API_ElemTypeID type, WallOpeningList& openings)
 {
     std::vector<API_Guid> guids;
     if (HostGetConnectedElements(&wall.header.guid, type, &guids, 0, 0, &APINULLGuid) != NoError) return NoError;
@@ -98,7 +98,8 @@ bool KeepPlaceInNewOutline(const API_WallType& oldWall, const API_ElementMemo& w
 }
 
 // Makes one opening in the wall.
-GSErrCode RecreateOpening(const API_Element& wall, const API_ElementMemo& wallMemo, API_Element& opening, API_ElementMemo& memo)
+[[nodiscard]] GSErrCode RecreateOpening(const API_Element& wall, const API_ElementMemo& wallMemo, API_Element& opening,
+                                        API_ElementMemo& memo)
 {
     opening.window.owner = wall.header.guid;
     const bool placed = opening.header.guid == APINULLGuid ? KeepPlaceInNewOutline(wall.wall, wallMemo, opening.window)
@@ -106,6 +107,7 @@ GSErrCode RecreateOpening(const API_Element& wall, const API_ElementMemo& wallMe
     opening.header.guid = APINULLGuid;
     const GSErrCode created = placed ? HostCreateElement(&opening, &memo) : APIERR_BADPARS;
     if (created != NoError) return created;
+    // Rebuilding and redrawing only bring the view up to date; the opening stands either way.
     IgnoreHostAnswer(HostUtilityRequest(FourCC("RPAS"), &opening.header, nullptr));
     IgnoreHostAnswer(HostDatabaseRequest(FourCC("RFSH"), &opening.header, nullptr));
     return NoError;

@@ -8,7 +8,7 @@
 // Appends the wall's windows, then its doors. Openings of a polygonal wall lose
 // their GUID: they already hold their start point and direction.
 // The host's answer when an opening's memo cannot be read, else 0.
-GSErrCode CollectWallOpenings(const API_Element& wall, WallOpeningList& openings);
+[[nodiscard]] GSErrCode CollectWallOpenings(const API_Element& wall, WallOpeningList& openings);
 
 // Makes the openings again in the new wall, whose record holds the new GUID and
 // the old wall's line, thicknesses, flip and reference line. An opening taken from
@@ -17,4 +17,4 @@ GSErrCode CollectWallOpenings(const API_Element& wall, WallOpeningList& openings
 // taken from a polygonal wall keeps its place in plan in that frame.
 // The host's first refusal, else 0; the openings after a refusal are not made.
 // A wall memo that cannot be read is a refusal: no opening is made.
-GSErrCode RecreateWallOpenings(const API_Element& wall, WallOpeningList& openings);
+[[nodiscard]] GSErrCode RecreateWallOpenings(const API_Element& wall, WallOpeningList& openings);

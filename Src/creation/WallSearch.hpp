@@ -10,5 +10,5 @@ class Survanto;
 // host keeps it), the position along its reference line, the depth of the point
 // in the wall seen from the station and whether the station stands on the wall's
 // reference side; nothing is written when no wall holds the point.
-bool FindWallAtPoint(const Survanto& survanto, double x, double y, double lowHeight, double highHeight, API_Element& wall,
-                     double& position, double& depth, bool& stationSide);
+[[nodiscard]] bool FindWallAtPoint(const Survanto& survanto, double x, double y, double lowHeight, double highHeight,
+                                   API_Element& wall, double& position, double& depth, bool& stationSide);

@@ -28,8 +28,8 @@ constexpr std::uint32_t CeilingPointCount = 3;
 // host cannot tell the view or its element: the point's place in it is unknown.
 std::optional<API_Coord3D> InFrontView(const API_Coord3D& point)
 {
-    API_DatabaseInfo window {};
-    API_DatabaseInfo database {};
+    auto window = ClearedRecord<API_DatabaseInfo>();
+    auto database = ClearedRecord<API_DatabaseInfo>();
     if (HostDatabaseRequest(FourCC("GWIN"), &window, nullptr) != NoError) return std::nullopt;
     const bool databaseRead = HostDatabaseRequest(FourCC("GDAT"), &database, nullptr) == NoError;
     if (!IsSectionTypeWindow(window.typeID)) return point;

@@ -13,7 +13,7 @@
 struct PointCabWatch
 {
     std::string folder;
-    API_ModulID ownModule;
+    API_ModulID ownModule = ClearedRecord<API_ModulID>();
 };
 
 // Starts the watcher thread (its thread-list number, 0 when it could not start). The

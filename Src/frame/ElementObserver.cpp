@@ -71,7 +71,7 @@ bool IsPointCloudObject(const API_NotifyElementType& notification)
 
 std::int32_t StationMarkerPartIndex()
 {
-    API_LibPart part;
+    auto part = ClearedRecord<API_LibPart>();
     std::snprintf(part.uniqueId, sizeof part.uniqueId, "%s", MarkerPart::InstrumentStation);
     return HostSearchLibraryPart(&part) == NoError ? part.index : 0;
 }
@@ -88,14 +88,15 @@ void PlaceAtRecordedPosition(const API_Guid& guid)
     const double y = ValueOr(*memo, "project0Y", 0.0);
     const double z = ValueOr(*memo, "project0Z", 0.0);
 
-    API_Neig neig;
+    auto neig = ClearedRecord<API_Neig>();
     neig.neigID = APINeig_Symb;
     neig.guid = guid;
-    API_EditPars drag {};
+    auto drag = ClearedRecord<API_EditPars>();
     drag.typeID = FourCC("DRAG");
     drag.withDelete = true;
     drag.begC = {object.object.position.x, object.object.position.y, 0.0};
     drag.endC = {x, y, 0.0};
+    // A cloud the host will not move or level stays as the user placed it, which the user sees.
     IgnoreHostAnswer(HostEditElements(&neig, 1, &drag));
 
     for (const char* plane : {"upperPlaneHeight", "lowerPlaneHeight"})
@@ -131,6 +132,7 @@ void ElementObserver::Notify(const API_NotifyElementType& notification, Survanto
     {
         Collect(notification);
     }
+    // Asked again on every call from the host: one refusal is made good by the next.
     IgnoreHostAnswer(HostKeepInMemory(true));
 }
 
@@ -171,9 +173,9 @@ void ElementObserver::CollectLinkedEdit(const API_NotifyElementType& notificatio
     const FloorPlanDatabaseScope floorPlan;
     std::vector<API_Guid> linked;
     if (HostGetElementLinks(&notification.guid, &linked) != NoError || linked.empty()) return;
-    API_ActTranPars transformation {};
+    auto transformation = ClearedRecord<API_ActTranPars>();
     // An edit whose transformation the host does not tell is kept as no edit: it cannot be undone.
-    if (HostGetEditTransformation(&transformation) != NoError) transformation = API_ActTranPars {};
+    if (HostGetEditTransformation(&transformation) != NoError) transformation = ClearedRecord<API_ActTranPars>();
     linkedTransformations_.Add(transformation);
     editedLinked_.Add(notification.guid);
     linkedNotifications_.Add(notification);
@@ -196,7 +198,8 @@ void ElementObserver::GuardObject(const API_NotifyElementType& notification)
     if (read != NoError || object.object.libraryPartIndex != markerPart) return;
     if (created)
     {
-        ForceDeleteElement(object.header);
+        // A copy the host keeps even unlocked stays; the station's own marker is untouched by it.
+        IgnoreHostAnswer(ForceDeleteElement(object.header));
         return;
     }
     ScopedElementMemo memo;

@@ -7,6 +7,7 @@
 #include "RS/ResourceModule.hpp"
 #include "Win/WinStandIns.hpp"
 #include "frame/AddOnGlobals.hpp"
+#include "frame/SettingsDialogItems.hpp"
 #include "frame/StringLists.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/HostAnswer.hpp"
@@ -14,37 +15,7 @@
 namespace
 {
 
-enum SettingsItem : std::int16_t
-{
-    OkButton = 1,
-    CancelButton = 2,
-    WallThicknessEdit = 4,
-    SnapDirectionEdit = 6,
-    StationChangeEdit = 8,
-    NumberEdit = 14,
-    StationLayerControl = 16,
-    StationPenEdit = 18,
-    StationPenControl = 19,
-    ClassPopup = 21,
-    ClassLayerControl = 22,
-    ClassPenEdit = 24,
-    ClassPenControl = 25,
-    StationPointLayerControl = 27,
-    StationPointPenEdit = 29,
-    StationPointPenControl = 30,
-    FreeAreaLayerControl = 32,
-    FreeAreaPenEdit = 34,
-    FreeAreaPenControl = 35,
-    MarkerIdBox = 37,
-    CalibrationBox = 39,
-    SoundBox = 41,
-    FolderText = 43,
-    BrowseButton = 44,
-    TrackingBox = 46,
-    RaisingBox = 48,
-    DelayEdit = 50,
-    LanguagePopup = 51,
-};
+using namespace SettingsDialogItems;
 
 constexpr std::int32_t PenChooserKind = 0;
 constexpr std::int32_t LayerChooserKind = 18;
@@ -75,7 +46,11 @@ GS::UniString FolderOf(const GS::UniString& file)
 
 void BindUserControl(std::int16_t dialogId, std::int16_t item, std::int32_t kind)
 {
-    API_UCCallbackType control {kind, dialogId, item};
+    auto control = ClearedRecord<API_UCCallbackType>();
+    control.type = kind;
+    control.dialogID = dialogId;
+    control.itemID = item;
+    // An item the host does not bind stays a plain pop-up, still usable.
     IgnoreHostAnswer(HostInterfaceRequest(FourCC("SUCC"), &control, nullptr));
 }
 
@@ -118,6 +93,20 @@ std::int16_t SettingsDialog::DialogCallback(std::int16_t message, std::int16_t d
 
 void SettingsDialog::InitDialog()
 {
+    CloseUpHiddenRows();
+    ShowTolerancesAndFolder();
+    ShowPreciseMeasurement();
+    ShowLayersAndPens();
+    DG::SetItemValue(DialogId, MarkerIdBox, markerIdsShown ? 1.0 : 0.0);
+    DG::SetItemValue(DialogId, CalibrationBox, manualCalibration ? 1.0 : 0.0);
+    ShowWindowTracking();
+    DG::PopupSelectItem(DialogId, LanguagePopup, static_cast<short>(language + 1));
+}
+
+// The hidden rows leave no gap: the rows below them move up, and the dialog's
+// height shrinks with them.
+void SettingsDialog::CloseUpHiddenRows()
+{
     const DG::Size initial = DG::GetClientSize(DialogId);
     fixedWidth = initial.width;
     fixedHeight = initial.height;
@@ -142,18 +131,27 @@ void SettingsDialog::InitDialog()
     DG::EndMoveGrowItems(DialogId);
     fixedHeight = static_cast<std::int16_t>(fixedHeight - LowerRowsShift);
     KeepFixedSize();
+}
 
+void SettingsDialog::ShowTolerancesAndFolder()
+{
     DG::SetItemValue(DialogId, WallThicknessEdit, wallThicknessTolerance);
     DG::SetItemValue(DialogId, SnapDirectionEdit, snapDirectionTolerance);
     DG::SetItemValue(DialogId, StationChangeEdit, stationChangeTolerance);
     DG::SetItemValue(DialogId, SoundBox, sounds ? 1.0 : 0.0);
     DG::SetItemText(DialogId, FolderText, FolderOf(exchangeFile));
+}
 
+void SettingsDialog::ShowPreciseMeasurement()
+{
     if (preciseMeasurementChoice == PreciseAtStationChange || preciseMeasurementChoice == PreciseAlways)
         DG::SetItemValue(DialogId, preciseMeasurementChoice, 1.0);
     DG::SetItemValue(DialogId, NumberEdit, numberOfMeasurements);
     DG::EnableItem(DialogId, NumberEdit, preciseMeasurementChoice != 0);
+}
 
+void SettingsDialog::ShowLayersAndPens()
+{
     for (const std::int16_t item : LayerControls) BindUserControl(DialogId, item, LayerChooserKind);
     for (const std::int16_t item : PenControls) BindUserControl(DialogId, item, PenChooserKind);
     DG::SetItemValue(DialogId, StationLayerControl, stationLayer);
@@ -168,17 +166,16 @@ void SettingsDialog::InitDialog()
     DG::SetItemValue(DialogId, StationPenEdit, stationPen);
     DG::SetItemValue(DialogId, StationPenControl, stationPen);
     ShowSelectedClass();
+}
 
-    DG::SetItemValue(DialogId, MarkerIdBox, markerIdsShown ? 1.0 : 0.0);
-    DG::SetItemValue(DialogId, CalibrationBox, manualCalibration ? 1.0 : 0.0);
-
+// As Windows has them; the delay is the saved one while tracking is off.
+void SettingsDialog::ShowWindowTracking()
+{
     const std::uint32_t tracking = AskWindows(Win::SPI_GETACTIVEWINDOWTRACKING);
     DG::SetItemValue(DialogId, TrackingBox, tracking != 0 ? 1.0 : 0.0);
     DG::SetItemValue(DialogId, RaisingBox, AskWindows(Win::SPI_GETACTIVEWNDTRKZORDER) != 0 ? 1.0 : 0.0);
     const double delay = tracking != 0 ? static_cast<double>(AskWindows(Win::SPI_GETACTIVEWNDTRKTIMEOUT)) : trackingDelay;
     DG::SetItemValue(DialogId, DelayEdit, delay);
-
-    DG::PopupSelectItem(DialogId, LanguagePopup, static_cast<short>(language + 1));
 }
 
 void SettingsDialog::Clicked(std::int16_t item)

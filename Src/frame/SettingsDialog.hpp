@@ -53,6 +53,11 @@ public:
     std::int32_t language = 0;
 
 private:
+    void CloseUpHiddenRows();
+    void ShowTolerancesAndFolder();
+    void ShowPreciseMeasurement();
+    void ShowLayersAndPens();
+    void ShowWindowTracking();
     void Clicked(std::int16_t item);
     void Changed(std::int16_t item);
     void PreciseBoxChanged(std::int16_t box, std::int16_t other);

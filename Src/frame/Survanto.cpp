@@ -3,6 +3,7 @@
 #include "API/AddOnInterface.hpp"
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
+#include "creation/MorphMeshBuilder.hpp"
 #include "curves/Curve3DPalette.hpp"
 #include "frame/PaletteGuids.hpp"
 #include "framework/HostAnswer.hpp"
@@ -15,6 +16,10 @@
 #include "palettes/PhotoLocationDlg.hpp"
 #include "palettes/VaroImportPalette.hpp"
 #include "palettes/VaroNavigatorPalette.hpp"
+#include "persistence/DamagedData.hpp"
+#include "persistence/QuintairData.hpp"
+#include "persistence/ReportData.hpp"
+#include "persistence/StationReference.hpp"
 #include "profiles/SectionPalette.hpp"
 
 namespace
@@ -44,16 +49,20 @@ void Survanto::SectionDataList::Reset()
 }
 
 Survanto::Survanto()
-    : curvePaletteHeld_(std::make_unique<Curve3DPalette>()), importPaletteHeld_(std::make_unique<VaroImportPalette>()),
+    : reportHeld_(std::make_unique<ReportData>()), userDataHeld_(std::make_unique<QuintairData>()),
+      firstStationHeld_(std::make_unique<StationReference>()), secondStationHeld_(std::make_unique<StationReference>()),
+      curvePaletteHeld_(std::make_unique<Curve3DPalette>()), importPaletteHeld_(std::make_unique<VaroImportPalette>()),
       cameraPaletteHeld_(std::make_unique<CameraControPalette>()),
       navigatorPaletteHeld_(std::make_unique<VaroNavigatorPalette>()),
       cameraObserverHeld_(std::make_unique<CameraChangeObserver>()), infoPaletteHeld_(std::make_unique<InfoPalette>()),
       debugPaletteHeld_(std::make_unique<DebugPalette>()), sectionPaletteHeld_(std::make_unique<SectionPalette>()),
-      photoFolderDialogHeld_(std::make_unique<PhotoLocationDlg>()), curvePalette(*curvePaletteHeld_),
+      photoFolderDialogHeld_(std::make_unique<PhotoLocationDlg>()), meshBuilderHeld_(std::make_unique<MorphMeshBuilder>()),
+      damagedDataHeld_(std::make_unique<DamagedData>()), report(*reportHeld_), userData(*userDataHeld_),
+      firstStation(*firstStationHeld_), secondStation(*secondStationHeld_), curvePalette(*curvePaletteHeld_),
       importPalette(*importPaletteHeld_), cameraPalette(*cameraPaletteHeld_), navigatorPalette(*navigatorPaletteHeld_),
       cameraObserver(*cameraObserverHeld_), infoPalette(*infoPaletteHeld_), debugPalette(*debugPaletteHeld_),
-      sectionPalette(*sectionPaletteHeld_), photoFolderDialog(*photoFolderDialogHeld_),
-      resourceModuleBefore_(CurrentResourceModule())
+      sectionPalette(*sectionPaletteHeld_), meshBuilder(*meshBuilderHeld_), photoFolderDialog(*photoFolderDialogHeld_),
+      damagedData(*damagedDataHeld_), resourceModuleBefore_(CurrentResourceModule())
 {
     ChooseLanguageFromHost();
     OpenLanguageResourceFiles();
@@ -102,7 +111,7 @@ void Survanto::ChooseLanguageFromHost() { language = LanguageOfHost(); }
 
 std::int32_t Survanto::LanguageOfHost()
 {
-    API_ServerApplicationInfo info;
+    auto info = ClearedRecord<API_ServerApplicationInfo>();
     // A host that does not tell its language gets the international texts.
     IgnoreHostAnswer(HostEnvironmentRequest(FourCC("APPL"), &info, nullptr));
     return LanguageFromCode(info.language);
@@ -145,7 +154,7 @@ void Survanto::SetStartValues()
 
 IO::Location Survanto::SpecialFolderParent() const
 {
-    API_SpecFolderRequest request;
+    auto request = ClearedRecord<API_SpecFolderRequest>();
     request.folderId = SpecialFolderOfInstrument;
     // Without the host's folder the location stays empty and nothing is found there.
     IgnoreHostAnswer(HostEnvironmentRequest(FourCC("GSPF"), &request, nullptr));

@@ -8,35 +8,37 @@
 #include "API/Elements.hpp"
 #include "API/Types.hpp"
 #include "GS/UniString.hpp"
+#include "Geometry/Geometry.hpp"
 #include "Geometry/Point2.hpp"
 #include "IO/Location.hpp"
 #include "Modeler/Camera.hpp"
-#include "creation/MorphMeshBuilder.hpp"
 #include "frame/CurrentResourceModule.hpp"
 #include "framework/CDialogBase.hpp"
 #include "framework/CDialogResizer.hpp"
 #include "framework/IFileIO.hpp"
 #include "framework/TypVektor.hpp"
-#include "persistence/DamagedData.hpp"
-#include "persistence/QuintairData.hpp"
-#include "persistence/ReportData.hpp"
-#include "persistence/StationReference.hpp"
 
 class CameraChangeObserver;
 class CameraControPalette;
 class CloudPointSource;
 class Curve3DPalette;
+class DamagedData;
 class DebugPalette;
 class InfoPalette;
+class MorphMeshBuilder;
 class PhotoLocationDlg;
 class ProjectStream;
+class QuintairData;
+class ReportData;
 class SectionPalette;
+class StationReference;
 class StreamReader;
 class StreamWriter;
 class VaroImportPalette;
 class VaroNavigatorPalette;
 struct API_ModulData;
 struct PointCloudBox;
+enum class StoredPart : std::int16_t;
 
 // The add-on's single main object: the main palette and the project state that
 // lives between host calls. Handlers reach it through the main-object pointer.
@@ -97,17 +99,17 @@ public:
     // current user's record, as far as it was read, becomes the live measuring
     // state.
     bool Read(CDataRecorder& recorder) override;
-    bool SavePreferences();
+    [[nodiscard]] bool SavePreferences();
     // Applies window tracking, raising and delay to Windows, loaded or not.
-    bool LoadPreferences();
+    [[nodiscard]] bool LoadPreferences();
     void ReopenMainPaletteAsSaved();
-    bool SaveModuleData();
+    [[nodiscard]] bool SaveModuleData();
     // Reads the configuration file again and restarts the exchange-folder
     // watcher, loaded or not, so that the project's exchange path takes effect.
     // Either load notes a block that could not be read whole for TellDamagedData.
-    bool LoadModuleData();
-    bool SaveReportData();
-    bool LoadReportData();
+    [[nodiscard]] bool LoadModuleData();
+    [[nodiscard]] bool SaveReportData();
+    [[nodiscard]] bool LoadReportData();
     // After loading: keeps the stored bytes of a block that could not be read
     // whole beside the project and tells the user once what was not read.
     void TellDamagedData();
@@ -125,7 +127,7 @@ public:
     bool AcceptToolLayer(std::int32_t elementType);
     void CompleteCreation(GSErrCode createResult, union API_Element& element, bool fitToStorey);
     void RunCreationCommand(const std::function<void()>& body);
-    GSErrCode RunChangeCommand(const std::function<GSErrCode()>& body);
+    [[nodiscard]] GSErrCode RunChangeCommand(const std::function<GSErrCode()>& body);
     void FitElementToStorey(union API_Element& element);
     void GetSelectedAnchor(std::int16_t* anchorNumber, std::int32_t* hostAnchorCode) const;
     bool GetAngleSnapCorrection(double directionAngle, double& correction) const;
@@ -291,9 +293,14 @@ public:
     void MeasureBeamHeight();
 
 private:
-    // The palettes live apart, so that this header only names them and a change
-    // to one palette recompiles only the files that use it. Declared before
-    // their public references, which the constructor binds to them.
+    // The palettes, the stored records and the mesh builder live apart, so that
+    // this header only names them and a change to one of them recompiles only the
+    // files that use it. Declared before their public references, which the
+    // constructor binds to them.
+    std::unique_ptr<ReportData> reportHeld_;
+    std::unique_ptr<QuintairData> userDataHeld_;
+    std::unique_ptr<StationReference> firstStationHeld_;
+    std::unique_ptr<StationReference> secondStationHeld_;
     std::unique_ptr<Curve3DPalette> curvePaletteHeld_;
     std::unique_ptr<VaroImportPalette> importPaletteHeld_;
     std::unique_ptr<CameraControPalette> cameraPaletteHeld_;
@@ -303,16 +310,18 @@ private:
     std::unique_ptr<DebugPalette> debugPaletteHeld_;
     std::unique_ptr<SectionPalette> sectionPaletteHeld_;
     std::unique_ptr<PhotoLocationDlg> photoFolderDialogHeld_;
+    std::unique_ptr<MorphMeshBuilder> meshBuilderHeld_;
+    std::unique_ptr<DamagedData> damagedDataHeld_;
 
 public:
     // The exchange-folder watcher of this object: its thread-list number (0 = none).
     std::int32_t pointCabWatcherNumber = 0;
 
-    ReportData report;
-    QuintairData userData;
+    ReportData& report;
+    QuintairData& userData;
     CDialogResizer resizer;
-    StationReference firstStation;
-    StationReference secondStation;
+    StationReference& firstStation;
+    StationReference& secondStation;
     IO::Location instrumentTempFile;
     bool instrumentPromptSent = false;
     std::int32_t currentTool = 0;
@@ -378,7 +387,7 @@ public:
     bool windowRaising = false;
     std::int32_t trackingDelay = 250;
     Modeler::Camera trackedCamera;
-    MorphMeshBuilder meshBuilder;
+    MorphMeshBuilder& meshBuilder;
     PhotoLocationDlg& photoFolderDialog;
     TypVektor<IO::Location> photoLocations;
     API_Guid shownPhotoObject {};
@@ -389,7 +398,7 @@ public:
     std::int32_t streamVersion = 0;
     // The part of the project data where the last reading stopped, if it did.
     std::optional<StoredPart> projectReadStoppedAt;
-    DamagedData damagedData;
+    DamagedData& damagedData;
 
 private:
     // Every rail segment meets the plane at its end: the rail can carry a profile.

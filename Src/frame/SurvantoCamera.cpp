@@ -74,7 +74,7 @@ void Survanto::OnCameraViewOpened(const API_NotifyViewEventType& event)
     API_Guid& station = navigatorPalette.trackedCamera;
     station = API_Guid {};
     API_Guid itemGuid = event.itemGuid;
-    API_NavigatorItem item;
+    auto item = ClearedRecord<API_NavigatorItem>();
     if (HostNavigatorRequest(FourCC("GNIT"), &itemGuid, &item) == NoError && item.itemType == API_CameraNavItem &&
         item.elementGuid != API_Guid {})
     {

@@ -6,6 +6,7 @@
 #include "frame/MenuIds.hpp"
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/SystemUtilities.hpp"
 #include "measuring/MeasuringState.hpp"
 
@@ -41,7 +42,7 @@ std::string FittedMenuText(const GS::UniString& text)
 
 GSErrCode SetMenuItemText(std::int16_t menu, std::int32_t item, const std::string& text)
 {
-    API_MenuItemRef reference;
+    auto reference = ClearedRecord<API_MenuItemRef>();
     reference.menuResID = menu;
     reference.itemIndex = item;
     return HostInterfaceRequest(FourCC("SMIT"), &reference, const_cast<char*>(text.c_str()));
@@ -58,7 +59,8 @@ void Survanto::SetLanguage(std::int32_t newLanguage)
     {
         if (menuText.menu == DebugPaletteMenu && measuringState.debugMode == 0) continue;
         const GS::UniString text = RS::GetIndString(MenuTextList, menuText.entry, CurrentResourceModule());
-        SetMenuItemText(menuText.menu, 1, FittedMenuText(text));
+        // A menu the host will not rename keeps its former text; the add-on works on in the new language.
+        IgnoreHostAnswer(SetMenuItemText(menuText.menu, 1, FittedMenuText(text)));
     }
 }
 

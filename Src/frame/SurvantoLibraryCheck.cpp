@@ -29,7 +29,7 @@ IO::Location LibraryFolderBesideAddOn()
     return folder;
 }
 
-bool LibraryFolderLoaded()
+[[nodiscard]] bool LibraryFolderLoaded()
 {
     std::vector<API_LibraryInfo> libraries;
     if (HostEnvironmentRequest(FourCC("GLIB"), &libraries, nullptr) != NoError) return false;
@@ -48,7 +48,7 @@ struct VersionPart
 VersionPart ReadVersionPart()
 {
     VersionPart result;
-    API_LibPart part;
+    auto part = ClearedRecord<API_LibPart>();
     std::snprintf(part.uniqueId, sizeof part.uniqueId, "%s", VersionPartId);
     if (HostSearchLibraryPart(&part) != NoError) return result;
     double a = 0.0;
@@ -96,6 +96,7 @@ void Survanto::CheckLibrary()
     if (!found)
     {
         const IO::Location folder = LibraryFolderBesideAddOn();
+        // A library the host will not add is looked for again at the next check.
         IgnoreHostAnswer(HostEnvironmentRequest(FourCC("ALIB"), const_cast<IO::Location*>(&folder), nullptr));
     }
 }

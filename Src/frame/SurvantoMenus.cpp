@@ -7,6 +7,7 @@
 #include "measuring/MeasuringState.hpp"
 #include "palettes/DebugPalette.hpp"
 #include "palettes/VaroNavigatorPalette.hpp"
+#include "persistence/ReportData.hpp"
 
 // The add-on's menu commands.
 

@@ -4,12 +4,15 @@
 #include "frame/StringLists.hpp"
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "measuring/MainPaletteItems.hpp"
 #include "measuring/MarkerPart.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "palettes/PhotoLocationDlg.hpp"
 #include "persistence/ProjectUser.hpp"
+#include "persistence/QuintairData.hpp"
+#include "persistence/StationReference.hpp"
 
 // The main palette and the measuring state start afresh for the current project,
 // which then brings back its own data.
@@ -68,8 +71,11 @@ void Survanto::ResetMeasuringSession()
     activeStationId = "0";
     instrumentBumped = false;
 
-    LoadModuleData();
-    LoadReportData();
+    // A project without our data, or one the host will not give, keeps the defaults just set;
+    // a damaged block is told just below.
+    IgnoreHostAnswer(LoadModuleData());
+    IgnoreHostAnswer(LoadReportData());
+
     TellDamagedData();
     // The project's own switch decides whether its markers show their ids.
     ApplyMarkerIdVisibility();

@@ -28,7 +28,7 @@ extern const std::uint8_t SurvantoResources[];
 extern const std::size_t SurvantoResourcesSize;
 
 std::atomic<Survanto*> theSurvanto {nullptr};
-API_3DProjectionInfo keptProjection;
+API_3DProjectionInfo keptProjection = ClearedRecord<API_3DProjectionInfo>();
 std::atomic<bool> quitting {false};
 CAttributeData* theAttributeData = nullptr;
 std::uint32_t quintairToExtAppMessage = 0;
@@ -142,6 +142,7 @@ void ProjectClosed(Survanto& survanto)
 
 GSErrCode MenuCommandHandler(const API_MenuParams* params)
 {
+    // Asked again on every call from the host: one refusal is made good by the next.
     IgnoreHostAnswer(HostKeepInMemory(true));
     Survanto* survanto = MainObject();
     if (survanto == nullptr) return 1;
@@ -181,6 +182,7 @@ GSErrCode CameraCommandHandler(const void*, void*, bool)
 {
     if (MainObject() == nullptr) return NoError;
     bool followsCamera = true;
+    // A projection the host refuses leaves the 3D view as it is; the next camera change posts again.
     IgnoreHostAnswer(HostEnvironmentRequest(FourCC("CP3D"), &keptProjection, &followsCamera));
     return NoError;
 }
@@ -194,6 +196,7 @@ GSErrCode PhotoThumbnailsCommandHandler(const void*, void*, bool)
 
 GSErrCode ProjectEventHandler(std::int32_t notifID, std::int32_t)
 {
+    // Asked again on every call from the host: one refusal is made good by the next.
     IgnoreHostAnswer(HostKeepInMemory(true));
     if (MainObject() == nullptr) return NoError;
     Survanto& survanto = *MainObject();
@@ -208,6 +211,7 @@ GSErrCode ProjectEventHandler(std::int32_t notifID, std::int32_t)
         case APINotify_Open:
         {
             const API_ModulID own = OwnModuleId();
+            // Without the posted reset the session keeps its former state until the next project event.
             IgnoreHostAnswer(HostPostAddOnCommand(&own, FourCC("OPNE"), 1, true));
             break;
         }
@@ -229,6 +233,7 @@ GSErrCode ElementEventHandler(const API_NotifyElementType* notification)
     static ElementObserver observer;
     if (notification == nullptr)
     {
+        // Asked again on every call from the host: one refusal is made good by the next.
         IgnoreHostAnswer(HostKeepInMemory(true));
         return NoError;
     }
@@ -246,6 +251,7 @@ GSErrCode ToolChangeHandler(const API_ToolBoxItem* item)
 GSErrCode ModuleDataMergeHandler(std::int32_t mode, const GS::UniString* moduleName, const API_ModulData* base,
                                  const API_ModulData* toMerge, API_ModulData* destination)
 {
+    // Asked again on every call from the host: one refusal is made good by the next.
     IgnoreHostAnswer(HostKeepInMemory(true));
     Survanto* survanto = MainObject();
     if (survanto == nullptr) return NoError;
@@ -305,7 +311,7 @@ std::int32_t CheckEnvironment(API_EnvirParams* envir)
     return NormalMenuAddOn;
 }
 
-GSErrCode RegisterInterface()
+[[nodiscard]] GSErrCode RegisterInterface()
 {
     // A registration the host refuses leaves that menu, subtype or command out; the rest works on.
     for (const auto& menu : StandardMenus) IgnoreHostAnswer(HostRegisterMenu(menu.menuList, menu.promptList, 0, menu.flags));
@@ -347,29 +353,36 @@ void InstallHandlers()
     IgnoreHostAnswer(HostCatchSelectionChange(Guarded<SelectionChangeHandler>::Call));
 }
 
-GSErrCode CatchViewEvents()
+[[nodiscard]] GSErrCode CatchViewEvents()
 {
+    // Without this kind of view event fewer views are followed; the answer handed on is the other kind's, below.
+
     IgnoreHostAnswer(HostCatchViewEvents(7, 1, Guarded<ViewEventHandler>::Call));
     GSErrCode result = NoError;
     for (std::int32_t map = 1; map <= 5; ++map) result = HostCatchViewEvents(8, map, Guarded<ViewEventHandler>::Call);
     return result;
 }
 
-GSErrCode Initialize()
+[[nodiscard]] GSErrCode Initialize()
 {
     quitting = false;
     auto survanto = std::make_unique<Survanto>();
     theSurvanto = survanto.release();
-    MainObject()->LoadPreferences();
+    // Without stored preferences the defaults stand.
+    IgnoreHostAnswer(MainObject()->LoadPreferences());
+
+    // Asked again on every call from the host: one refusal is made good by the next.
     IgnoreHostAnswer(HostKeepInMemory(true));
     RegisterWindowMessageOrTell("WM_QUINTAIR_TO_EXTAPP_MESSAGE", quintairToExtAppMessage);
     RegisterWindowMessageOrTell("WM_EXTAPP_TO_QUINTAIR_MESSAGE", extAppToQuintairMessage);
     ReceiveInstrumentEvents();
     InstallHandlers();
     const GSErrCode result = CatchViewEvents();
-    API_ToolBoxItem objects;
+    auto objects = ClearedRecord<API_ToolBoxItem>();
     objects.typeID = API_ObjectID;
+    // Without it new objects go unwatched, as with any handler the host refuses; the rest works on.
     IgnoreHostAnswer(HostCatchNewElement(&objects, Guarded<ElementEventHandler>::Call));
+
     theAttributeData = std::make_unique<CAttributeData>().release();
     MainObject()->currentTool = CurrentToolboxItem().typeID;
     return result;
@@ -447,7 +460,7 @@ __attribute__((destructor)) void OnLibraryUnload()
 
 API_ModulID OwnModuleId()
 {
-    API_ModulID id;
+    auto id = ClearedRecord<API_ModulID>();
     std::vector<std::uint8_t> data;
     if (RS::GetResourceData(RS::ModuleIdType, ModuleIdResource, HostGetOwnResourceModule(), data) && data.size() == 8)
     {
@@ -460,7 +473,7 @@ API_ModulID OwnModuleId()
 extern "C" __attribute__((visibility("default"))) GSErrCode GetExportedFuncAddrs(std::int32_t, API_ExportedFuncs* exported)
 {
     if (exported == nullptr) return APIERR_BADPARS;
-    std::memset(exported, 0, sizeof(API_ExportedFuncs));
+    *exported = ClearedRecord<API_ExportedFuncs>();
     exported->interfaceWord = AddOnInterfaceWord;
     exported->checkEnvironment = CheckEnvironmentWrapper;
     exported->registerInterface = RegisterInterfaceWrapper;

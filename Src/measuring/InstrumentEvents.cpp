@@ -16,6 +16,7 @@
 #include "framework/HostAnswer.hpp"
 #include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "persistence/ReportData.hpp"
 
 std::uint8_t instrumentConnected = 0;
 std::uint8_t distoConnected = 0;
@@ -205,5 +206,6 @@ void ReadInstrumentPromptFile(Survanto& survanto)
     const GS::UniString message(u"Program message: " + GS::CharCodeToUtf16(line.data(), CC_WestEuropean));
     if (measuringState.debugMode != 0) IgnoreHostAnswer(HostWriteReport(("Survanto:    " + message.ToUtf8()).c_str(), false));
     survanto.report.GetCurrentUserData().lines.Add(message);
-    survanto.SaveReportData();
+    // A refused store keeps the line in the report held here; the next store writes it.
+    IgnoreHostAnswer(survanto.SaveReportData());
 }

@@ -30,7 +30,7 @@ const char* MarkerPart::StationPartOf(std::int16_t symbolResource)
 
 bool MarkerPart::Find(const char* uniqueId)
 {
-    API_LibPart part;
+    auto part = ClearedRecord<API_LibPart>();
     std::snprintf(part.uniqueId, sizeof part.uniqueId, "%s", uniqueId);
     if (HostSearchLibraryPart(&part) != NoError) return false;
     index_ = part.index;
@@ -39,9 +39,7 @@ bool MarkerPart::Find(const char* uniqueId)
 
 GSErrCode MarkerPart::MakeObject(API_Element& element, API_ElementMemo& memo) const
 {
-    element = ClearedRecord<API_Element>();
-    element.header.typeID = API_ObjectID;
-    if (const GSErrCode error = HostGetElementDefaults(&element, &memo); error != NoError) return error;
+    if (const GSErrCode error = ReadElementToolDefaults(API_ObjectID, element, &memo); error != NoError) return error;
     double a = 0.0, b = 0.0;
     if (const GSErrCode error = HostGetLibraryPartParameters(index_, &a, &b, &memo.params); error != NoError) return error;
     element.object.libraryPartIndex = index_;
@@ -81,7 +79,7 @@ std::vector<API_Guid> MarkerPart::PlacedMarkers(std::initializer_list<const char
 
 bool MarkerPart::IsMeasuredPointMarker(const API_Element& object)
 {
-    API_LibPart part;
+    auto part = ClearedRecord<API_LibPart>();
     part.index = object.object.libraryPartIndex;
     if (HostGetLibraryPart(&part) != NoError) return false;
     char markerId[API_UniIDLength] {};
@@ -92,7 +90,7 @@ bool MarkerPart::IsMeasuredPointMarker(const API_Element& object)
 
 void MarkerPart::GatherSelectedMeasuredPoints(TypVektor<API_Coord3D>& points, std::int32_t fewestSelected)
 {
-    API_SelectionInfo info;
+    auto info = ClearedRecord<API_SelectionInfo>();
     std::vector<API_Neig> selected;
     if (HostGetSelection(&info, &selected, false, true) != NoError) return;
     if (info.sel_nElem < fewestSelected) return;

@@ -26,11 +26,11 @@ public:
     static const char* StationPartOf(std::int16_t symbolResource);
 
     // False when no loaded library holds the part.
-    bool Find(const char* uniqueId);
+    [[nodiscard]] bool Find(const char* uniqueId);
 
     // The object tool's defaults (on the floor plan's current storey) made into
     // this part with its own default sizes and GDL parameters.
-    GSErrCode MakeObject(API_Element& element, API_ElementMemo& memo) const;
+    [[nodiscard]] GSErrCode MakeObject(API_Element& element, API_ElementMemo& memo) const;
 
     // A measured-point marker's size and the pens of its hotspot labels, the
     // same for a measured point and one read from a point list.

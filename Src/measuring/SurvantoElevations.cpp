@@ -206,13 +206,12 @@ void MeasureToolElevation(std::int32_t currentTool, bool top)
 {
     const FloorPlanDatabaseScope floorPlan;  // the elevation tools work on the floor plan's defaults
     auto element = ClearedRecord<API_Element>();
-    element.header.typeID = currentTool;
-    element.header.variationID = CurrentToolboxItem().variationID;
     ScopedElementMemo memo;
-    if (HostGetElementDefaults(&element, &*memo) != NoError) return;
+    if (ReadElementToolDefaults({currentTool, CurrentToolboxItem().variationID}, element, &*memo) != NoError) return;
     const double h = measuringState.measuredZ - GetStoryLevel(element.header.floorInd);
     auto mask = ClearedRecord<API_Element>();
     if (ApplyMeasuredElevation(top, element, mask, *memo, h))
+        // The tool's defaults only spare the next element's settings; what was made stands either way.
         IgnoreHostAnswer(HostChangeElementDefaults(&element, memo->params.empty() ? nullptr : &*memo, &mask));
 }
 

@@ -7,6 +7,7 @@
 #include "curves/Curve3DPalette.hpp"
 #include "exchange/PointCabImport.hpp"
 #include "frame/Survanto.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
@@ -14,6 +15,7 @@
 #include "palettes/PhotoLocationDlg.hpp"
 #include "palettes/PhotoPalette.hpp"
 #include "palettes/VaroImportPalette.hpp"
+#include "persistence/QuintairData.hpp"
 #include "profiles/SectionPalette.hpp"
 
 // The main palette's callback: a mode button chooses what the next measured
@@ -426,7 +428,8 @@ void PaletteOpened(Survanto& survanto, std::int16_t dialogId)
     survanto.ResetMeasuringSession();
     survanto.SetPaletteItemFonts();
     survanto.CaptureWindowState(dialogId, true, false);
-    survanto.SavePreferences();
+    // Refused preferences only cost the palette's place at the next start.
+    IgnoreHostAnswer(survanto.SavePreferences());
 }
 
 // The close box: the palette will not reopen at the next start.
@@ -436,7 +439,8 @@ std::int16_t PaletteClicked(Survanto& survanto, std::int16_t dialogId, std::int1
     {
         case DG::CloseBox:
             survanto.CaptureWindowState(dialogId, false, false);
-            survanto.SavePreferences();
+            // Refused preferences only reopen the palette at the next start.
+            IgnoreHostAnswer(survanto.SavePreferences());
             return -1;
         case ResetValuesItem:
             for (const std::int16_t valueItem : ValueItems) survanto.SetMainPaletteItemValue(valueItem, 0.0);
@@ -487,7 +491,9 @@ std::int16_t Survanto::DialogCallback(std::int16_t message, std::int16_t dialogI
         case DG::MsgInit: PaletteOpened(*this, dialogId); break;
         case DG::MsgClose:
             CaptureWindowState(dialogId, false, true);
-            SavePreferences();
+            // Refused preferences only cost the palette's state at the next start.
+            IgnoreHostAnswer(SavePreferences());
+
             break;
         case DG::MsgResize: resizer.Resize(false); break;
         case DG::MsgClick: return PaletteClicked(*this, dialogId, item);

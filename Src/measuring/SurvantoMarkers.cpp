@@ -13,6 +13,7 @@
 #include "measuring/MarkerPart.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "persistence/ProjectUser.hpp"
+#include "persistence/QuintairData.hpp"
 #include "persistence/StationIdCounter.hpp"
 
 // Every measured point leaves a small marker object in the project, and every
@@ -101,7 +102,7 @@ API_Elem_Head ObjectHeader(const API_Guid& guid)
 }
 
 // A placed marker with its parameters; the host's first refusal when it cannot give both.
-GSErrCode LoadMarker(const API_Guid& guid, API_Element& marker, API_ElementMemo& memo)
+[[nodiscard]] GSErrCode LoadMarker(const API_Guid& guid, API_Element& marker, API_ElementMemo& memo)
 {
     marker = ClearedRecord<API_Element>();
     marker.header = ObjectHeader(guid);
@@ -111,7 +112,7 @@ GSErrCode LoadMarker(const API_Guid& guid, API_Element& marker, API_ElementMemo&
 }
 
 // A marker on a locked layer or locked itself is unlocked for one more try.
-GSErrCode ChangeParameters(const API_Guid& guid, API_ElementMemo& memo)
+[[nodiscard]] GSErrCode ChangeParameters(const API_Guid& guid, API_ElementMemo& memo)
 {
     const GSErrCode result = HostChangeElementMemo(&guid, APIMemoMask_AddPars, &memo);
     if (result != APIERR_PAGELOCKED) return result;
@@ -177,6 +178,7 @@ void Survanto::PlaceMeasuredPointMarker()
         memo.Dispose();
         if (created != NoError) return;
         FitElementToStorey(marker);
+        // An element the host will not watch still stands; only later changes to it go unnoticed.
         IgnoreHostAnswer(HostAttachElementObserver(&marker.header, 0));
         lastMeasuredPointMarker = marker.header.guid;
     });
@@ -186,7 +188,7 @@ void Survanto::PickMeasuredPoints()
 {
     for (;;)
     {
-        API_GetPointType input {};
+        auto input = ClearedRecord<API_GetPointType>();
         if (HostInterfaceRequest(FourCC("IPOI"), &input, nullptr) != NoError) return;
         measuringState.measuredX = input.pos.x;
         measuringState.measuredY = input.pos.y;
@@ -250,9 +252,11 @@ void Survanto::PlaceStationMarker(double x, double y, double z)
         const GSErrCode created = HostCreateElement(&marker, &*memo);
         memo.Dispose();
         if (created != NoError) return;
-        if (replacing) ForceDeleteElement(replaced.header);
+        // An old marker the host keeps even unlocked stays beside the new one, which is the station's now.
+        if (replacing) IgnoreHostAnswer(ForceDeleteElement(replaced.header));
         FitElementToStorey(marker);
         stationReferenceElement = marker.header.guid;
+        // An element the host will not watch still stands; only later changes to it go unnoticed.
         IgnoreHostAnswer(HostAttachElementObserver(&marker.header, 0));
     });
     stationMarkerToReplace = APINULLGuid;
@@ -326,7 +330,8 @@ void Survanto::DeactivateStationMarkers(std::int16_t variant)
             if (active != nullptr && active->value == 1.0)
             {
                 active->value = 0.0;
-                ChangeParameters(guid, *memo);
+                // A marker the host will not change stays as it was; the others are still changed.
+                IgnoreHostAnswer(ChangeParameters(guid, *memo));
             }
         }
     });
@@ -350,7 +355,8 @@ void Survanto::ApplyMarkerIdVisibility()
             if (stationPoint != nullptr && stationPoint->value == 0.0 && idVisible != nullptr)
             {
                 idVisible->value = shown;
-                ChangeParameters(guid, *memo);
+                // A marker the host will not change stays as it was; the others are still changed.
+                IgnoreHostAnswer(ChangeParameters(guid, *memo));
             }
         }
     });

@@ -62,10 +62,9 @@ double SpatialDistance(const API_Coord3D& a, const API_Coord3D& b)
 // host does not hand out the tool's defaults.
 std::optional<double> ToolStoreyLevel(API_ElemTypeID tool)
 {
-    auto defaults = ClearedRecord<API_Element>();
-    defaults.header.typeID = tool;
-    if (HostGetElementDefaults(&defaults, nullptr) != NoError) return std::nullopt;
-    return GetStoryLevel(defaults.header.floorInd);
+    const std::optional<API_Element> defaults = ElementToolDefaults(tool);
+    if (!defaults) return std::nullopt;
+    return GetStoryLevel(defaults->header.floorInd);
 }
 
 // What one measured point means in the running mode. The words follow the mode
@@ -78,6 +77,7 @@ public:
         : s_(survanto), point_(point), sounds_(sounds)
     {}
 
+    // Hands the point to the running mode; without one the no-command sound plays.
     void ByMode();
 
     bool completed = false;
@@ -110,8 +110,16 @@ private:
         palette.UpdateItems();
     }
 
+    // The instrument's and the heights' modes, then those that measure into the
+    // tool or build elements; false when the mode is not theirs.
+    bool ByMeasuringMode();
+    bool ByToolMode();
     void NoCommand();
     void Alignment();
+    void Elevation(std::int16_t modeItem, void (Survanto::*measure)());
+    void WallThickness();
+    void TrapezoidWall();
+    void PolygonWallPoint();
     void Distance();
     void Angle();
     void AbsoluteZ();
@@ -137,68 +145,91 @@ private:
 
 void PointHandling::ByMode()
 {
+    if (!ByMeasuringMode() && !ByToolMode()) NoCommand();
+}
+
+bool PointHandling::ByMeasuringMode()
+{
     switch (s_.measuringMode)
     {
-        case AlignInstrumentItem: Alignment(); break;
-        case TopElevationItem:
-            s_.MeasureTopElevation();
-            End(TopElevationItem);
-            break;
-        case BottomElevationItem:
-            s_.MeasureBottomElevation();
-            End(BottomElevationItem);
-            break;
-        case DistanceModeItem: Distance(); break;
-        case AngleModeItem: Angle(); break;
-        case AbsoluteZModeItem: AbsoluteZ(); break;
-        case FirstOptionItem: FirstOption(); break;
-        case SecondOptionItem: SecondOption(); break;
+        case AlignInstrumentItem: Alignment(); return true;
+        case TopElevationItem: Elevation(TopElevationItem, &Survanto::MeasureTopElevation); return true;
+        case BottomElevationItem: Elevation(BottomElevationItem, &Survanto::MeasureBottomElevation); return true;
+        case DistanceModeItem: Distance(); return true;
+        case AngleModeItem: Angle(); return true;
+        case AbsoluteZModeItem: AbsoluteZ(); return true;
+        case RevealItem: Reveal(); return true;
+        case ReferenceHeightModeItem: ReferenceHeight(); return true;
+        case FreeAreaHeightModeItem: FreeAreaHeight(); return true;
+        case RadiatorNicheItem: RadiatorNiche(); return true;
+        case WindowSillItem: WindowSill(); return true;
+        default: return false;
+    }
+}
+
+bool PointHandling::ByToolMode()
+{
+    switch (s_.measuringMode)
+    {
+        case FirstOptionItem: FirstOption(); return true;
+        case SecondOptionItem: SecondOption(); return true;
         case ThirdOptionItem:
         case FourthOptionItem:
-        case FifthOptionItem: ShapeOption(s_.measuringMode); break;
-        case RevealItem: Reveal(); break;
-        case WallThicknessItem:
-            Append();
-            if (s_.pointStep == 1)
-            {
-                s_.SetWallThickness();
-                End(WallThicknessItem);
-            }
-            Advance();
-            break;
-        case TrapezoidWallItem:
-            Append();
-            if (AtStep(2))
-            {
-                s_.SetTrapezoidWallThickness();
-                End(TrapezoidWallItem);
-            }
-            Advance();
-            break;
-        case ReferenceHeightModeItem: ReferenceHeight(); break;
-        case FreeAreaHeightModeItem: FreeAreaHeight(); break;
-        case WidthModeItem: ToolMeasurement(&Survanto::MeasureColumnOrObjectWidth); break;
-        case DepthModeItem: ToolMeasurement(&Survanto::MeasureColumnOrObjectDepth); break;
-        case RotationModeItem: ToolMeasurement(&Survanto::MeasureRotationAngle); break;
-        case PolygonWallItem:
-            Append();
-            s_.AddPointToPolygonWall();
-            s_.actionPoints.Clear();
-            Advance();
-            break;
-        case RadiatorNicheItem: RadiatorNiche(); break;
-        case WindowSillItem: WindowSill(); break;
+        case FifthOptionItem: ShapeOption(s_.measuringMode); return true;
+        case WallThicknessItem: WallThickness(); return true;
+        case TrapezoidWallItem: TrapezoidWall(); return true;
+        case WidthModeItem: ToolMeasurement(&Survanto::MeasureColumnOrObjectWidth); return true;
+        case DepthModeItem: ToolMeasurement(&Survanto::MeasureColumnOrObjectDepth); return true;
+        case RotationModeItem: ToolMeasurement(&Survanto::MeasureRotationAngle); return true;
+        case PolygonWallItem: PolygonWallPoint(); return true;
         case MorphPointsItem:
         case CollectMorphPointsItem:
             Append();
             Advance();
-            break;
-        case MorphFromMarkersItem: MorphFromActivatedPoints(); break;
-        case BeamWidthItem: SingleStep(2, &Survanto::MeasureBeamWidth); break;
-        case BeamHeightItem: SingleStep(3, &Survanto::MeasureBeamHeight); break;
-        case MorphSidePlanesItem: MorphWithSidePlanes(); break;
-        default: NoCommand(); break;
+            return true;
+        case MorphFromMarkersItem: MorphFromActivatedPoints(); return true;
+        case BeamWidthItem: SingleStep(2, &Survanto::MeasureBeamWidth); return true;
+        case BeamHeightItem: SingleStep(3, &Survanto::MeasureBeamHeight); return true;
+        case MorphSidePlanesItem: MorphWithSidePlanes(); return true;
+        default: return false;
     }
+}
+
+void PointHandling::Elevation(std::int16_t modeItem, void (Survanto::*measure)())
+{
+    (s_.*measure)();
+    End(modeItem);
+}
+
+void PointHandling::WallThickness()
+{
+    Append();
+    if (s_.pointStep == 1)
+    {
+        s_.SetWallThickness();
+        End(WallThicknessItem);
+    }
+    Advance();
+}
+
+void PointHandling::TrapezoidWall()
+{
+    Append();
+    if (AtStep(2))
+    {
+        s_.SetTrapezoidWallThickness();
+        End(TrapezoidWallItem);
+    }
+    Advance();
+}
+
+// Each point goes into the wall at once; the action keeps none of them.
+void PointHandling::PolygonWallPoint()
+{
+    Append();
+    s_.AddPointToPolygonWall();
+    s_.actionPoints.Clear();
+    Advance();
 }
 
 void PointHandling::NoCommand()

@@ -62,7 +62,7 @@ void SetVisible(std::int16_t item, bool visible)
 
 bool IsFloorPlanInFront()
 {
-    API_DatabaseInfo window {};
+    auto window = ClearedRecord<API_DatabaseInfo>();
     return HostDatabaseRequest(FourCC("GWIN"), &window, nullptr) == NoError && window.typeID == APIWind_FloorPlanID;
 }
 

@@ -108,17 +108,20 @@ public:
     {
         while ((size_ >> shift_) > std::numeric_limits<std::int32_t>::max()) ++shift_;
         std::int32_t maximum = Scaled(size_);
+        // The progress window only shows how far the work is; the work goes on without it.
         IgnoreHostAnswer(HostInterfaceRequest(FourCC("IPWD"), &title_, &phases_));
         IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRP"), &title_, &maximum));
     }
     ImportProgress(const ImportProgress&) = delete;
     ImportProgress& operator=(const ImportProgress&) = delete;
+    // The progress window only shows how far the work is; the work goes on without it.
     ~ImportProgress() { IgnoreHostAnswer(HostInterfaceRequest(FourCC("CPWD"), nullptr, nullptr)); }
 
     // Shows how far the file was read; true when the user cancelled.
     bool CancelledAt(std::int64_t position)
     {
         std::int32_t value = Scaled(std::clamp<std::int64_t>(position, 0, size_));
+        // The progress window only shows how far the work is; the work goes on without it.
         IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRV"), &value, nullptr));
         bool cancelled = false;
         // A host that cannot tell leaves the import running.
@@ -207,8 +210,8 @@ void TellNotReadToTheEnd(const IO::Location& file, const LineCounts& counts)
 }
 
 // A marker at the point, its elevation above the record's storey; false when the host refused it.
-bool PlaceMarker(Survanto& survanto, const API_Element& marker, API_ElementMemo& memo, const API_Coord3D& point, double level,
-                 TypVektor<API_Guid>& created)
+[[nodiscard]] bool PlaceMarker(Survanto& survanto, const API_Element& marker, API_ElementMemo& memo, const API_Coord3D& point,
+                               double level, TypVektor<API_Guid>& created)
 {
     API_Element placed = marker;
     placed.header.guid = APINULLGuid;
@@ -217,6 +220,7 @@ bool PlaceMarker(Survanto& survanto, const API_Element& marker, API_ElementMemo&
     placed.object.angle = 0.0;
     if (HostCreateElement(&placed, &memo) != NoError) return false;
     created.Add(placed.header.guid);
+    // An element the host will not watch still stands; only later changes to it go unnoticed.
     IgnoreHostAnswer(HostAttachElementObserver(&placed.header, 0));
     survanto.lastMeasuredPointMarker = placed.header.guid;
     return true;

@@ -2,6 +2,7 @@
 #include "Win/WinStandIns.hpp"
 #include "frame/SettingsDialog.hpp"
 #include "frame/Survanto.hpp"
+#include "framework/HostAnswer.hpp"
 
 // The settings round of the main palette: the dialog edits a copy, and only OK
 // brings the settings back, stores them and puts them into effect.
@@ -71,8 +72,10 @@ void TakeOver(Survanto& survanto, const SettingsDialog& dialog)
     survanto.ApplyMarkerIdVisibility();
     survanto.manualCalibration = dialog.manualCalibration;
     const bool languageChanged = dialog.language != survanto.language;
-    survanto.SaveModuleData();
-    survanto.SavePreferences();
+    // The settings hold for this session whatever the host stores; the next store writes them.
+    IgnoreHostAnswer(survanto.SaveModuleData());
+    IgnoreHostAnswer(survanto.SavePreferences());
+
     if (languageChanged) survanto.SetLanguage(dialog.language);
 }
 

@@ -2,12 +2,14 @@
 
 #include "API/AddOnInterface.hpp"
 #include "frame/Survanto.hpp"
+#include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 #include "framework/Vektor2D.hpp"
 #include "measuring/MainPaletteItems.hpp"
 #include "measuring/MarkerPart.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "persistence/StationReference.hpp"
 
 // Where the instrument stands: its alignment, its marker in the project, a
 // station taken from a measured point, and the reset when a project closes.
@@ -74,7 +76,8 @@ void Survanto::ReplaceStationMarker()
     }
     PlaceStationMarker(measuringState.stationX, measuringState.stationY, measuringState.stationZ);
     stationMarkerToReplace = APINULLGuid;
-    SaveModuleData();
+    // A refused store keeps the station here; the next store writes it.
+    IgnoreHostAnswer(SaveModuleData());
 }
 
 void Survanto::SetStationFromMeasuredPoint()

@@ -50,14 +50,14 @@ bool AtInstrumentStation() { return measuringState.stationMode == InstrumentStat
 
 std::optional<API_Coord3D> PickPoint()
 {
-    API_GetPointType input {};
+    auto input = ClearedRecord<API_GetPointType>();
     if (HostInterfaceRequest(FourCC("IPOI"), &input, nullptr) != NoError) return std::nullopt;
     return input.pos;
 }
 
 std::int32_t FrontWindowType()
 {
-    API_DatabaseInfo window {};
+    auto window = ClearedRecord<API_DatabaseInfo>();
     if (HostDatabaseRequest(FourCC("GWIN"), &window, nullptr) != NoError) return 0;
     return window.typeID;
 }
@@ -125,7 +125,7 @@ void RaiseOneStorey(const API_Neig& selected, const API_StoryInfo& storeys)
     MarkToChange(mask.header.floorInd);
     if (!ForceChangeElement(&element, &mask, nullptr)) return;
     API_Neig neig = selected;
-    API_EditPars edit {};
+    auto edit = ClearedRecord<API_EditPars>();
     edit.typeID = FourCC("ELEV");
     edit.withDelete = true;
     edit.endC.z = above->level - former->level;
@@ -224,10 +224,10 @@ void DebugPalette::ShootPickedPoints(bool z)
 void DebugPalette::RaiseSelectionOneStorey()
 {
     Survanto* survanto = theSurvanto.load();
-    API_SelectionInfo info;
+    auto info = ClearedRecord<API_SelectionInfo>();
     std::vector<API_Neig> selection;
     if (survanto == nullptr || HostGetSelection(&info, &selection, false, true) != NoError || selection.empty()) return;
-    API_StoryInfo storeys;
+    auto storeys = ClearedRecord<API_StoryInfo>();
     if (HostEnvironmentRequest(FourCC("GSTO"), &storeys, nullptr) != NoError) return;
     survanto->RunCreationCommand([&selection, &storeys] {
         for (const API_Neig& selected : selection) RaiseOneStorey(selected, storeys);

@@ -122,7 +122,8 @@ std::int16_t PhotoLocationDlg::DialogCallback(std::int16_t message, std::int16_t
             if (item == ChooseFolderButton)
             {
                 ChooseFolder();
-                if (survanto != nullptr) survanto->SaveModuleData();
+                // A refused store keeps the folder here; the next store writes it.
+                if (survanto != nullptr) IgnoreHostAnswer(survanto->SaveModuleData());
             }
             if (item == RefillButton) FillPhotoList();
             if (item == TurnLeftButton) TurnSelectedPhoto(1);
@@ -151,7 +152,8 @@ std::int16_t PhotoLocationDlg::DialogCallback(std::int16_t message, std::int16_t
             {
                 ApplyViewMode();
                 FillPhotoList();
-                if (survanto != nullptr) survanto->SaveModuleData();
+                // A refused store keeps the view mode here; the next store writes it.
+                if (survanto != nullptr) IgnoreHostAnswer(survanto->SaveModuleData());
             }
             break;
         case DG::MsgResize: resizer.Resize(false); break;
@@ -210,6 +212,7 @@ void PhotoLocationDlg::FillPhotoList()
     const GSResModule texts = CurrentResourceModule();
     GS::UniString title = RS::GetIndString(AlertStringListId, ProgressTitle, texts);
     std::int16_t phases = 1;
+    // The progress window only shows how far the work is; the work goes on without it.
     IgnoreHostAnswer(HostInterfaceRequest(FourCC("IPWD"), &title, &phases));
     while (quarterTurns.GetSize() < photoList.GetSize()) quarterTurns.Add(0);
     GS::UniString phase = RS::GetIndString(AlertStringListId, ProgressPhase, texts);
@@ -219,6 +222,7 @@ void PhotoLocationDlg::FillPhotoList()
     for (std::uint32_t i = 0; i < photoList.GetSize(); ++i)
     {
         std::int32_t value = static_cast<std::int32_t>(i) + 1;
+        // The progress window only shows how far the work is; the work goes on without it.
         IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRV"), &value, nullptr));
         const GS::UniString name = PhotoNameOf(photoList[i]);
         const std::int16_t count = DG::ListViewGetItemCount(dialog, PhotoListItem);
@@ -236,6 +240,7 @@ void PhotoLocationDlg::FillPhotoList()
         DG::ListViewSetItemText(dialog, PhotoListItem, position, name);
     }
 
+    // The progress window only shows how far the work is; the work goes on without it.
     IgnoreHostAnswer(HostInterfaceRequest(FourCC("CPWD"), nullptr, nullptr));
     DG::ListViewEnableDraw(dialog, PhotoListItem);
     DG::InvalidateItem(dialog, PhotoListItem);

@@ -29,6 +29,7 @@ std::int32_t PolyCreatePetPalette::InputMethod() const
 std::int16_t PolyCreatePetPalette::DialogCallback(std::int16_t message, std::int16_t dialogId, std::int16_t item, std::intptr_t)
 {
     if (message == DG::MsgClick || message == DG::MsgChange)
+        // With no input running there is nothing to end.
         IgnoreHostAnswer(HostInterfaceRequest(FourCC("INCA"), nullptr, nullptr));
     if (dialogId != DialogId && message != DG::MsgInit) return 0;
     switch (message)

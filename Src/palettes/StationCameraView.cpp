@@ -13,13 +13,14 @@ void StationCameraView::Show(const Modeler::Camera& camera, const API_3DProjecti
 {
     sight->SetCamera(camera);
     API_3DProjectionInfo written = record;
+    // The camera is set on the view itself; the projection and redraw only show it sooner.
     IgnoreHostAnswer(HostEnvironmentRequest(FourCC("CP3D"), &written, nullptr));
     IgnoreHostAnswer(HostAutomationRequest(FourCC("RDRW"), nullptr, nullptr));
 }
 
 std::optional<StationCameraView> StationCameraView::Read()
 {
-    API_DatabaseInfo window {};
+    auto window = ClearedRecord<API_DatabaseInfo>();
     if (HostDatabaseRequest(FourCC("GWIN"), &window, nullptr) != NoError || window.typeID != APIWind_3DModelID)
         return std::nullopt;
     StationCameraView view;

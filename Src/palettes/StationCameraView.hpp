@@ -14,7 +14,7 @@ class Sight;
 // the station camera element the view looks from.
 struct StationCameraView
 {
-    API_3DProjectionInfo projection {};
+    API_3DProjectionInfo projection = ClearedRecord<API_3DProjectionInfo>();
     Modeler::Sight* sight = nullptr;
     API_Guid stationGuid {};
     API_CameraType station {};

@@ -54,7 +54,7 @@ GS::UniString VaroImportPalette::GetTargetNameText(std::uint32_t jobIndex)
     const ACDatabaseID& target = importData.jobs[jobIndex].target;
     if (target.databaseType == ACDatabaseID::FloorPlan)
     {
-        API_StoryInfo storeys;
+        auto storeys = ClearedRecord<API_StoryInfo>();
         if (HostEnvironmentRequest(FourCC("GSTO"), &storeys, nullptr) != NoError) return {};
         if (target.storey < storeys.firstStory || target.storey > storeys.lastStory) return {};
         for (const API_StoryType& storey : storeys.data)
@@ -62,7 +62,7 @@ GS::UniString VaroImportPalette::GetTargetNameText(std::uint32_t jobIndex)
         return {};
     }
     if (target.databaseGuid == APINULLGuid) return target.name;
-    API_DatabaseInfo database {};
+    auto database = ClearedRecord<API_DatabaseInfo>();
     database.typeID = target.databaseType;
     database.databaseUnId = target.databaseGuid;
     return HostDatabaseRequest(FourCC("GDBI"), &database, nullptr) == NoError ? database.name : GS::UniString();

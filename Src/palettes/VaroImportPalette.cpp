@@ -124,6 +124,7 @@ VaroImportPalette::VaroImportPalette()
 std::int16_t VaroImportPalette::DialogCallback(std::int16_t message, std::int16_t dialogId, std::int16_t item, std::intptr_t data)
 {
     if (message == DG::MsgClick || message == DG::MsgChange)
+        // With no input running there is nothing to end.
         IgnoreHostAnswer(HostInterfaceRequest(FourCC("INCA"), nullptr, nullptr));
     if (dialogId != GetDialogId() && message != DG::MsgInit) return 0;
     Survanto* survanto = MainObject();
@@ -133,7 +134,8 @@ std::int16_t VaroImportPalette::DialogCallback(std::int16_t message, std::int16_
         case DG::MsgInit:
             if (survanto != nullptr)
             {
-                survanto->LoadModuleData();
+                // A project without our data, or one the host will not give, keeps the jobs held here.
+                IgnoreHostAnswer(survanto->LoadModuleData());
                 survanto->TellDamagedData();
             }
             InitDialog();
@@ -155,7 +157,10 @@ std::int16_t VaroImportPalette::DialogCallback(std::int16_t message, std::int16_
         case DG::MsgListHeaderButtonClick: ClickHeader(-1); break;
         default: break;
     }
-    if ((message == DG::MsgClick || message == DG::MsgChange) && survanto != nullptr) survanto->SaveModuleData();
+    // A refused store keeps the jobs here; the next store writes them.
+    if ((message == DG::MsgClick || message == DG::MsgChange) && survanto != nullptr)
+        IgnoreHostAnswer(survanto->SaveModuleData());
+
     return result;
 }
 
@@ -247,6 +252,32 @@ void VaroImportPalette::ClickCheckBox(std::intptr_t data)
 void VaroImportPalette::InitDialog()
 {
     const std::int16_t dialogId = GetDialogId();
+    AttachResizer();
+    for (const std::int16_t item :
+         {TargetTypePopup, OriginToggle, TargetNamePopup, NewViewName, LayerControl, LayerFromJobToggle})
+        DG::HideItem(dialogId, item);
+    ResetListHeader();
+    ResetChangedColumnWidths();
+    ApplyColumnWidths();
+    LabelColumns();
+    PlaceRowControls();
+    DG::ListSetHeaderItemArrowType(dialogId, JobList, JobColumn, SortArrowAscending);
+
+    auto layerChooser = ClearedRecord<API_UCCallbackType>();
+    layerChooser.type = LayerChooserKind;
+    layerChooser.dialogID = dialogId;
+    layerChooser.itemID = LayerControl;
+    // An item the host does not bind stays a plain pop-up, still usable.
+    IgnoreHostAnswer(HostInterfaceRequest(FourCC("SUCC"), &layerChooser, nullptr));
+
+    FillTargetNamePopup();
+    RefreshJobList();
+    DG::SetItemText(dialogId, FolderText, importData.jobFolder);
+}
+
+void VaroImportPalette::AttachResizer()
+{
+    const std::int16_t dialogId = GetDialogId();
     resizer.Attach(dialogId);
     resizer.ClearItems();
     resizer.AddItem(dialogId, CloseButton, 1, 1, 0, 0);
@@ -254,32 +285,38 @@ void VaroImportPalette::InitDialog()
     resizer.AddItem(dialogId, SelectAllButton, 0, 1, 0, 0);
     resizer.AddItem(dialogId, DeselectAllButton, 0, 1, 0, 0);
     resizer.AddItem(dialogId, JobList, 0, 0, 1, 1);
-    for (const std::int16_t item :
-         {TargetTypePopup, OriginToggle, TargetNamePopup, NewViewName, LayerControl, LayerFromJobToggle})
-        DG::HideItem(dialogId, item);
+}
 
-    // A fresh header, as the dialog's resource gives it.
+// A fresh header, as the dialog's resource gives it.
+void VaroImportPalette::ResetListHeader()
+{
+    const std::int16_t dialogId = GetDialogId();
     DG::ListSetHeaderItemCount(dialogId, JobList, 0);
     DG::ListSetHeaderItemCount(dialogId, JobList, ColumnCount);
     DG::ListSetTabFieldCount(dialogId, JobList, ColumnCount);
     DG::ListSetHeaderFlags(dialogId, JobList, true, true, false);
+}
 
-    if (Survanto* survanto = MainObject())
+// Stored widths whose fixed columns differ from the defaults go back to the
+// defaults, and the last column takes the rest of the list's width.
+void VaroImportPalette::ResetChangedColumnWidths()
+{
+    Survanto* survanto = MainObject();
+    if (survanto == nullptr) return;
+    auto& widths = survanto->importColumnWidths;
+    if (widths[0] == DefaultWidths[0] && widths[1] == DefaultWidths[1] && widths[5] == DefaultWidths[5]) return;
+    std::int16_t rest = DG::GetItemWidth(GetDialogId(), JobList);
+    for (int i = 0; i < ColumnCount - 1; ++i)
     {
-        auto& widths = survanto->importColumnWidths;
-        if (widths[0] != DefaultWidths[0] || widths[1] != DefaultWidths[1] || widths[5] != DefaultWidths[5])
-        {
-            std::int16_t rest = DG::GetItemWidth(dialogId, JobList);
-            for (int i = 0; i < ColumnCount - 1; ++i)
-            {
-                widths[static_cast<std::size_t>(i)] = DefaultWidths[static_cast<std::size_t>(i)];
-                rest = static_cast<std::int16_t>(rest - DefaultWidths[static_cast<std::size_t>(i)]);
-            }
-            widths[ColumnCount - 1] = rest;
-        }
+        widths[static_cast<std::size_t>(i)] = DefaultWidths[static_cast<std::size_t>(i)];
+        rest = static_cast<std::int16_t>(rest - DefaultWidths[static_cast<std::size_t>(i)]);
     }
-    ApplyColumnWidths();
+    widths[ColumnCount - 1] = rest;
+}
 
+void VaroImportPalette::LabelColumns()
+{
+    const std::int16_t dialogId = GetDialogId();
     const GSResModule texts = CurrentResourceModule();
     for (std::int16_t column = 1; column <= ColumnCount; ++column)
     {
@@ -291,20 +328,18 @@ void VaroImportPalette::InitDialog()
         else
             DG::ListSetHeaderItemIcon(dialogId, JobList, column, OwnIcon(header.icon));
     }
+}
+
+// The controls that edit a row go into their columns' tab fields; a row is as high as a pop-up.
+void VaroImportPalette::PlaceRowControls()
+{
+    const std::int16_t dialogId = GetDialogId();
     PlaceOnTabField(dialogId, OriginColumn, OriginToggle);
     PlaceOnTabField(dialogId, TargetTypeColumn, TargetTypePopup);
     PlaceOnTabField(dialogId, TargetNameColumn, TargetNamePopup);
     PlaceOnTabField(dialogId, LayerIconColumn, LayerFromJobToggle);
     PlaceOnTabField(dialogId, LayerColumn, LayerControl);
     DG::ListSetRowHeight(dialogId, JobList, static_cast<short>(DG::GetItemHeight(dialogId, TargetTypePopup) + 2));
-    DG::ListSetHeaderItemArrowType(dialogId, JobList, JobColumn, SortArrowAscending);
-
-    API_UCCallbackType layerChooser {LayerChooserKind, dialogId, LayerControl};
-    IgnoreHostAnswer(HostInterfaceRequest(FourCC("SUCC"), &layerChooser, nullptr));
-
-    FillTargetNamePopup();
-    RefreshJobList();
-    DG::SetItemText(dialogId, FolderText, importData.jobFolder);
 }
 
 void VaroImportPalette::StoreColumnWidths()

@@ -59,10 +59,15 @@ public:
 
     struct PlacementRun;
     // The bodies of the apply's two undoable commands; each answers 0.
-    GSErrCode CreateViewsCommand(PlacementRun& run);
-    GSErrCode PlacePicturesCommand(PlacementRun& run);
+    [[nodiscard]] GSErrCode CreateViewsCommand(PlacementRun& run);
+    [[nodiscard]] GSErrCode PlacePicturesCommand(PlacementRun& run);
 
 private:
+    void AttachResizer();
+    void ResetListHeader();
+    void ResetChangedColumnWidths();
+    void LabelColumns();
+    void PlaceRowControls();
     bool TakesPart(const PlacementRun& run, std::uint32_t jobIndex) const;
     void TakeNewViews(PlacementRun& run);
     void PlaceJob(PlacementRun& run, OrtophotoData& job);

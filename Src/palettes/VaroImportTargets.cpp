@@ -39,7 +39,7 @@ std::vector<API_Guid> ViewsOfKind(const ExistingKind& kind)
 
 GS::UniString ViewName(std::int32_t databaseType, const API_Guid& guid)
 {
-    API_DatabaseInfo database {};
+    auto database = ClearedRecord<API_DatabaseInfo>();
     database.typeID = databaseType;
     database.databaseUnId = guid;
     return HostDatabaseRequest(FourCC("GDBI"), &database, nullptr) == NoError ? database.name : GS::UniString();
@@ -96,7 +96,7 @@ void VaroImportPalette::FillTargetNamePopup()
     const std::int16_t entry = DG::PopupGetSelected(dialogId, TargetTypePopup);
     if (entry == StoreyEntry)
     {
-        API_StoryInfo storeys;
+        auto storeys = ClearedRecord<API_StoryInfo>();
         if (HostEnvironmentRequest(FourCC("GSTO"), &storeys, nullptr) != NoError) return;
         for (auto storey = storeys.data.rbegin(); storey != storeys.data.rend(); ++storey)
             append(StoreyText(storey->index, storey->uName),

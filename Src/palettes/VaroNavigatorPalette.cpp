@@ -37,8 +37,8 @@ GS::UniString Text(std::int16_t index) { return RS::GetIndString(AlertStringList
 // None when the host does not tell them.
 API_StoryInfo Storeys()
 {
-    API_StoryInfo storeys;
-    if (HostEnvironmentRequest(FourCC("GSTO"), &storeys, nullptr) != NoError) return API_StoryInfo {};
+    auto storeys = ClearedRecord<API_StoryInfo>();
+    if (HostEnvironmentRequest(FourCC("GSTO"), &storeys, nullptr) != NoError) return ClearedRecord<API_StoryInfo>();
     return storeys;
 }
 
@@ -90,6 +90,7 @@ VaroNavigatorPalette::~VaroNavigatorPalette() = default;
 std::int16_t VaroNavigatorPalette::DialogCallback(std::int16_t message, std::int16_t dialogId, std::int16_t item, std::intptr_t)
 {
     if (message == DG::MsgClick || message == DG::MsgChange)
+        // With no input running there is nothing to end.
         IgnoreHostAnswer(HostInterfaceRequest(FourCC("INCA"), nullptr, nullptr));
     if (dialogId != DialogId && message != DG::MsgInit) return 0;
     switch (message)
@@ -175,7 +176,7 @@ void VaroNavigatorPalette::OnDoubleClick()
     const std::int64_t userData = DG::TreeViewGetItemUserData(DialogId, TreeItem, selected);
     if (selected == DG::TreeItemNone || userData <= 0 || userData > pointClouds_.GetSize()) return;
     const auto chosen = static_cast<std::uint32_t>(userData - 1);
-    API_NavigatorItem wanted;
+    auto wanted = ClearedRecord<API_NavigatorItem>();
     wanted.itemType = API_CameraNavItem;
     wanted.mapId = API_ProjectMap;
     wanted.dbTypeID = APIWind_3DModelID;
@@ -186,8 +187,9 @@ void VaroNavigatorPalette::OnDoubleClick()
     std::snprintf(view, sizeof view, "%s", APIGuid2GSGuid(found.front().guid).ToText().c_str());
     {
         const CameraUpdateScope update;
+        // Showing is a courtesy: the project is the same whether the host shows it or not.
         IgnoreHostAnswer(HostAutomationRequest(FourCC("GOVW"), view, nullptr));
-        API_NotifyViewEventType opened;
+        auto opened = ClearedRecord<API_NotifyViewEventType>();
         opened.itemGuid = found.front().guid;
         if (Survanto* survanto = theSurvanto.load()) survanto->OnCameraViewOpened(opened);
     }
@@ -212,7 +214,8 @@ GSErrCode VaroNavigatorPalette::ApplyShow3D(VaroNavigatorPalette& palette, std::
         if (HostGetElementMemo(&object, &*memo, ParameterMemo) != NoError) continue;
         const std::int32_t show = FindMemoParamIndex("show3D", *memo);
         if (show >= 0) memo->params[static_cast<std::size_t>(show)].value = k == chosen ? 1.0 : 0.0;
-        ForceChangeElementMemo(object, &*memo, ParameterChange);
+        // A cloud the host will not change keeps showing as it did; the others follow the choice.
+        IgnoreHostAnswer(ForceChangeElementMemo(object, &*memo, ParameterChange));
     }
     return NoError;
 }

@@ -35,7 +35,7 @@ public:
     void BuildTree();
     void OnDoubleClick();
     // The body of the undoable command: "show3D" on for the chosen cloud, off for the others.
-    static GSErrCode ApplyShow3D(VaroNavigatorPalette& palette, std::uint32_t chosen);
+    [[nodiscard]] static GSErrCode ApplyShow3D(VaroNavigatorPalette& palette, std::uint32_t chosen);
     // Collects the clouds again and rebuilds the tree while the palette is open.
     void Refresh();
 

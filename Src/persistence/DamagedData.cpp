@@ -50,7 +50,7 @@ std::u16string PartNames(const std::vector<StoredPart>& parts)
 
 std::string ProjectFilePath()
 {
-    API_ProjectInfo project;
+    auto project = ClearedRecord<API_ProjectInfo>();
     if (HostEnvironmentRequest(FourCC("PROJ"), &project, nullptr) != NoError || project.location == nullptr) return {};
     return project.location->ToPath();
 }

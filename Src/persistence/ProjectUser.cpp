@@ -21,9 +21,9 @@ GS::UniString LoginNameOf(const API_UserInfo& user)
 ProjectUser ProjectUser::Current()
 {
     ProjectUser current;
-    API_ProjectInfo project;
+    auto project = ClearedRecord<API_ProjectInfo>();
     if (HostEnvironmentRequest(FourCC("PROJ"), &project, nullptr) != NoError || !project.teamwork) return current;
-    API_SharingInfo sharing;
+    auto sharing = ClearedRecord<API_SharingInfo>();
     if (HostEnvironmentRequest(FourCC("SHAR"), &sharing, nullptr) != NoError) return current;
     const std::size_t listed = std::min(sharing.users.size(), static_cast<std::size_t>(std::max(sharing.nUsers, 0)));
     for (std::size_t i = 0; i < listed; ++i)
@@ -38,6 +38,6 @@ ProjectUser ProjectUser::Current()
 
 bool ProjectUser::InTeamworkProject()
 {
-    API_ProjectInfo project;
+    auto project = ClearedRecord<API_ProjectInfo>();
     return HostEnvironmentRequest(FourCC("PROJ"), &project, nullptr) == NoError && project.teamwork;
 }

@@ -7,7 +7,7 @@
 
 std::int32_t FindPhotoLibraryPart(const char* uniqueId)
 {
-    API_LibPart part;
+    auto part = ClearedRecord<API_LibPart>();
     std::snprintf(part.uniqueId, sizeof part.uniqueId, "%s", uniqueId);
     if (HostSearchLibraryPart(&part) != NoError) return 0;
     return part.index > 0 ? part.index : 0;

@@ -19,6 +19,7 @@
 #include "measuring/MeasuringState.hpp"
 #include "palettes/PhotoLocationDlg.hpp"
 #include "palettes/PhotoPalette.hpp"
+#include "persistence/QuintairData.hpp"
 #include "photos/PhotoFiles.hpp"
 #include "photos/PhotoImages.hpp"
 #include "photos/PhotoLibraryPart.hpp"
@@ -94,7 +95,7 @@ double ArrowAngle(const API_Coord3D& first, const API_Coord3D& second)
 
 bool FrontWindowIsFloorPlan()
 {
-    API_DatabaseInfo window {};
+    auto window = ClearedRecord<API_DatabaseInfo>();
     return HostDatabaseRequest(FourCC("GWIN"), &window, nullptr) == NoError && window.typeID == APIWind_FloorPlanID;
 }
 
@@ -109,11 +110,9 @@ IO::Location ChoosePhoto(bool automaticPictures, const PhotoLocationDlg& folderD
 
 // The tool's settings and the part's parameters. Without them there is no object
 // to place, and no picture is embedded for it.
-bool ReadPhotoObjectDefaults(std::int32_t partIndex, API_Element& element, ScopedElementMemo& memo)
+[[nodiscard]] bool ReadPhotoObjectDefaults(std::int32_t partIndex, API_Element& element, ScopedElementMemo& memo)
 {
-    element.header.typeID = API_ObjectID;
-    element.header.variationID = PhotoSubtype;
-    if (HostGetElementDefaults(&element, &*memo) != NoError) return false;
+    if (ReadElementToolDefaults({API_ObjectID, PhotoSubtype}, element, &*memo) != NoError) return false;
     if (!memo->params.empty()) return true;
     memo.Empty();
     return HostGetLibraryPartParameters(partIndex, nullptr, nullptr, &memo->params) == NoError;
@@ -138,7 +137,7 @@ void FillPhotoParameters(API_ElementMemo& memo, const IO::Location& photo, const
 }
 
 // The object at the point, in one undoable command; true when the host created it.
-bool CreatePhotoObject(API_Element& element, ScopedElementMemo& memo, std::int32_t partIndex, const API_Coord3D& at)
+[[nodiscard]] bool CreatePhotoObject(API_Element& element, ScopedElementMemo& memo, std::int32_t partIndex, const API_Coord3D& at)
 {
     bool created = false;
     IgnoreHostAnswer(HostCallUndoableCommand(GS::UniString(), [&] {
@@ -150,6 +149,7 @@ bool CreatePhotoObject(API_Element& element, ScopedElementMemo& memo, std::int32
         element.object.libraryPartIndex = partIndex;
         element.header.variationID = PhotoSubtype;
         created = HostCreateElement(&element, &*memo) == NoError;
+        // An element the host will not watch still stands; only later changes to it go unnoticed.
         IgnoreHostAnswer(HostAttachElementObserver(&element.header, 0));
         memo.Dispose();
         return GSErrCode(NoError);
@@ -191,14 +191,14 @@ PixMapHolder FittedIntoEmbeddedBox(const PixMapHolder& picture, double w, double
 
 API_LibPart PictureLibraryPart(const GS::UniString& name)
 {
-    API_LibPart part;
+    auto part = ClearedRecord<API_LibPart>();
     part.typeID = APILib_PictID;
     part.name = name;
     return part;
 }
 
 // Loads the library part the search finds; false when it finds none.
-bool LoadFoundLibraryPart(API_LibPart& part)
+[[nodiscard]] bool LoadFoundLibraryPart(API_LibPart& part)
 {
     if (HostSearchLibraryPart(&part) != NoError) return false;
     part.location.reset();
@@ -211,7 +211,7 @@ bool LoadFoundLibraryPart(API_LibPart& part)
 // where the host copies it into the library; nothing when it cannot be written.
 std::optional<IO::Location> WrittenToScratchFolder(const PixMapHolder& scaled, const std::string& fileName)
 {
-    API_SpecFolderRequest scratch;
+    auto scratch = ClearedRecord<API_SpecFolderRequest>();
     scratch.folderId = API_ApplicationDataFolderID;
     if (HostEnvironmentRequest(FourCC("GSPF"), &scratch, nullptr) != NoError) return std::nullopt;
     IO::Location written = scratch.location;
@@ -231,7 +231,7 @@ IO::Location OwnLibraryFolder(const IO::Location& root)
 
 void CopyIntoFolder(const IO::Location& file, IO::Location folder)
 {
-    API_FileCopyRequest copy;
+    auto copy = ClearedRecord<API_FileCopyRequest>();
     copy.files.push_back(file);
     copy.overwrite = true;
     IgnoreHostAnswer(HostEnvironmentRequest(FourCC("CFIL"), &folder, &copy));
@@ -254,8 +254,9 @@ void AddPictureToLibrary(const GS::UniString& pictureName, const PixMapHolder& s
     part.location = std::make_unique<IO::Location>(libraryFile);
     if (HostRegisterLibraryPart(&part) != NoError)
     {
+        // The picture may be in the library already; the photo object names it either way.
         API_LibPart again = PictureLibraryPart(pictureName);
-        LoadFoundLibraryPart(again);
+        IgnoreHostAnswer(LoadFoundLibraryPart(again));
     }
 }
 
@@ -271,7 +272,7 @@ void Survanto::PlacePhotoObject()
 
 double Survanto::EmbedPhotoPicture(const IO::Location& photo)
 {
-    API_SpecFolderRequest root;
+    auto root = ClearedRecord<API_SpecFolderRequest>();
     root.folderId = API_EmbeddedProjectLibraryFolderID;
     const bool rootKnown = HostEnvironmentRequest(FourCC("GSPF"), &root, nullptr) == NoError;
     const PixMapHolder picture = ReadPhoto(photo);

@@ -5,7 +5,7 @@
 
 std::int16_t CurrentStoreyIndex()
 {
-    API_StoryInfo info;
+    auto info = ClearedRecord<API_StoryInfo>();
     if (HostEnvironmentRequest(FourCC("GSTO"), &info, nullptr) != NoError) return 0;
     return info.actStory;
 }

@@ -1,7 +1,8 @@
 #include "pointclouds/E57FileImport.hpp"
 
+#include <algorithm>
 #include <cstdio>
-#include <utility>
+#include <optional>
 
 #include "API/AddOnInterface.hpp"
 #include "RS/ResourceModule.hpp"
@@ -37,6 +38,18 @@ bool AsksToImportScansWithoutPose()
                      NoAlertText, CurrentResourceModule(), AlertStringType) == 1;
 }
 
+// The scans of the file's "/data3D", none when it has no such list.
+std::optional<std::vector<E57Scan>> OpenScans(const e57::ImageFile& image)
+{
+    const e57::StructureNode root = image.root();
+    if (!root.isDefined("/data3D") || !root.get("/data3D").is(e57::NodeType::Vector)) return std::nullopt;
+    const e57::VectorNode data3D(root.get("/data3D"));
+    const auto n = static_cast<std::int32_t>(data3D.childCount());
+    std::vector<E57Scan> scans;
+    for (std::int32_t m = 0; m < n; ++m) scans.emplace_back(image, e57::StructureNode(data3D.get(m)));
+    return scans;
+}
+
 }  // namespace
 
 E57FileImport::E57FileImport(Survanto& survanto, const E57ImportOptions& options) : survanto_(survanto), options_(options) {}
@@ -44,6 +57,7 @@ E57FileImport::E57FileImport(Survanto& survanto, const E57ImportOptions& options
 void E57FileImport::SetValue(std::int32_t value)
 {
     value_ = value;
+    // The progress window only shows how far the work is; the work goes on without it.
     IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRV"), &value_, nullptr));
 }
 
@@ -58,7 +72,7 @@ bool E57FileImport::CancelledAt(std::int32_t value)
 
 // The value moves on at a third and at two thirds of the records; a cancel ends the
 // reading and keeps the points read so far.
-std::uint64_t E57FileImport::MeasureScan(const E57Scan& scan, std::int32_t pass, CloudExtent& extent)
+std::uint64_t E57FileImport::MeasureScan(const E57Scan& scan, std::int32_t pass, CloudExtent& extent, Outcome& outcome)
 {
     const std::uint64_t records = scan.RecordCount();
     const std::uint64_t pointsBefore = extent.points;
@@ -68,7 +82,7 @@ std::uint64_t E57FileImport::MeasureScan(const E57Scan& scan, std::int32_t pass,
         if (records / 3 < collected && value_ == StepsPerPass * pass + 1) SetValue(value_ + 1);
         if (2 * records / 3 < collected && value_ == StepsPerPass * pass + 2) SetValue(value_ + 1);
         if (!CancelledAt(value_)) return true;
-        outcome_.cancelled = true;
+        outcome.cancelled = true;
         return false;
     };
     return scan.TakeBox(extent.box, extent.points, beforeBlock, batch_);
@@ -98,7 +112,7 @@ GS::UniString E57FileImport::PartName(const IO::Location& file, std::int32_t pas
 
 // Writes the part, places its object and, for a scan with its scanner, the camera.
 void E57FileImport::MakePart(const GS::UniString& name, E57CloudSource& source, const CloudExtent& extent,
-                             const E57Scan* positioned)
+                             const E57Scan* positioned, Outcome& outcome)
 {
     const API_Coord3D scanner =
         positioned != nullptr ? positioned->ScannerPosition() : API_Coord3D {extent.box.xMin, extent.box.yMin, extent.box.zMin};
@@ -108,15 +122,15 @@ void E57FileImport::MakePart(const GS::UniString& name, E57CloudSource& source, 
     API_Guid object {};
     if (libIndex <= 0 || PlacePointCloudObject(libIndex, extent.box, options_.storeyIndex, object) != NoError)
     {
-        outcome_.failed = true;
+        outcome.failed = true;
     }
     else
     {
-        outcome_.made.push_back(object);
+        outcome.made.push_back(object);
         if (positioned != nullptr)
         {
             const API_Guid camera = CreateScannerCamera(object);
-            if (camera != APINULLGuid) outcome_.made.push_back(camera);
+            if (camera != APINULLGuid) outcome.made.push_back(camera);
         }
     }
     SetValue(value_ + 1);
@@ -124,80 +138,105 @@ void E57FileImport::MakePart(const GS::UniString& name, E57CloudSource& source, 
 
 E57FileImport::Outcome E57FileImport::Run(const IO::Location& file)
 {
-    outcome_ = Outcome();
     value_ = 0;
+    return ReadScans(file);
+}
+
+E57FileImport::Outcome E57FileImport::ReadScans(const IO::Location& file)
+{
+    Outcome outcome;
     try
     {
-        ReadScans(file);
+        e57::ImageFile image(file.ToPath(), "r", e57::ImageFile::kChecksumAll);
+        const std::optional<std::vector<E57Scan>> scans = OpenScans(image);
+        if (!scans) return outcome;
+        const PassPlan plan = PlanPasses(*scans);
+        StartProgress(plan.Count());
+        ReadPasses(file, *scans, plan, outcome);
+        image.close();
     }
     catch (const e57::E57Exception&)
     {
-        outcome_.failed = true;
+        outcome.failed = true;
     }
-    return std::move(outcome_);
+    return outcome;
 }
 
-void E57FileImport::ReadScans(const IO::Location& file)
+// One part per scan with a pose, one more for the scans without when there are
+// such scans; the user is asked whether to merge those.
+E57FileImport::PassPlan E57FileImport::PlanPasses(const std::vector<E57Scan>& scans)
 {
-    e57::ImageFile image(file.ToPath(), "r", e57::ImageFile::kChecksumAll);
-    const e57::StructureNode root = image.root();
-    if (!root.isDefined("/data3D") || !root.get("/data3D").is(e57::NodeType::Vector)) return;
-    const e57::VectorNode data3D(root.get("/data3D"));
-    const auto n = static_cast<std::int32_t>(data3D.childCount());
-    std::vector<E57Scan> scans;
-    std::int32_t posed = 0;
-    for (std::int32_t m = 0; m < n; ++m)
-    {
-        scans.emplace_back(image, e57::StructureNode(data3D.get(m)));
-        if (scans.back().HasPose()) ++posed;
-    }
-    const bool someWithoutPose = posed < n;
-    const std::int32_t outputs = posed + (someWithoutPose ? 1 : 0);
-    const bool merge = someWithoutPose && AsksToImportScansWithoutPose();
-    const std::int32_t passes = merge ? n + 1 : n;
+    PassPlan plan;
+    plan.scans = static_cast<std::int32_t>(scans.size());
+    const auto posed =
+        static_cast<std::int32_t>(std::count_if(scans.begin(), scans.end(), [](const E57Scan& scan) { return scan.HasPose(); }));
+    const bool someWithoutPose = posed < plan.scans;
+    plan.outputs = posed + (someWithoutPose ? 1 : 0);
+    plan.merge = someWithoutPose && AsksToImportScansWithoutPose();
+    return plan;
+}
 
+void E57FileImport::StartProgress(std::int32_t passes)
+{
     GS::UniString phase = RS::GetIndString(AlertStringListId, PhaseText, CurrentResourceModule());
     std::int32_t maximum = StepsPerPass * passes;
+    // The progress window only shows how far the work is; the work goes on without it.
     IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRP"), &phase, &maximum));
     value_ = 0;
+}
 
+// Each pass first looks for a cancel; the pass after the scans makes the merged part.
+void E57FileImport::ReadPasses(const IO::Location& file, const std::vector<E57Scan>& scans, const PassPlan& plan,
+                               Outcome& outcome)
+{
     E57CloudSource merged(Thinning(nullptr), batch_);
     CloudExtent mergedExtent;
-    for (std::int32_t m = 0; m < passes; ++m)
+    for (std::int32_t m = 0; m < plan.Count(); ++m)
     {
-        if (outcome_.cancelled || CancelledAt(StepsPerPass * m + 1))
+        if (outcome.cancelled || CancelledAt(StepsPerPass * m + 1))
         {
-            outcome_.cancelled = true;
+            outcome.cancelled = true;
             break;
         }
-        if (m == n)
+        if (m == plan.scans)
         {
-            SetValue(value_ + 1);
-            if (mergedExtent.points == 0)
-                outcome_.failed = true;
-            else
-                MakePart(PartName(file, n, outputs), merged, mergedExtent, nullptr);
+            MakeMergedPart(PartName(file, m, plan.outputs), merged, mergedExtent, outcome);
             continue;
         }
         const E57Scan& scan = scans[static_cast<std::size_t>(m)];
-        if (!scan.HasPose() && !merge) continue;
-        if (!scan.HasPose())
+        if (scan.HasPose())
         {
-            merged.AddScan(scan, MeasureScan(scan, m, mergedExtent));
+            ReadPosedScan(scan, m, PartName(file, m, plan.outputs), outcome);
+        }
+        else if (plan.merge)
+        {
+            merged.AddScan(scan, MeasureScan(scan, m, mergedExtent, outcome));
             SetValue(value_ + 2);
-            continue;
         }
-        CloudExtent extent;
-        const std::uint64_t records = scan.HasCartesian() ? MeasureScan(scan, m, extent) : 0;
-        SetValue(value_ + (scan.HasCartesian() ? 1 : 3));
-        if (extent.points == 0)
-        {
-            outcome_.failed = true;
-            continue;
-        }
-        E57CloudSource source(Thinning(&scan), batch_);
-        source.AddScan(scan, records);
-        MakePart(PartName(file, m, outputs), source, extent, &scan);
     }
-    image.close();
+}
+
+// A scan without Cartesian coordinates gives no part.
+void E57FileImport::ReadPosedScan(const E57Scan& scan, std::int32_t pass, const GS::UniString& name, Outcome& outcome)
+{
+    CloudExtent extent;
+    const std::uint64_t records = scan.HasCartesian() ? MeasureScan(scan, pass, extent, outcome) : 0;
+    SetValue(value_ + (scan.HasCartesian() ? 1 : 3));
+    if (extent.points == 0)
+    {
+        outcome.failed = true;
+        return;
+    }
+    E57CloudSource source(Thinning(&scan), batch_);
+    source.AddScan(scan, records);
+    MakePart(name, source, extent, &scan, outcome);
+}
+
+void E57FileImport::MakeMergedPart(const GS::UniString& name, E57CloudSource& merged, const CloudExtent& extent, Outcome& outcome)
+{
+    SetValue(value_ + 1);
+    if (extent.points == 0)
+        outcome.failed = true;
+    else
+        MakePart(name, merged, extent, nullptr, outcome);
 }

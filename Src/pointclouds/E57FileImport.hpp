@@ -56,20 +56,37 @@ private:
         std::uint64_t points = 0;
     };
 
+    // The passes over the file's scans: one per scan, and one more for the
+    // merged part of the scans without a pose.
+    struct PassPlan
+    {
+        std::int32_t scans = 0;
+        // The parts the file can give, which numbers them when there are several.
+        std::int32_t outputs = 0;
+        bool merge = false;
+
+        std::int32_t Count() const { return merge ? scans + 1 : scans; }
+    };
+
     bool CancelledAt(std::int32_t value);
     void SetValue(std::int32_t value);
+    void StartProgress(std::int32_t passes);
     // Reads a scan's coordinates into the extent, up to a cancel; the records read.
-    std::uint64_t MeasureScan(const E57Scan& scan, std::int32_t pass, CloudExtent& extent);
+    std::uint64_t MeasureScan(const E57Scan& scan, std::int32_t pass, CloudExtent& extent, Outcome& outcome);
     PointThinning Thinning(const E57Scan* positioned) const;
     GS::UniString PartName(const IO::Location& file, std::int32_t passIndex, std::int32_t outputs) const;
-    void MakePart(const GS::UniString& name, E57CloudSource& source, const CloudExtent& extent, const E57Scan* positioned);
+    void MakePart(const GS::UniString& name, E57CloudSource& source, const CloudExtent& extent, const E57Scan* positioned,
+                  Outcome& outcome);
     // The passes over the file's scans; the reader's errors end them.
-    void ReadScans(const IO::Location& file);
+    Outcome ReadScans(const IO::Location& file);
+    static PassPlan PlanPasses(const std::vector<E57Scan>& scans);
+    void ReadPasses(const IO::Location& file, const std::vector<E57Scan>& scans, const PassPlan& plan, Outcome& outcome);
+    void ReadPosedScan(const E57Scan& scan, std::int32_t pass, const GS::UniString& name, Outcome& outcome);
+    void MakeMergedPart(const GS::UniString& name, E57CloudSource& merged, const CloudExtent& extent, Outcome& outcome);
 
     Survanto& survanto_;
     const E57ImportOptions& options_;
     // Every reading of the file's scans goes through it.
     RecordBatch batch_;
-    Outcome outcome_;
     std::int32_t value_ = 0;
 };

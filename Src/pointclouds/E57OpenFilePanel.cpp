@@ -83,7 +83,7 @@ void E57OpenFilePanel::AppendEntry(short item, const GS::UniString& text, std::i
 // Each storey's entry carries its index; none is chosen.
 void E57OpenFilePanel::FillStoreys()
 {
-    API_StoryInfo storeys;
+    auto storeys = ClearedRecord<API_StoryInfo>();
     const bool read = HostEnvironmentRequest(FourCC("GSTO"), &storeys, nullptr) == NoError;
     ClearEntries(StoreyPopUp);
     if (!read) return;

@@ -17,7 +17,7 @@ bool ImportLibraries::IsUsable(std::size_t index) const
 
 std::optional<IO::Location> ImportLibraries::ProjectPointCloudFolder()
 {
-    API_ProjectInfo project;
+    auto project = ClearedRecord<API_ProjectInfo>();
     if (HostEnvironmentRequest(FourCC("PROJ"), &project, nullptr) != NoError || project.location == nullptr) return std::nullopt;
     IO::Location folder = *project.location;
     folder.DeleteLastLocalName();

@@ -5,6 +5,7 @@
 #include "API/AddOnInterface.hpp"
 #include "framework/AngleConstants.hpp"
 #include "framework/HostAnswer.hpp"
+#include "framework/HostApiHelpers.hpp"
 #include "framework/ScopedElementMemo.hpp"
 #include "framework/Vektor2D.hpp"
 
@@ -26,6 +27,7 @@ void AdvanceToolReferenceId(API_Element defaults)
              NextReferenceId(std::string(defaults.cutPlane.referenceId)));
     auto mask = ClearedRecord<API_Element>();
     MarkToChange(mask.cutPlane.referenceId);
+    // The tool's defaults only spare the next element's settings; what was made stands either way.
     IgnoreHostAnswer(HostChangeElementDefaults(&defaults, nullptr, &mask));
 }
 
@@ -33,12 +35,11 @@ API_Guid CreateCutPlaneView(API_ElemTypeID type, std::int32_t markerKind, const 
                             const API_Coord& end, bool leftSide, double lowerLimit, double upperLimit)
 {
     auto element = ClearedRecord<API_Element>();
-    element.header.typeID = type;
     ScopedElementMemo memo;
-    API_SubElement marker;
+    auto marker = ClearedRecord<API_SubElement>();
     marker.subElem = ClearedRecord<API_Element>();
     marker.subType = APISubElement_MainMarker;
-    if (HostGetElementDefaultsWithSubElements(&element, &*memo, 1, &marker) != NoError) return APINULLGuid;
+    if (ReadElementToolDefaults(type, element, &*memo, &marker) != NoError) return APINULLGuid;
     const API_Element defaults = element;
     CopyText(element.cutPlane.name, sizeof element.cutPlane.name, name.ToUtf8());
     element.cutPlane.lowerLimit = lowerLimit;
@@ -54,18 +55,20 @@ API_Guid CreateCutPlaneView(API_ElemTypeID type, std::int32_t markerKind, const 
     memo->sectionDistCoords = {shiftedBegin, shiftedEnd};
     memo->sectionDepthCoords = {shiftedBegin, shiftedEnd};
 
-    API_DatabaseInfo kept {};
+    auto kept = ClearedRecord<API_DatabaseInfo>();
     const bool switched = HostDatabaseRequest(FourCC("GDAT"), &kept, nullptr) == NoError && kept.typeID != APIWind_FloorPlanID;
     if (switched)
     {
-        API_DatabaseInfo floorPlan {};
+        auto floorPlan = ClearedRecord<API_DatabaseInfo>();
         floorPlan.typeID = APIWind_FloorPlanID;
         IgnoreHostAnswer(HostDatabaseRequest(FourCC("CDAT"), &floorPlan, nullptr));
     }
     const bool created = HostCreateElementWithSubElements(&element, &*memo, 1, &marker) == NoError;
     memo.Dispose();
+    // Nothing is left for the caller to do when the host will not take back what it handed out.
     IgnoreHostAnswer(HostDisposeElementMemo(&marker.memo));
     AdvanceToolReferenceId(defaults);
+    // A database the host will not switch back leaves another one current; the next call makes its own current.
     if (switched) IgnoreHostAnswer(HostDatabaseRequest(FourCC("CDAT"), &kept, nullptr));
     return created ? element.header.guid : APINULLGuid;
 }

@@ -22,8 +22,7 @@ GSErrCode PlacePointCloudObject(std::int32_t libIndex, const PointCloudBox& box,
 {
     auto object = ClearedRecord<API_Element>();
     ScopedElementMemo memo;
-    object.header.typeID = API_ObjectID;
-    if (const GSErrCode read = HostGetElementDefaults(&object, &*memo); read != NoError) return read;
+    if (const GSErrCode read = ReadElementToolDefaults(API_ObjectID, object, &*memo); read != NoError) return read;
     object.object.libraryPartIndex = libIndex;
     object.object.position = {box.xMin, box.yMin};
     object.header.floorInd = storeyIndex;
@@ -39,8 +38,10 @@ GSErrCode PlacePointCloudObject(std::int32_t libIndex, const PointCloudBox& box,
     memo.Dispose();
     if (created != NoError) return created;
     placed = object.header.guid;
+    // An element the host will not watch still stands; only later changes to it go unnoticed.
     IgnoreHostAnswer(HostAttachElementObserver(&object.header, 0));
     std::vector<API_Guid> zoomed {placed};
+    // Showing is a courtesy: the project is the same whether the host shows it or not.
     IgnoreHostAnswer(HostAutomationRequest(FourCC("ZTEL"), &zoomed, nullptr));
     return NoError;
 }

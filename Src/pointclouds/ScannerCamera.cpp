@@ -66,8 +66,7 @@ API_Guid CreateScannerCamera(const API_Guid& objectGuid, std::optional<double> x
     // Without the part's name or the camera tool's settings no camera set is begun.
     const std::optional<GS::UniString> partName = LibraryPartName(object.object.libraryPartIndex);
     auto camera = ClearedRecord<API_Element>();
-    camera.header.typeID = API_CameraID;
-    if (!partName || HostGetElementDefaults(&camera, nullptr) != NoError) return APINULLGuid;
+    if (!partName || ReadElementToolDefaults(API_CameraID, camera) != NoError) return APINULLGuid;
     const API_Guid set = CreateCameraSet(*partName);
     if (set == APINULLGuid) return APINULLGuid;
     const double sx = ParameterValue(*memo, "scannerX"), sy = ParameterValue(*memo, "scannerY"),
@@ -95,6 +94,7 @@ API_Guid CreateScannerCamera(const API_Guid& objectGuid, std::optional<double> x
         return APINULLGuid;
     }
     const API_Guid cameraGuid = camera.header.guid;
+    // An element the host will not watch still stands; only later changes to it go unnoticed.
     IgnoreHostAnswer(HostAttachElementObserver(&camera.header, 0));
     IgnoreHostAnswer(HostLinkElements(&objectGuid, &cameraGuid, ScannerLink));
     IgnoreHostAnswer(HostLinkElements(&cameraGuid, &objectGuid, ScannerLink));

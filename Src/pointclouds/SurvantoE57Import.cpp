@@ -33,7 +33,7 @@ constexpr std::int32_t OkButton = AlertOkButton;
 // first usable library.
 IO::Location DefaultTargetFolder()
 {
-    API_SpecFolderRequest hostLibrary;
+    auto hostLibrary = ClearedRecord<API_SpecFolderRequest>();
     hostLibrary.folderId = API_DefaultLibraryFolderID;
     const bool hostLibraryKnown = HostEnvironmentRequest(FourCC("GSPF"), &hostLibrary, nullptr) == NoError;
     if (const std::optional<IO::Location> projectFolder = ImportLibraries::ProjectPointCloudFolder()) return *projectFolder;
@@ -58,7 +58,7 @@ void LoadTargetFolder(const IO::Location& folder)
 {
     ImportLibraries libraries = ImportLibraries::Read();
     if (libraries.HoldsFolder(folder)) return;
-    API_LibraryInfo library;
+    auto library = ClearedRecord<API_LibraryInfo>();
     library.location = folder;
     library.name = GS::UniString(folder.GetLastLocalName());
     library.libraryType = APILibrary_Local;
@@ -101,10 +101,12 @@ class ProgressWindow
 public:
     ProgressWindow(GS::UniString title, std::int16_t phases) : title_(std::move(title)), phases_(phases)
     {
+        // The progress window only shows how far the work is; the work goes on without it.
         IgnoreHostAnswer(HostInterfaceRequest(FourCC("IPWD"), &title_, &phases_));
     }
     ProgressWindow(const ProgressWindow&) = delete;
     ProgressWindow& operator=(const ProgressWindow&) = delete;
+    // The progress window only shows how far the work is; the work goes on without it.
     ~ProgressWindow() { IgnoreHostAnswer(HostInterfaceRequest(FourCC("CPWD"), nullptr, nullptr)); }
 
 private:

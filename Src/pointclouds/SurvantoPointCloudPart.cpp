@@ -21,12 +21,18 @@ namespace
 constexpr std::int16_t PartFormatVersion = 1;
 constexpr std::uint16_t WindowsPlatformSign = ('W' << 8) | 'W';
 
-API_LibPartSection Section(const char (&type)[5], std::int16_t subIdent = 0) { return {FourCC(type), subIdent}; }
+API_LibPartSection Section(const char (&type)[5], std::int16_t subIdent = 0)
+{
+    auto section = ClearedRecord<API_LibPartSection>();
+    section.sectType = FourCC(type);
+    section.subIdent = subIdent;
+    return section;
+}
 
 // The template; its type stays 0 when it is not among the loaded parts.
 API_LibPart FindTemplate()
 {
-    API_LibPart part;
+    auto part = ClearedRecord<API_LibPart>();
     std::snprintf(part.uniqueId, sizeof part.uniqueId, "%s", PointCloudTemplateId);
     const bool found = HostSearchLibraryPart(&part) == NoError;
     part.location.reset();
@@ -44,7 +50,7 @@ void WriteTextSection(const char (&type)[5], const std::string& text)
 
 API_AddParType Parameter(const char* name, std::int32_t type, const char* description, double value)
 {
-    API_AddParType parameter;
+    auto parameter = ClearedRecord<API_AddParType>();
     std::strncpy(parameter.name, name, sizeof parameter.name - 1);
     parameter.typeID = type;
     parameter.description = GS::UniString(description);
@@ -80,7 +86,7 @@ void WriteFirstContent()
     parameters[2].text = GS::UniString("this is a string");
     std::vector<char> parameterSection;
     IgnoreHostAnswer(HostBuildParameterSection(&parameters, 1.0, 1.0, &parameterSection));
-    API_LibPartDetails details;
+    auto details = ClearedRecord<API_LibPartDetails>();
     details.autoHotspot = true;
     details.fixSize = false;
     IgnoreHostAnswer(HostSetLibraryPartDetails(&details));
@@ -174,15 +180,15 @@ void CopyPictures(std::int32_t templateIndex, std::int32_t libIndex)
 }
 
 // Writes and registers the point files; false unless every one is whole.
-bool WritePointFiles(PointFileSet& files, CloudPointSource& points, const PointCloudBox& box, const GS::UniString& name,
-                     std::uint32_t levelCount)
+[[nodiscard]] bool WritePointFiles(PointFileSet& files, CloudPointSource& points, const PointCloudBox& box,
+                                   const GS::UniString& name, std::uint32_t levelCount)
 {
     const bool opened = files.Open(box);
     if (opened) points.Deliver(files);
     if (!files.Close() || !opened) return false;
     for (std::uint32_t level = 0; level < levelCount; ++level)
     {
-        API_LibPart file;
+        auto file = ClearedRecord<API_LibPart>();
         file.typeID = APILib_DataFileID;
         file.name = name + GS::UniString("_data");
         file.fileName = files.FileName(level);
@@ -195,7 +201,7 @@ bool WritePointFiles(PointFileSet& files, CloudPointSource& points, const PointC
 // Creates the part's file with its first content; 0 when the host refuses.
 std::int32_t CreatePart(const GS::UniString& name, const IO::Location& folder)
 {
-    API_LibPart part;
+    auto part = ClearedRecord<API_LibPart>();
     part.typeID = APILib_ObjectID;
     part.name = name;
     part.fileName = name + GS::UniString(".gsm");
@@ -238,7 +244,7 @@ std::int32_t Survanto::WritePointCloudPart(const GS::UniString& name, const IO::
     IgnoreHostAnswer(HostBuildParameterSection(&parameters, box.xMax - box.xMin, box.yMax - box.yMin, &parameterSection));
     const API_LibPartSection pard = Section("PARD");
     IgnoreHostAnswer(HostUpdateLibraryPartSection(libIndex, &pard, &parameterSection, nullptr));
-    API_LibPart registered;
+    auto registered = ClearedRecord<API_LibPart>();
     registered.location = std::make_unique<IO::Location>(folder);
     registered.location->AppendToLocal(name.ToUtf8() + ".gsm");
     IgnoreHostAnswer(HostRegisterLibraryPart(&registered));

@@ -111,7 +111,7 @@ void ReadJob(StreamReader& reader, std::int16_t version, OrtophotoData& job, boo
 
 bool DatabaseExists(const ACDatabaseID& target)
 {
-    API_DatabaseInfo info {};
+    auto info = ClearedRecord<API_DatabaseInfo>();
     info.typeID = target.databaseType;
     info.databaseUnId = target.databaseGuid;
     return HostDatabaseRequest(FourCC("GDBI"), &info, nullptr) == NoError;

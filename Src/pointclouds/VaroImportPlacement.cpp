@@ -35,8 +35,8 @@ struct VaroImportPalette::PlacementRun
     // What was current before, as far as the host told it: only that is brought back.
     bool databaseSaved = false;
     bool windowSaved = false;
-    API_DatabaseInfo savedDatabase {};
-    API_DatabaseInfo savedWindow {};
+    API_DatabaseInfo savedDatabase = ClearedRecord<API_DatabaseInfo>();
+    API_DatabaseInfo savedWindow = ClearedRecord<API_DatabaseInfo>();
 };
 
 namespace
@@ -48,20 +48,21 @@ constexpr std::int32_t ProgressStep = 1;
 void AdvanceProgress()
 {
     std::int32_t step = ProgressStep;
+    // The progress window only shows how far the work is; the work goes on without it.
     IgnoreHostAnswer(HostInterfaceRequest(FourCC("IPRV"), &step, nullptr));
 }
 
-GSErrCode OpenWindow(std::int32_t type, const API_Guid& guid)
+[[nodiscard]] GSErrCode OpenWindow(std::int32_t type, const API_Guid& guid)
 {
-    API_WindowInfo window {};
+    auto window = ClearedRecord<API_WindowInfo>();
     window.typeID = type;
     window.databaseUnId = guid;
     return HostAutomationRequest(FourCC("CHWD"), &window, nullptr);
 }
 
-GSErrCode MakeCurrent(std::int32_t type, const API_Guid& guid)
+[[nodiscard]] GSErrCode MakeCurrent(std::int32_t type, const API_Guid& guid)
 {
-    API_DatabaseInfo database {};
+    auto database = ClearedRecord<API_DatabaseInfo>();
     database.typeID = type;
     database.databaseUnId = guid;
     return HostDatabaseRequest(FourCC("CDAT"), &database, nullptr);
@@ -75,7 +76,7 @@ bool IsSectionLike(std::int32_t type)
 // The worksheet's view database, null when the host made none.
 API_Guid NewWorksheet(const GS::UniString& name)
 {
-    API_DatabaseInfo worksheet {};
+    auto worksheet = ClearedRecord<API_DatabaseInfo>();
     worksheet.typeID = ACDatabaseID::Worksheet;
     worksheet.name = name;
     worksheet.ref = name;
@@ -93,11 +94,12 @@ API_Guid ViewOfElement(const API_Guid& element)
 void DeletePlacedPicture(API_Guid guid)
 {
     AdvanceProgress();
-    API_DatabaseInfo database {};
+    auto database = ClearedRecord<API_DatabaseInfo>();
     if (HostDatabaseRequest(FourCC("GCDB"), &guid, &database) == NoError)
         IgnoreHostAnswer(HostDatabaseRequest(FourCC("CDAT"), &database, nullptr));
     API_Elem_Head head {};
     head.guid = guid;
+    // A picture the host keeps stays as a mere picture; the job forgets it either way.
     IgnoreHostAnswer(HostDeleteElements(&head, 1));
 }
 
@@ -115,7 +117,7 @@ std::int16_t JobLayer(const OrtophotoData& job)
 // The turn of the current view about the vertical.
 double ViewTurn()
 {
-    API_Tranmat tranmat {};
+    auto tranmat = ClearedRecord<API_Tranmat>();
     API_Box box {};
     if (HostDatabaseRequest(FourCC("GZOM"), &box, &tranmat) != NoError) return 0.0;
     const double* t = tranmat.tmx;
@@ -146,6 +148,7 @@ void VaroImportPalette::Apply(std::int32_t onlyJob)
     run.onlyJob = onlyJob;
     GS::UniString title("Survanto Add-On");
     std::int16_t phases = 1;
+    // The progress window only shows how far the work is; the work goes on without it.
     IgnoreHostAnswer(HostInterfaceRequest(FourCC("IPWD"), &title, &phases));
     run.databaseSaved = HostDatabaseRequest(FourCC("GDAT"), &run.savedDatabase, nullptr) == NoError;
     run.windowSaved = HostDatabaseRequest(FourCC("GWIN"), &run.savedWindow, nullptr) == NoError;
@@ -155,22 +158,28 @@ void VaroImportPalette::Apply(std::int32_t onlyJob)
             maximum +=
                 static_cast<std::int32_t>(importData.jobs[i].placedPictures.GetSize() + importData.jobs[i].tiles.GetSize());
 
+    // A command the host does not run makes no views: their jobs are passed over below.
     IgnoreHostAnswer(HostCallUndoableCommand(GS::UniString(), [this, &run] { return CreateViewsCommand(run); }));
     TakeNewViews(run);
 
     GS::UniString phase = RS::GetIndString(AlertStringListId, RefreshPhaseText, CurrentResourceModule());
     IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRP"), &phase, &maximum));
     importData.ValidateTargets();
+    // A command the host does not run places nothing and leaves the jobs' lists as they were.
     IgnoreHostAnswer(HostCallUndoableCommand(GS::UniString(), [this, &run] { return PlacePicturesCommand(run); }));
 
     API_ToolBoxItem tool = CurrentToolboxItem();
-    API_ToolBoxItem none {0, 0};
+    auto none = ClearedRecord<API_ToolBoxItem>();
+    // Choosing the tool again only refreshes its settings; a refusal leaves the tool as it was.
     IgnoreHostAnswer(HostEnvironmentRequest(FourCC("STBX"), &none, nullptr));
     IgnoreHostAnswer(HostEnvironmentRequest(FourCC("STBX"), &tool, nullptr));
 
+    // The progress window only shows how far the work is; the work goes on without it.
     IgnoreHostAnswer(HostInterfaceRequest(FourCC("CPWD"), nullptr, nullptr));
+    // A database the host will not switch back leaves another one current; the next call makes its own current.
     if (run.databaseSaved) IgnoreHostAnswer(HostDatabaseRequest(FourCC("CDAT"), &run.savedDatabase, nullptr));
-    if (run.windowSwitched && run.windowSaved) OpenWindow(run.savedWindow.typeID, run.savedWindow.databaseUnId);
+    // A window the host will not bring back leaves the last target's window in front.
+    if (run.windowSwitched && run.windowSaved) IgnoreHostAnswer(OpenWindow(run.savedWindow.typeID, run.savedWindow.databaseUnId));
 }
 
 // Views still to be made take the worksheet the host makes now, or the view of
@@ -195,8 +204,9 @@ void VaroImportPalette::TakeNewViews(PlacementRun& run)
             continue;
         }
         if (target.databaseGuid == APINULLGuid) continue;
-        OpenWindow(target.databaseType, target.databaseGuid);
-        if (run.databaseSaved) OpenWindow(run.savedDatabase.typeID, run.savedDatabase.databaseUnId);
+        // Showing the new view is a courtesy: the pictures go into its database by its identity.
+        IgnoreHostAnswer(OpenWindow(target.databaseType, target.databaseGuid));
+        if (run.databaseSaved) IgnoreHostAnswer(OpenWindow(run.savedDatabase.typeID, run.savedDatabase.databaseUnId));
     }
 }
 
@@ -246,11 +256,18 @@ void VaroImportPalette::PlaceJob(PlacementRun& run, OrtophotoData& job)
     const std::int16_t layer = JobLayer(job);
     job.placedPictures.Clear();
     const ACDatabaseID& target = job.target;
-    MakeCurrent(target.databaseType, target.databaseGuid);
+    bool targetCurrent = MakeCurrent(target.databaseType, target.databaseGuid) == NoError;
     if (IsSectionLike(target.databaseType))
     {
-        OpenWindow(target.databaseType, target.databaseGuid);
+        // The window opened makes its database current as well.
+        targetCurrent = OpenWindow(target.databaseType, target.databaseGuid) == NoError || targetCurrent;
         run.windowSwitched = true;
+    }
+    // Pictures made while another view is current would land in that view.
+    if (!targetCurrent)
+    {
+        for (std::uint32_t k = 0; k < job.tiles.GetSize(); ++k) AdvanceProgress();
+        return;
     }
     double minU = 0.0, minV = 0.0;
     if (job.hasOrigin) job.GetMinimumExtent(minU, minV);
@@ -313,19 +330,23 @@ void VaroImportPalette::PickOriginPoints()
         bool on = DG::GetItemValue(dialogId, OriginToggle) != 0.0;
         if (on)
         {
-            OpenWindow(job.target.databaseType, job.target.databaseGuid);
-            MakeCurrent(job.target.databaseType, job.target.databaseGuid);
+            // A point picked while another window is in front would be taken as the target's.
+            const bool targetInFront = OpenWindow(job.target.databaseType, job.target.databaseGuid) == NoError;
+            // The window opened made its database current already; this only makes sure of it.
+            IgnoreHostAnswer(MakeCurrent(job.target.databaseType, job.target.databaseGuid));
+
             if (job.target.databaseType == ACDatabaseID::FloorPlan)
             {
-                API_StoryCmdType goTo;
+                auto goTo = ClearedRecord<API_StoryCmdType>();
                 goTo.action = APIStory_GoTo;
                 goTo.index = job.target.storey;
                 IgnoreHostAnswer(HostEnvironmentRequest(FourCC("CSTO"), &goTo, nullptr));
             }
-            API_GetPointType input {};
-            if (HostInterfaceRequest(FourCC("IPOI"), &input, nullptr) == NoError)
+            auto input = ClearedRecord<API_GetPointType>();
+            if (targetInFront && HostInterfaceRequest(FourCC("IPOI"), &input, nullptr) == NoError)
             {
                 job.origin.x = input.pos.x;
+
                 job.origin.y = input.pos.y;
             }
             else

@@ -62,7 +62,7 @@ C2DDrawElement::SColor ColourOf(const GS_RGBColor& rgb)
 
 API_PrimLine PrimLine(const VBAttr::ExtendedPen& pen, const Geometry::Point2<double>& begC, const Geometry::Point2<double>& endC)
 {
-    API_PrimLine line {};
+    auto line = ClearedRecord<API_PrimLine>();
     line.head.typeID = 1;
     line.pen.penIndex = pen.GetEffectiveColorIndex();
     line.ltypeInd = 1;
@@ -199,7 +199,7 @@ void C2DDrawElement::LoadFromVectorImage(const VectorImage& image, double loadFa
             case SyArc:
             {
                 const Sy_ArcType& source = it.GetArc();
-                API_PrimArc arc {};
+                auto arc = ClearedRecord<API_PrimArc>();
                 arc.head.typeID = 1;
                 arc.pen.penIndex = source.sy_pen.GetEffectiveColorIndex();
                 arc.orig = {source.origC.x, source.origC.y};

@@ -26,7 +26,7 @@ void ShowFillAlert(std::int32_t text)
               CurrentResourceModule(), AlertStringType);
 }
 
-bool ReadElement(const API_Guid& guid, API_Element& element)
+[[nodiscard]] bool ReadElement(const API_Guid& guid, API_Element& element)
 {
     element = ClearedRecord<API_Element>();
     element.header.guid = guid;
@@ -41,7 +41,7 @@ bool MemoHoldsPolygon(const API_ElementMemo& memo, const API_Polygon& poly)
 }
 
 // The fill as a profile polygon about the origin; false when its memo cannot be read.
-bool PolygonOfFill(const API_Guid& guid, const API_Coord& origin, SectionPalette::SectionDataType& polygon)
+[[nodiscard]] bool PolygonOfFill(const API_Guid& guid, const API_Coord& origin, SectionPalette::SectionDataType& polygon)
 {
     auto fill = ClearedRecord<API_Element>();
     if (!ReadElement(guid, fill)) return false;
@@ -98,7 +98,7 @@ bool FillMemoAt(const SectionPalette::SectionDataType& polygon, const API_Coord&
 bool SectionPalette::PolygonsFromSelectedFills()
 {
     currentPolygons.Clear();
-    API_SelectionInfo info;
+    auto info = ClearedRecord<API_SelectionInfo>();
     std::vector<API_Neig> selected;
     if (HostGetSelection(&info, nullptr, false, true) != NoError || HostGetSelection(&info, &selected, false, true) != NoError)
     {
@@ -146,7 +146,7 @@ void SectionPalette::PlaceForEditing()
     const std::int16_t current = ValidCurrentProfile();
     if (current == 0 || std::uint32_t(current) > profileImages.GetSize()) return;
     ImageToPolygons(profileImages[std::uint32_t(current - 1)]);
-    API_GetPointType input {};
+    auto input = ClearedRecord<API_GetPointType>();
     if (HostInterfaceRequest(FourCC("IPOI"), &input, nullptr) != NoError) return;
     const API_Coord point {input.pos.x, input.pos.y};
     IgnoreHostAnswer(HostCallUndoableCommand(GS::UniString(), [this, &point]() -> GSErrCode {

@@ -82,7 +82,7 @@ public:
 
     // currentPolygons becomes the selected fills, taken relative to the one
     // selected hotspot; false, after an alert, when they cannot be.
-    bool PolygonsFromSelectedFills();
+    [[nodiscard]] bool PolygonsFromSelectedFills();
     // Places the current profile at a clicked point as fills with a hotspot on
     // the point, in one undoable command; a cancelled input places nothing.
     void PlaceForEditing();

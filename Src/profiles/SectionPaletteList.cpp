@@ -1,6 +1,7 @@
 #include "DG/DG.hpp"
 #include "frame/AddOnGlobals.hpp"
 #include "frame/Survanto.hpp"
+#include "framework/HostAnswer.hpp"
 #include "profiles/ProfileSorting.hpp"
 #include "profiles/SectionNamePalette.hpp"
 #include "profiles/SectionPalette.hpp"
@@ -56,5 +57,6 @@ bool SectionPalette::NameNewProfile(const VectorImage& image)
 void SectionPalette::StoreWithProject()
 {
     Survanto* survanto = theSurvanto.load();
-    if (survanto != nullptr && &survanto->sectionPalette == this) survanto->SaveModuleData();
+    // A refused store keeps the list here; the next store writes it whole.
+    if (survanto != nullptr && &survanto->sectionPalette == this) IgnoreHostAnswer(survanto->SaveModuleData());
 }
