@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "CreationFixture.hpp"
+#include "measuring/MainPaletteItems.hpp"
 
 class AngleSnapTest : public CreationFixture
 {
@@ -9,7 +10,7 @@ protected:
     void SetUp() override
     {
         CreationFixture::SetUp();
-        SetItem(26, 1.0);
+        SetItem(MainPaletteItems::AngleSnapItem, 1.0);
     }
 
     static API_Element Record(API_ElemTypeID type)
@@ -86,11 +87,11 @@ TEST_F(AngleSnapTest, NothingChangesWithTheSnapOffOrForOtherElements)
     API_Element line = Record(API_LineID);
     line.line.endC = {std::cos(29.5 * Degree), std::sin(29.5 * Degree)};
     const API_Coord measured = line.line.endC;
-    SetItem(26, 0.0);
+    SetItem(MainPaletteItems::AngleSnapItem, 0.0);
     Main().ApplyAngleSnap(line);
     EXPECT_EQ(line.line.endC.y, measured.y);
 
-    SetItem(26, 1.0);
+    SetItem(MainPaletteItems::AngleSnapItem, 1.0);
     API_Element hotspot = Record(API_HotspotID);
     hotspot.hotspot.position = {3.0, 0.01};
     Main().ApplyAngleSnap(hotspot);
@@ -117,7 +118,7 @@ TEST_F(AngleSnapTest, PointPairsSnapWithoutOverlapAndKeepTheirHeights)
     EXPECT_EQ(p[3].z, 4.0);
     EXPECT_EQ(p[4].x, 7.0);
 
-    SetItem(26, 0.0);
+    SetItem(MainPaletteItems::AngleSnapItem, 0.0);
     SetPoints({{0, 0, 0}, {2 * std::cos(off), 2 * std::sin(off), 0}});
     Main().SnapPointPairs();
     EXPECT_EQ(Main().actionPoints[1].y, 2 * std::sin(off));

@@ -210,7 +210,7 @@ protected:
         Model().selection.clear();
         for (const API_Guid& guid : guids)
         {
-            API_Neig neig;
+            auto neig = ClearedRecord<API_Neig>();
             neig.guid = guid;
             neig.neigID = Model().Find(guid)->record.header.typeID == API_BeamID ? 6 : 40;
             Model().selection.push_back(neig);

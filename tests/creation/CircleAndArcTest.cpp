@@ -1,20 +1,21 @@
 #include <cmath>
 
 #include "CreationFixture.hpp"
+#include "measuring/MainPaletteItems.hpp"
 
 class CircleAndArcTest : public CreationFixture
 {
 protected:
     void Choose(std::int16_t item)
     {
-        SetItem(14, item == 14 ? 1.0 : 0.0);
-        SetItem(15, item == 15 ? 1.0 : 0.0);
+        SetItem(MainPaletteItems::CircleItem, item == MainPaletteItems::CircleItem ? 1.0 : 0.0);
+        SetItem(MainPaletteItems::ArcItem, item == MainPaletteItems::ArcItem ? 1.0 : 0.0);
     }
 };
 
 TEST_F(CircleAndArcTest, CircleThroughThreePoints)
 {
-    Choose(14);
+    Choose(MainPaletteItems::CircleItem);
     SetPoints({{6, 5, 1}, {5, 6, 1}, {4, 5, 1}});
     Main().CreateCircleOrArc();
     const API_ArcType circle = OnlyElement(API_CircleID).arc;
@@ -41,7 +42,7 @@ TEST_F(CircleAndArcTest, ArcRunsCounterClockwise)
         {"across direction 0", {0, -1, 0}, {1, 0, 0}, {0, 1, 0}, 1.5 * Pi, 2.5 * Pi},
         {"clockwise across direction 0", {0, 1, 0}, {1, 0, 0}, {0, -1, 0}, 1.5 * Pi, 2.5 * Pi},
     };
-    Choose(15);
+    Choose(MainPaletteItems::ArcItem);
     for (const Case& c : cases)
     {
         Model().content.elements.clear();
@@ -59,7 +60,7 @@ TEST_F(CircleAndArcTest, NothingIsMadeWithoutAChoiceOrAFit)
     Choose(0);
     SetPoints({{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}});
     Main().CreateCircleOrArc();
-    Choose(15);
+    Choose(MainPaletteItems::ArcItem);
     SetPoints({{0, 0, 0}, {1, 1, 0}, {2, 2, 0}});
     Main().CreateCircleOrArc();
     EXPECT_TRUE(Model().content.elements.empty());
@@ -68,7 +69,7 @@ TEST_F(CircleAndArcTest, NothingIsMadeWithoutAChoiceOrAFit)
     EXPECT_FALSE(Main().elementCreated);
     EXPECT_EQ(Main().pointStep, 0);
 
-    for (const std::int16_t item : {14, 15})
+    for (const std::int16_t item : {MainPaletteItems::CircleItem, MainPaletteItems::ArcItem})
     {
         Choose(item);
         SetPoints({{-1.7e308, 0, 0}, {0, 1.7e308, 0}, {1.7e308, 0, 0}});
@@ -85,7 +86,7 @@ TEST_F(CircleAndArcTest, AnArcAsksForTheCircleToolsLayer)
     Model().content.layers[2] = {"Kreise", APILay_Hidden};
     ToolDefaults(API_CircleID).header.layer = 2;
     AnswerDialogs([](DG::Dialog&) { return short(DG::Cancel); });
-    Choose(15);
+    Choose(MainPaletteItems::ArcItem);
     SetPoints({{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}});
     Main().CreateCircleOrArc();
     EXPECT_EQ(dialogsShown, 1);

@@ -2,6 +2,7 @@
 
 #include "CreationFixture.hpp"
 #include "DG/DG.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 
 // Columns by the five constructions; the tool's defaults: 0.5 x 0.5, 3 m high,
@@ -62,7 +63,7 @@ TEST_F(ColumnTest, UprightRectangularFootprintRunsBackFromTheCorner)
         {"P2 on the face line", {0, 0, 0}, {2, 0, 0}, {3, 0, 0}, {2.75, 0, 0}},
         {"face along y", {1, 1, 5}, {1, 3, 5}, {0, 2, 5}, {0.75, 1.75, Pi / 2}},
     };
-    ChooseOption(14);
+    ChooseOption(MainPaletteItems::FirstOptionItem);
     for (const Case& c : cases)
     {
         SetPoints({c.p0, c.p1, c.p2});
@@ -82,8 +83,8 @@ TEST_F(ColumnTest, UprightRectangularFootprintRunsBackFromTheCorner)
 
 TEST_F(ColumnTest, AngleSnapTurnsTheMeasuredRotationButKeepsTheOrigin)
 {
-    ChooseOption(14);
-    SetItem(26, 1.0);
+    ChooseOption(MainPaletteItems::FirstOptionItem);
+    SetItem(MainPaletteItems::AngleSnapItem, 1.0);
     SetPoints({{0, 0, 0}, {2, 0.02, 0}, {2, 1, 0}});
     const API_ColumnType column = Create();
     EXPECT_NEAR(column.axisRotationAngle, 0.0, Tol);
@@ -97,7 +98,7 @@ TEST_F(ColumnTest, AngleSnapTurnsTheMeasuredRotationButKeepsTheOrigin)
 
 TEST_F(ColumnTest, RoundColumnThroughThreePointsKeepsItsDiameterAsDefault)
 {
-    ChooseOption(15);
+    ChooseOption(MainPaletteItems::SecondOptionItem);
     SetPoints({{3, 2, 0}, {2, 3, 0}, {1, 2, 0}});
     const API_ColumnType column = Create();
     EXPECT_TRUE(column.circleBased);
@@ -114,7 +115,7 @@ TEST_F(ColumnTest, RoundColumnThroughThreePointsKeepsItsDiameterAsDefault)
 
 TEST_F(ColumnTest, SlantedColumnFromTwoFaces)
 {
-    ChooseOption(16);
+    ChooseOption(MainPaletteItems::ThirdOptionItem);
     // Upright: faces y = 0 and x = 0 meet in the z axis.
     SetPoints({{1, 0, 0}, {2, 0, 0}, {1, 0, 1}, {0, 1, 0}, {0, 2, 1}});
     API_ColumnType column = Create();
@@ -156,7 +157,7 @@ TEST_F(ColumnTest, SlantedColumnFromAnEdgeIsPlacedByTheAnchor)
         {"measured downwards", 3, {1, 0, 1}, {0, 0, 0}, 0, {-h, 0.25, 0}, Pi / 4, -Pi / 2},
         {"raised bottom plane", 0, {0, 0, 0}, {1, 0, 1}, 1, {1, 0, 0}, Pi / 4, -Pi / 2},
     };
-    ChooseOption(17);
+    ChooseOption(MainPaletteItems::FourthOptionItem);
     for (const Case& c : cases)
     {
         ChooseAnchor(c.anchor);
@@ -176,7 +177,7 @@ TEST_F(ColumnTest, OnePointColumnTurnsTheAnchorOffsetByTheToolsRotation)
     defaults.width = 0.6;
     defaults.depth = 0.4;
     defaults.axisRotationAngle = Pi / 2;
-    ChooseOption(18);
+    ChooseOption(MainPaletteItems::FifthOptionItem);
     SetPoints({{5, 5, 0}});
 
     ChooseAnchor(0);
@@ -191,10 +192,10 @@ TEST_F(ColumnTest, OnePointColumnTurnsTheAnchorOffsetByTheToolsRotation)
 TEST_F(ColumnTest, OnePointColumnAfterASlantedOneIsSlantedToo)
 {
     ChooseAnchor(0);
-    ChooseOption(17);
+    ChooseOption(MainPaletteItems::FourthOptionItem);
     SetPoints({{0, 0, 0}, {1, 0, 1}});
     Create();
-    ChooseOption(18);
+    ChooseOption(MainPaletteItems::FifthOptionItem);
     SetPoints({{5, 5, 0}});
     const API_ColumnType column = Create();
     EXPECT_TRUE(column.slanted);
@@ -239,7 +240,7 @@ TEST_F(ColumnTest, DegenerateConstructionsCreateNothing)
 TEST_F(ColumnTest, OneUndoStepThatUndoesTheColumnAndLeavesTheOwnChangeCounter)
 {
     ChooseAnchor(0);
-    ChooseOption(18);
+    ChooseOption(MainPaletteItems::FifthOptionItem);
     SetPoints({{1, 1, 0}});
     const std::int32_t counter = GetOwnChangeCounter();
     Main().CreateColumn();
@@ -256,7 +257,7 @@ TEST_F(ColumnTest, ARefusedCreationSetsNoFlagAndFitsNothing)
     Model().frontWindow = APIWind_3DModelID;
     Model().currentDatabase.typeID = APIWind_3DModelID;
     ChooseAnchor(0);
-    ChooseOption(18);
+    ChooseOption(MainPaletteItems::FifthOptionItem);
     SetPoints({{1, 1, 0}});
     Main().CreateColumn();
     ExpectNothingCreated("no such storey");
@@ -267,9 +268,9 @@ TEST_F(ColumnTest, MeasuredPointsEndInOneColumn)
 {
     Host().SelectTool(API_ColumnID);
     Main().currentTool = API_ColumnID;
-    Main().measuringMode = 14;
+    Main().measuringMode = MainPaletteItems::FirstOptionItem;
     Main().pointStep = 1;
-    ChooseOption(14);
+    ChooseOption(MainPaletteItems::FirstOptionItem);
     for (const API_Coord3D& p : {API_Coord3D {0, 0, 1}, API_Coord3D {2, 0, 1}, API_Coord3D {3, 1, 1}})
     {
         measuringState.measuredX = p.x;

@@ -243,7 +243,7 @@ TEST_F(DomeTest, FromFivePointsMakesAnUnflippedRevolvedShellAtTheCentre)
     ASSERT_EQ(shape.arcs.size(), 1u);
     EXPECT_NEAR(shape.arcs[0].arcAngle, -1.047198, Tol);
     // The host's box runs from the base circle to the apex.
-    API_Box3D box {};
+    auto box = ClearedRecord<API_Box3D>();
     ASSERT_TRUE(SimHost::ElementBox(dome, 0.0, box));
     EXPECT_NEAR(box.zMin, 3.0, Tol);
     EXPECT_NEAR(box.zMax, 4.0, Tol);
@@ -305,7 +305,7 @@ TEST_F(DomeTest, ASaucerDomeMeasuredInNationalGridCoordinatesIsMade)
     EXPECT_NEAR(shape.coords[2].x, 12.5, Tol);
     EXPECT_NEAR(shape.coords[2].y, 0.0, Tol);
     EXPECT_NEAR(shape.arcs[0].arcAngle, -std::atan2(4.4, 11.7), Tol);
-    API_Box3D box {};
+    auto box = ClearedRecord<API_Box3D>();
     ASSERT_TRUE(SimHost::ElementBox(dome, 0.0, box));
     EXPECT_NEAR(box.zMin, 397.825, 1e-6);
     EXPECT_NEAR(box.zMax, 398.625, 1e-6);
@@ -335,7 +335,7 @@ TEST_F(DomeTest, SegmentClipsTheCapToTheWedgeOfTheTwoLines)
     ASSERT_FALSE(edges.empty());
     for (const SimHost::ShellEdge& edge : edges)
         for (const API_Coord3D& p : {edge.from, edge.to}) EXPECT_LE(p.x + p.y, 6.0 + 1e-9);
-    API_Box3D box {};
+    auto box = ClearedRecord<API_Box3D>();
     ASSERT_TRUE(SimHost::ElementBox(dome, 0.0, box));
     EXPECT_NEAR(box.zMin, 3.0, Tol);
     EXPECT_LT(box.zMax, 4.0 - 0.1);

@@ -3,7 +3,11 @@
 
 #include "DG/DG.hpp"
 #include "WallFixture.hpp"
+#include "frame/MenuIds.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
+
+using namespace MainPaletteItems;
 
 namespace
 {
@@ -24,8 +28,8 @@ protected:
     void SetUp() override
     {
         WallFixture::SetUp();
-        API_MenuParams menu;
-        menu.menuResID = 32500;
+        auto menu = ClearedRecord<API_MenuParams>();
+        menu.menuResID = MainPaletteMenu;
         menu.itemIndex = 1;
         Main().HandleMenuCommand(menu);
         ASSERT_TRUE(DG::IsOpen(Palette));
@@ -45,30 +49,31 @@ TEST_F(FinishPolygonTest, TheToolsCreatorTakesTheCollectedPoints)
         const char* made;  // the host's elements
     };
     const Case cases[] = {
-        {"closed room of walls", API_WallID, 15, 20, "wall:4"},
-        {"open wall chain", API_WallID, 15, 19, "wall:4"},
-        {"column", API_ColumnID, 14, 19, "column:1"},
-        {"beam", API_BeamID, 15, 20, "beam:4"},
-        {"slab", API_SlabID, 14, 20, "slab:1"},
-        {"mesh", API_MeshID, 14, 20, "mesh:1"},
-        {"fill", API_HatchID, 14, 19, "fill:1"},
-        {"spline", API_SplineID, 14, 19, "spline:1"},
-        {"morph", API_MorphID, 61, 78, "morph:1"},
-        {"a lamp only resets", API_LampID, 14, 20, "none"},
+        {"closed room of walls", API_WallID, SecondOptionItem, FinishClosedPolygonItem, "wall:4"},
+        {"open wall chain", API_WallID, SecondOptionItem, FinishOpenPolygonItem, "wall:4"},
+        {"column", API_ColumnID, FirstOptionItem, FinishOpenPolygonItem, "column:1"},
+        {"beam", API_BeamID, SecondOptionItem, FinishClosedPolygonItem, "beam:4"},
+        {"slab", API_SlabID, FirstOptionItem, FinishClosedPolygonItem, "slab:1"},
+        {"mesh", API_MeshID, FirstOptionItem, FinishClosedPolygonItem, "mesh:1"},
+        {"fill", API_HatchID, FirstOptionItem, FinishOpenPolygonItem, "fill:1"},
+        {"spline", API_SplineID, FirstOptionItem, FinishOpenPolygonItem, "spline:1"},
+        {"morph", API_MorphID, MorphPointsItem, ConnectItem, "morph:1"},
+        {"a lamp only resets", API_LampID, FirstOptionItem, FinishClosedPolygonItem, "none"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
         Model().content.elements.clear();
         Host().SelectTool(c.tool, 0);
-        for (short item : {14, 15, 61}) SetItem(item, item == c.option ? 1.0 : 0.0);
+        for (short item : {FirstOptionItem, SecondOptionItem, MorphPointsItem}) SetItem(item, item == c.option ? 1.0 : 0.0);
         SetPoints(RoomByEdgePoints);
-        for (short button : {19, 20, 78}) DG::EnableItem(Palette, button);
+        for (short button : {FinishOpenPolygonItem, FinishClosedPolygonItem, ConnectItem}) DG::EnableItem(Palette, button);
 
         DG::ChangeItem(Palette, c.button, 1.0);
 
         EXPECT_EQ(Host().Fact("elements"), c.made);
-        for (short button : {19, 20, 78}) EXPECT_EQ(DG::GetItemValue(Palette, button), 0.0) << button;
+        for (short button : {FinishOpenPolygonItem, FinishClosedPolygonItem, ConnectItem})
+            EXPECT_EQ(DG::GetItemValue(Palette, button), 0.0) << button;
         EXPECT_EQ(Main().actionPoints.GetSize(), 0u);
         EXPECT_EQ(Main().meshPoints[0].GetSize(), 0u);
         EXPECT_EQ(Main().pointStep, 1);
@@ -79,7 +84,7 @@ TEST_F(FinishPolygonTest, TheToolsCreatorTakesTheCollectedPoints)
 TEST_F(FinishPolygonTest, TheClosedRoomMeetsInItsCorners)
 {
     Host().SelectTool(API_WallID, 0);
-    DG::ChangeItem(Palette, 15, 1.0);
+    DG::ChangeItem(Palette, SecondOptionItem, 1.0);
     for (const API_Coord3D& p : RoomByEdgePoints)
     {
         measuringState.measuredX = p.x;
@@ -88,8 +93,8 @@ TEST_F(FinishPolygonTest, TheClosedRoomMeetsInItsCorners)
         Main().OnMeasuredPoint(10);
     }
     EXPECT_TRUE(Walls().empty()) << "the chain only collects";
-    ASSERT_TRUE(DG::IsItemEnabled(Palette, 20));
-    DG::ChangeItem(Palette, 20, 1.0);
+    ASSERT_TRUE(DG::IsItemEnabled(Palette, FinishClosedPolygonItem));
+    DG::ChangeItem(Palette, FinishClosedPolygonItem, 1.0);
 
     const std::vector<API_WallType> walls = Walls();
     ASSERT_EQ(walls.size(), 4u);
@@ -101,5 +106,5 @@ TEST_F(FinishPolygonTest, TheClosedRoomMeetsInItsCorners)
         EXPECT_NEAR(walls[i].endC.x, corners[(i + 1) % 4].x, 1e-9) << i;
         EXPECT_NEAR(walls[i].endC.y, corners[(i + 1) % 4].y, 1e-9) << i;
     }
-    EXPECT_EQ(DG::GetItemText(Palette, 27).ToUtf8(), "Wand-Startpunkt messen");
+    EXPECT_EQ(DG::GetItemText(Palette, PromptItem).ToUtf8(), "Wand-Startpunkt messen");
 }

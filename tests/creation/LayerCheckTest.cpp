@@ -1,6 +1,7 @@
 #include "CreationFixture.hpp"
 #include "DG/DG.hpp"
 #include "creation/LayerChangerDlg.hpp"
+#include "measuring/MainPaletteItems.hpp"
 
 extern "C" GSErrCode GetExportedFuncAddrs(std::int32_t, API_ExportedFuncs*);
 extern "C" GSErrCode SetImportedFuncAddrs(std::int32_t, const HostServiceTable*);
@@ -26,7 +27,7 @@ protected:
     {
         CreationFixture::SetUp();
         ChooseAnchor(0);
-        ChooseOption(18);
+        ChooseOption(MainPaletteItems::FifthOptionItem);
         SetPoints({{1, 1, 0}});
     }
 

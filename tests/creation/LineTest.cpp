@@ -37,7 +37,7 @@ protected:
     void ShowView(std::int32_t window, const API_Guid& element, std::int32_t segment = 0)
     {
         Model().frontWindow = window;
-        Model().currentDatabase = API_DatabaseInfo {};
+        Model().currentDatabase = ClearedRecord<API_DatabaseInfo>();
         Model().currentDatabase.typeID = window;
         Model().currentDatabase.elementGuid = element;
         Model().currentDatabase.segmentNumber = segment;
@@ -169,13 +169,13 @@ TEST_F(LineTest, ShotsInAViewTakeTheirPointsBackOntoTheSectionLine)
     {
         Model().content.elements.clear();
         ShowView(APIWind_SectionID, AddView(API_CutPlaneID, c.line, c.left));
-        SetItem(65, 0.2);
+        SetItem(MainPaletteItems::ShotHeightItem, 0.2);
         Host().inputAnswers_ = {SimHost::InputAnswer::Picked({3, 1.5, 0})};
         Main().ShootPickedPoints(c.takeHeight);
         EXPECT_NEAR(measuringState.measuredX, c.expected.x, Tol) << c.name;
         EXPECT_NEAR(measuringState.measuredY, c.expected.y, Tol) << c.name;
         EXPECT_NEAR(measuringState.measuredZ, c.expected.z, Tol) << c.name;
-        EXPECT_NEAR(Main().MainPaletteItemValue(65), c.expected.z, Tol) << c.name;
+        EXPECT_NEAR(Main().MainPaletteItemValue(MainPaletteItems::ShotHeightItem), c.expected.z, Tol) << c.name;
         EXPECT_EQ(Model().currentDatabase.typeID, APIWind_SectionID) << c.name << ": the view is current again";
     }
 }
@@ -226,7 +226,7 @@ TEST_F(LineTest, DrawingsMeasuredInAViewLandInItsPlane)
     Main().CreateLine();
     EXPECT_EQ(Host().Fact("element 3"), "line (1,0.5)-(6,0.5) storey 0 layer 1 in elevation of element 1");
 
-    SetItem(14, 1.0);
+    SetItem(MainPaletteItems::FirstOptionItem, 1.0);
     SetPoints({{1, 7, 1}, {2, 7, 2}, {3, 7, 1}});
     Main().CreateCircleOrArc();
     EXPECT_EQ(Host().Fact("element 4"), "circle (2,1) r 1 0..6.28319 storey 0 layer 1 in elevation of element 1");

@@ -61,7 +61,7 @@ protected:
         placed.record.object.position = {x, y};
         placed.record.object.elevation = elevation;
         Model().content.elements.push_back(placed);
-        API_Neig neig;
+        auto neig = ClearedRecord<API_Neig>();
         neig.guid = placed.record.header.guid;
         neig.neigID = SimHost::NeigOfElementType(type);
         Model().selection.push_back(neig);

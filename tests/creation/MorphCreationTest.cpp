@@ -10,7 +10,9 @@
 #include "CreationFixture.hpp"
 #include "DelaunayTiling.hpp"
 #include "ElementServices.hpp"
+#include "creation/MorphMeshBuilder.hpp"
 #include "frame/UInterface.hpp"
+#include "measuring/MainPaletteItems.hpp"
 
 // Morphs from measured points: the points handed over or the selected measured-point
 // markers, one undoable command, one polygon of three vertices and edges per face.
@@ -26,7 +28,8 @@ constexpr std::int16_t MorphItems[] = {62, 75, 77};
 
 API_AddParType Parameter(const char* name, double value)
 {
-    API_AddParType p;
+    auto p = ClearedRecord<API_AddParType>();
+    p.typeID = APIParT_Real;
     std::strncpy(p.name, name, sizeof p.name - 1);
     p.value = value;
     return p;
@@ -84,7 +87,7 @@ protected:
         Model().selection.clear();
         for (const API_Guid& guid : guids)
         {
-            API_Neig neig;
+            auto neig = ClearedRecord<API_Neig>();
             neig.guid = guid;
             neig.neigID = SimHost::NeigOfElementType(Model().Find(guid)->record.header.typeID);
             Model().selection.push_back(neig);
@@ -142,7 +145,7 @@ TEST_F(MorphCreation, ThreeSelectedMarkersMakeOneTriangle)
     EXPECT_EQ(morph->record.header.floorInd, 1) << "the tool's storey, not moved";
     EXPECT_EQ(morph->record.morph.transformation[11], -3.0) << "placed from its storey at 3 down to the project's heights";
     API_Elem_Head header = morph->record.header;
-    API_Box3D box {};
+    auto box = ClearedRecord<API_Box3D>();
     ASSERT_EQ(HostDatabaseRequest(FourCC("CABO"), &header, &box), NoError);
     EXPECT_EQ(std::vector<double>({box.zMin, box.zMax}), std::vector<double>({1.0, 3.5}));
     EXPECT_EQ(Model().undoSteps.size(), 1u);
@@ -213,8 +216,8 @@ TEST_F(MorphCreation, EveryFaceBringsThreeVerticesAndEdgesOfItsOwn)
     for (const Case& c : {Case {0.0, 8}, Case {0.25, 64}})
     {
         Model().content.elements.clear();
-        SetItem(74, c.thickness);
-        DG::PopupSelectItem(Survanto::MainPaletteDialogId, 76, 1);
+        SetItem(MainPaletteItems::MorphDepthItem, c.thickness);
+        DG::PopupSelectItem(Survanto::MainPaletteDialogId, MainPaletteItems::MorphKindItem, 1);
         Run(&grid);
         const SimHost::StoredElement* morph = Morph();
         ASSERT_NE(morph, nullptr);
@@ -241,9 +244,9 @@ TEST_F(MorphCreation, EveryFaceBringsThreeVerticesAndEdgesOfItsOwn)
 TEST_F(MorphCreation, TheSecondKindExtrudesAlongTheMeasuredVector)
 {
     const std::vector<API_Coord3D> square {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}};
-    SetItem(74, 0.5);
-    SetItem(76, 1.0);
-    DG::PopupSelectItem(Survanto::MainPaletteDialogId, 76, 2);
+    SetItem(MainPaletteItems::MorphDepthItem, 0.5);
+    SetItem(MainPaletteItems::MorphKindItem, 1.0);
+    DG::PopupSelectItem(Survanto::MainPaletteDialogId, MainPaletteItems::MorphKindItem, 2);
     SetPoints({{0, 0, 0}, {1, 0, 0}});
     Run(&square);
     ASSERT_NE(Morph(), nullptr);
@@ -324,7 +327,7 @@ TEST_F(MorphCreation, MarkersAtOnePlanPositionAreLeftOutWithOneAlert)
 
 TEST_F(MorphCreation, SidePlanesTakeTheirPointsFromTheRunningAction)
 {
-    DG::PopupSelectItem(Survanto::MainPaletteDialogId, 76, 1);
+    DG::PopupSelectItem(Survanto::MainPaletteDialogId, MainPaletteItems::MorphKindItem, 1);
     SetPoints({{5, 5, 0}, {5, 5, 4}, {-1, 0, 9}, {-1, 5, 9}, {0, -1, 9}, {5, -1, 9}});
     Select({Place(MarkerPart, 0, 0, 1), Place(MarkerPart, 2, 0, 1), Place(MarkerPart, 0, 2, 1), Place(MarkerPart, 2, 2, 1)});
     Run();  // item 75 on: the side planes

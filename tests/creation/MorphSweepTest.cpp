@@ -12,6 +12,9 @@
 #include "ProjectFile.hpp"
 #include "curves/Curve3DPalette.hpp"
 #include "curves/CurvePaletteItems.hpp"
+#include "frame/MenuIds.hpp"
+#include "measuring/MainPaletteItems.hpp"
+#include "profiles/SectionNamePalette.hpp"
 #include "profiles/SectionPalette.hpp"
 #include "profiles/SectionPaletteItems.hpp"
 
@@ -299,7 +302,7 @@ TEST_F(MorphSweep, TheMorphStandsAtItsHeightsAboveItsHomeStorey)
     EXPECT_EQ(morph->record.header.floorInd, 1);
     EXPECT_EQ(morph->record.morph.transformation[11], -3.0);
     API_Elem_Head header = morph->record.header;
-    API_Box3D box {};
+    auto box = ClearedRecord<API_Box3D>();
     ASSERT_EQ(HostDatabaseRequest(FourCC("CABO"), &header, &box), NoError);
     EXPECT_NEAR(box.zMin, 3.5, 1e-9);
     EXPECT_NEAR(box.zMax, 4.5, 1e-9);
@@ -307,19 +310,19 @@ TEST_F(MorphSweep, TheMorphStandsAtItsHeightsAboveItsHomeStorey)
 
 TEST_F(MorphSweep, TheMorphButtonSweepsTheCurrentProfileAlongTheMeasuredCurve)
 {
-    API_MenuParams menu;
-    menu.menuResID = 32500;
+    auto menu = ClearedRecord<API_MenuParams>();
+    menu.menuResID = MainPaletteMenu;
     menu.itemIndex = 1;
     Main().HandleMenuCommand(menu);
     ASSERT_TRUE(DG::IsOpen(Survanto::MainPaletteDialogId));
     SetProfile({UnitSquare});
     SetRail({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}});
-    DG::ChangeItem(Survanto::MainPaletteDialogId, 16, 1.0);
+    DG::ChangeItem(Survanto::MainPaletteDialogId, MainPaletteItems::ThirdOptionItem, 1.0);
     ASSERT_NE(Morph(), nullptr);
     EXPECT_EQ(Morph()->memo.morphBody.vertices.size(), 30u);
     EXPECT_EQ(Main().profileList.GetSize(), 1u);
     EXPECT_EQ(Main().morphRail.GetSize(), 3u);
-    EXPECT_EQ(DG::GetItemValue(Survanto::MainPaletteDialogId, 16), 0.0);
+    EXPECT_EQ(DG::GetItemValue(Survanto::MainPaletteDialogId, MainPaletteItems::ThirdOptionItem), 0.0);
 }
 
 // The surveyor measures a rectangle 0.8 wide and 0.3 high in the vertical plane
@@ -367,7 +370,7 @@ protected:
         for (const API_Coord3D& p : std::vector<API_Coord3D> {{0, 0, 0}, {0.8, 0, 0}, {0.8, 0, 0.3}, {0, 0, 0.3}})
             measuring.AddMeasuredPoint(p, nullptr);
         AnswerDialogs([](DG::Dialog& dialog) {
-            DG::SetItemText(dialog.resourceId, 4, GS::UniString("Gesims"));
+            DG::SetItemText(dialog.resourceId, SectionNamePalette::NameItem, GS::UniString("Gesims"));
             return DG::Accept;
         });
         DG::ClickItem(Curve3DPalette::DialogId, CurvePaletteItems::CreateItem);

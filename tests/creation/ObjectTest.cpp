@@ -5,6 +5,7 @@
 #include "ElementServices.hpp"
 #include "Host.hpp"
 #include "ServiceTable.hpp"
+#include "measuring/MainPaletteItems.hpp"
 
 extern "C" GSErrCode GetExportedFuncAddrs(std::int32_t, API_ExportedFuncs*);
 extern "C" GSErrCode SetImportedFuncAddrs(std::int32_t, const HostServiceTable*);
@@ -194,7 +195,7 @@ TEST_F(ObjectTest, ARefusedLayerPlacesNothing)
 {
     Model().content.layers[1].flags = APILay_Hidden;
     AnswerDialogs([](DG::Dialog&) { return short(DG::Cancel); });
-    ChooseOption(14);
+    ChooseOption(MainPaletteItems::FirstOptionItem);
     SetPoints({{2, 3, 1}});
     Main().CreateObject();
     EXPECT_TRUE(Model().content.elements.empty());

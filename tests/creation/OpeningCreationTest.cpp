@@ -7,6 +7,7 @@
 
 #include "CreationFixture.hpp"
 #include "DG/DG.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 
 namespace
@@ -16,7 +17,8 @@ constexpr std::int16_t Palette = Survanto::MainPaletteDialogId;
 
 API_AddParType Number(const char* name, double value)
 {
-    API_AddParType p;
+    auto p = ClearedRecord<API_AddParType>();
+    p.typeID = APIParT_Real;
     std::strncpy(p.name, name, sizeof p.name - 1);
     p.value = value;
     return p;
@@ -57,8 +59,8 @@ protected:
             ToolDefaults(type).window.libraryPartIndex = 1;
             Model().DefaultsFor(type, 0).memo.params = part.params;
         }
-        ChooseOption(14);
-        SetItem(34, 0.1);
+        ChooseOption(MainPaletteItems::FirstOptionItem);
+        SetItem(MainPaletteItems::RevealDepthItem, 0.1);
         measuringState.stationX = 0.6;
         measuringState.stationY = -5.0;
     }
@@ -109,9 +111,9 @@ protected:
 
     static const API_AddParType& Param(const SimHost::StoredElement& e, const char* name)
     {
-        for (const API_AddParType& p : e.memo.params)
-            if (std::strcmp(p.name, name) == 0) return p;
-        static const API_AddParType none;
+        const API_AddParType* p = e.FindParameter(name);
+        if (p != nullptr) return *p;
+        static const API_AddParType none = ClearedRecord<API_AddParType>();
         ADD_FAILURE() << "no parameter " << name;
         return none;
     }
@@ -275,7 +277,7 @@ TEST_F(OpeningCreationTest, AWindowInAPolygonalWallStartsOnItsOuterFace)
     EXPECT_NEAR(made->record.window.direction.x, 0.0, 1e-12);
     EXPECT_NEAR(made->record.window.direction.y, -1.0, 1e-12);
     EXPECT_NEAR(made->record.window.revealDepth, 0.12, 1e-12);
-    API_Box3D box {};
+    auto box = ClearedRecord<API_Box3D>();
     ASSERT_EQ(HostDatabaseRequest(FourCC("CABO"), const_cast<API_Elem_Head*>(&made->record.header), &box), NoError);
     EXPECT_NEAR(box.xMin, 0.0, 1e-9);
     EXPECT_NEAR(box.xMax, 1.2, 1e-9);

@@ -60,7 +60,7 @@ TEST_F(RefusedToolDefaultsTest, ACreatorWhoseDefaultsTheHostRefusesMakesNothing)
         {"column", API_ColumnID,
          [this] {
              ChooseAnchor(0);
-             ChooseOption(18);
+             ChooseOption(MainPaletteItems::FifthOptionItem);
              SetPoints({{1, 1, 0}});
              Main().CreateColumn();
          }},

@@ -86,7 +86,7 @@ protected:
     // The shell's extent in absolute heights.
     API_Box3D AbsoluteBox(const SimHost::StoredElement& shell)
     {
-        API_Box3D box {};
+        auto box = ClearedRecord<API_Box3D>();
         EXPECT_TRUE(SimHost::ElementBox(shell, Model().StoreyLevel(shell.record.header.floorInd), box));
         return box;
     }
@@ -243,7 +243,7 @@ TEST_F(ShellBetweenWalls, RuledShellArchRunsUpThroughItsMiddlePoint)
         EXPECT_NEAR(shape.coords[2].x, 2.0, Tol);
         EXPECT_NEAR(shape.arcs[0].arcAngle, -Pi, Tol);
     }
-    API_Box3D box {};
+    auto box = ClearedRecord<API_Box3D>();
     ASSERT_TRUE(SimHost::ElementBox(*shell, 0.0, box));
     EXPECT_NEAR(box.zMax, 3.0, 1e-9);
     EXPECT_NEAR(box.zMin, 2.0, 1e-9);
@@ -295,7 +295,7 @@ TEST_F(ShellBetweenWalls, ExtrudedShellSpansTheOutlineAndKeepsItsCrownAsDefault)
         EXPECT_NEAR(contour.coords[i + 1].y, outline[i].y, Tol) << i;
     }
     EXPECT_NEAR(ToolDefaults(API_ShellID).shell.level, 5.0, Tol);
-    API_Box3D box {};
+    auto box = ClearedRecord<API_Box3D>();
     ASSERT_TRUE(SimHost::ElementBox(*shell, 0.0, box));
     EXPECT_NEAR(box.zMax, 5.0, 1e-9);
     EXPECT_NEAR(box.xMin, 0.0, 1e-9);

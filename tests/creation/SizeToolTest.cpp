@@ -12,7 +12,8 @@ namespace
 
 API_AddParType Parameter(const char* name, double value)
 {
-    API_AddParType p;
+    auto p = ClearedRecord<API_AddParType>();
+    p.typeID = APIParT_Real;
     std::strncpy(p.name, name, sizeof p.name - 1);
     p.value = value;
     return p;

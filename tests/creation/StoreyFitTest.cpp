@@ -1,5 +1,6 @@
 #include "API/AddOnInterface.hpp"
 #include "CreationFixture.hpp"
+#include "measuring/MainPaletteItems.hpp"
 
 extern "C" GSErrCode GetExportedFuncAddrs(std::int32_t, API_ExportedFuncs*);
 extern "C" GSErrCode SetImportedFuncAddrs(std::int32_t, const HostServiceTable*);
@@ -15,7 +16,7 @@ protected:
         CreationFixture::SetUp();
         Model().content.storeyLevels = {{0, 0.0}, {1, 3.0}, {2, 6.0}};
         ChooseAnchor(0);
-        ChooseOption(18);
+        ChooseOption(MainPaletteItems::FifthOptionItem);
     }
 
     void InFront(std::int32_t window)

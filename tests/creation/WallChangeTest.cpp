@@ -12,6 +12,7 @@
 #include "ServiceTable.hpp"
 #include "WallFixture.hpp"
 #include "creation/WallOpenings.hpp"
+#include "measuring/MainPaletteItems.hpp"
 
 // Selected walls changed by measured points: a thickness, a trapezoid and a
 // point of the outline; a wall that is replaced keeps its windows and doors.
@@ -91,7 +92,8 @@ protected:
         opening.window.startPoint = start;
         opening.window.direction = direction;
         API_ElementMemo memo;
-        API_AddParType parameter;
+        auto parameter = ClearedRecord<API_AddParType>();
+        parameter.typeID = APIParT_Real;
         std::snprintf(parameter.name, sizeof parameter.name, "A");
         parameter.value = position + 0.5;
         memo.params.push_back(parameter);
@@ -104,7 +106,13 @@ protected:
     void Select(const std::vector<API_Guid>& guids)
     {
         Model().selection.clear();
-        for (const API_Guid& guid : guids) Model().selection.push_back({1, guid, 0});
+        for (const API_Guid& guid : guids)
+        {
+            auto neig = ClearedRecord<API_Neig>();
+            neig.neigID = APINeig_Wall;
+            neig.guid = guid;
+            Model().selection.push_back(neig);
+        }
     }
 
     const SimHost::StoredElement& OnlyWall()
@@ -165,7 +173,8 @@ protected:
         API_ElementMemo memo;
         ASSERT_EQ(Undoable([&] {
                       WallOpeningList openings;
-                      CollectWallOpenings(wall, openings);
+                      EXPECT_EQ(CollectWallOpenings(wall, openings), NoError);
+
                       EXPECT_EQ(HostDeleteElements(&wall.header, 1), NoError);
                       API_Element rebuilt = wall;
                       rebuilt.header.guid = APINULLGuid;
@@ -246,7 +255,7 @@ TEST_F(WallChangeTest, ATrapezoidMakesAPolygonalWallThatKeepsItsWindow)
     AddOpening(wall, API_WindowID, 1.0);
     Select({wall});
     const std::size_t steps = Model().undoSteps.size();
-    Main().SetMainPaletteItemValue(24, 1.0);
+    Main().SetMainPaletteItemValue(MainPaletteItems::TrapezoidWallItem, 1.0);
     Measure(24, {{0.5, 0.2, 0}, {3.5, 0.5, 0}});
 
     const SimHost::StoredElement& rebuilt = OnlyWall();
@@ -271,7 +280,7 @@ TEST_F(WallChangeTest, ATrapezoidMakesAPolygonalWallThatKeepsItsWindow)
     EXPECT_NEAR(windows[0].direction.x, std::sin(a), Tol);
     EXPECT_NEAR(windows[0].direction.y, std::cos(a), Tol);
     EXPECT_EQ(Model().undoSteps.size(), steps + 1) << "one step";
-    EXPECT_EQ(Main().MainPaletteItemValue(24), 0.0);
+    EXPECT_EQ(Main().MainPaletteItemValue(MainPaletteItems::TrapezoidWallItem), 0.0);
     EXPECT_EQ(Main().measuringMode, 0);
 }
 
@@ -303,7 +312,7 @@ TEST_F(WallChangeTest, AnOpeningOnATrapezoidsFarSideStartsOnItsFace)
         const API_Guid window = AddOpening(wall, API_WindowID, c.position, c.referenceSide);
         Model().Find(window)->record.window.revealDepth = c.revealDepth;
         Select({wall});
-        Main().SetMainPaletteItemValue(24, 1.0);
+        Main().SetMainPaletteItemValue(MainPaletteItems::TrapezoidWallItem, 1.0);
         Measure(24, {{0.5, 0.2, 0}, {3.5, 0.5, 0}});
         ASSERT_EQ(OutlineText(OnlyWall().memo.coords), "(0, 0.15) (4, 0.55) (4, 0) (0, 0) (0, 0.15)") << c.name;
         const std::vector<API_WindowType> windows = Openings(API_WindowID);
@@ -430,7 +439,7 @@ TEST_F(WallChangeTest, APolygonPointGoesIntoTheWallWhereItStandsAndTheNextIntoTh
 {
     const API_Guid wall = AddWall({});
     Select({wall});
-    Main().measuringMode = 47;
+    Main().measuringMode = MainPaletteItems::PolygonWallItem;
     Measure(47, {{2, -0.5, 0}});
     const SimHost::StoredElement& first = OnlyWall();
     EXPECT_NE(first.record.header.guid, wall);
@@ -438,7 +447,7 @@ TEST_F(WallChangeTest, APolygonPointGoesIntoTheWallWhereItStandsAndTheNextIntoTh
     EXPECT_EQ(OutlineText(first.memo.coords), "(0, 0) (4, 0) (4, -0.3) (2, -0.5) (0, -0.3) (0, 0)");
     ASSERT_EQ(Model().selection.size(), 1u);
     EXPECT_EQ(Model().selection[0].guid, first.record.header.guid) << "the new wall is selected";
-    EXPECT_EQ(Main().measuringMode, 47) << "the mode stays on";
+    EXPECT_EQ(Main().measuringMode, MainPaletteItems::PolygonWallItem) << "the mode stays on";
 
     Measure(47, {{4.5, -0.1, 0}});
     const SimHost::StoredElement& second = OnlyWall();
@@ -472,7 +481,7 @@ TEST_F(WallChangeTest, APolygonalWallsOpeningsKeepTheirPlaceWindowsFirst)
     }
     // Each made again with its memo, its parameter script run and redrawn.
     const SimHost::StoredElement* window = Model().Find(openings[0].header.guid);
-    ASSERT_EQ(window->memo.params.size(), 1u);
+    ASSERT_EQ(window->Parameters().size(), 1u);
     EXPECT_EQ(window->parameterScriptRuns, 1);
     int redraws = 0;
     for (const std::string& line : Host().CallLog()) redraws += line.rfind("HostDatabaseRequest RFSH", 0) == 0 ? 1 : 0;

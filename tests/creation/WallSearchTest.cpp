@@ -6,6 +6,7 @@
 #include "CreationFixture.hpp"
 #include "MarkerSupport.hpp"
 #include "creation/WallSearch.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/MarkerPart.hpp"
 #include "measuring/MeasuringState.hpp"
 
@@ -312,9 +313,9 @@ TEST_F(WallSearchTest, ACurvedRevealFromOutsideLeavesTheRevealDepthOut)
 // stands ends the action with one alert.
 TEST_F(WallSearchTest, ARevealWithoutAWallIsToldOnce)
 {
-    Main().measuringMode = 22;
-    Main().MainPaletteItemValue(33);
-    DG::PopupSelectItem(Survanto::MainPaletteDialogId, 33, 2);
+    Main().measuringMode = MainPaletteItems::RevealItem;
+    Main().MainPaletteItemValue(MainPaletteItems::RevealKindItem);
+    DG::PopupSelectItem(Survanto::MainPaletteDialogId, MainPaletteItems::RevealKindItem, 2);
     Main().pointStep = 1;
     for (const API_Coord3D& p : {API_Coord3D {1, 0.1, 1}, API_Coord3D {2.2, 0.3, 1.5}})
     {
@@ -440,7 +441,7 @@ TEST_F(OpeningHostWallTest, CancellingRemovesOnlyThisPointsMarker)
 {
     LoadOwnLibrary(Host());
     Main().currentTool = API_WindowID;
-    Main().measuringMode = 14;
+    Main().measuringMode = MainPaletteItems::FirstOptionItem;
     const auto shootFirstPoint = [this](const API_Coord3D& point) {
         Main().pointStep = 1;
         measuringState.measuredX = point.x;

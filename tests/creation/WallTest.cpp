@@ -5,6 +5,7 @@
 #include "API/Attributes.hpp"
 #include "API/Database.hpp"
 #include "WallFixture.hpp"
+#include "measuring/MainPaletteItems.hpp"
 
 namespace
 {
@@ -297,7 +298,7 @@ TEST_F(WallTest, PointsThatGiveNoWallMakeNothingAndEndTheAction)
 
 TEST_F(WallTest, SnapTurnsStraightInclinedAndChainWallsOntoTheNearStep)
 {
-    SetItem(26, 1.0);
+    SetItem(MainPaletteItems::AngleSnapItem, 1.0);
     const double length = 5.0;
     const auto towards = [length](double degrees) {
         return API_Coord3D {1.0 + length * std::cos(degrees * Degree), 2.0 + length * std::sin(degrees * Degree), 0.0};

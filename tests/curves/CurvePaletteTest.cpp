@@ -8,6 +8,7 @@
 #include "ReplacedServices.hpp"
 #include "curves/Curve3DPalette.hpp"
 #include "curves/CurvePaletteItems.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "profiles/SectionPalette.hpp"
 #include "profiles/SectionPaletteItems.hpp"
@@ -17,6 +18,8 @@ extern const std::size_t SurvantoResourcesSize;
 
 // The curve palette open in the simulated host: its items and prompts, the points
 // it takes, the views it projects them into, and what "Erstellen" makes.
+
+using namespace CurvePaletteItems;
 
 namespace
 {
@@ -65,61 +68,62 @@ protected:
 
 TEST_F(CurvePalette, OpensForTheSlabClosedIn2DWithItsMethods)
 {
-    UseTool(API_SlabID, 15);
-    Curves().curveMode = 9;
+    UseTool(API_SlabID, MainPaletteItems::SecondOptionItem);
+    Curves().curveMode = TwoPointMethodItem;
     OpenCurvePalette();
     EXPECT_EQ(Curves().curveMode, 0) << "every opening starts without a method";
     EXPECT_EQ(Curves().toolType, API_SlabID);
     EXPECT_EQ(Curves().curveDimension, CurvePaletteItems::Dimension2DItem);
     EXPECT_TRUE(Curves().planeDefined);
-    EXPECT_EQ(Value(3), 1.0);
-    EXPECT_EQ(Value(6), 1.0) << "closed";
-    EXPECT_EQ(Value(5), 0.0);
-    EXPECT_FALSE(Enabled(5));
+    EXPECT_EQ(Value(Dimension2DItem), 1.0);
+    EXPECT_EQ(Value(ClosedItem), 1.0) << "closed";
+    EXPECT_EQ(Value(OpenItem), 0.0);
+    EXPECT_FALSE(Enabled(OpenItem));
     EXPECT_EQ(Curves().polygonClosure, CurvePaletteItems::ClosedItem);
-    for (const short item : {8, 9, 10, 19}) EXPECT_TRUE(Shown(item) && Enabled(item)) << item;
-    EXPECT_FALSE(Shown(11)) << "no plane to measure";
-    EXPECT_FALSE(Shown(13));
+    for (const short item : {EndPointMethodItem, TwoPointMethodItem, SplineMethodItem, CeilingMethodItem})
+        EXPECT_TRUE(Shown(item) && Enabled(item)) << item;
+    EXPECT_FALSE(Shown(PlaneMethodItem)) << "no plane to measure";
+    EXPECT_FALSE(Shown(FirstStepItem));
     EXPECT_EQ(Prompt(), "2D Kurvenmethode auswählen");
 }
 
 TEST_F(CurvePalette, MethodsAndStepsChangeItemsAndPrompt)
 {
-    UseTool(API_SlabID, 15);
+    UseTool(API_SlabID, MainPaletteItems::SecondOptionItem);
     OpenCurvePalette();
-    DG::ClickItem(Palette, 8);
-    EXPECT_EQ(Curves().curveMode, 8);
-    EXPECT_EQ(Curves().curveStep, 13);
-    EXPECT_TRUE(Shown(13) && Shown(14) && Shown(15));
-    EXPECT_FALSE(Enabled(14)) << "no tangent yet";
+    DG::ClickItem(Palette, EndPointMethodItem);
+    EXPECT_EQ(Curves().curveMode, EndPointMethodItem);
+    EXPECT_EQ(Curves().curveStep, FirstStepItem);
+    EXPECT_TRUE(Shown(FirstStepItem) && Shown(SecondStepItem) && Shown(ThirdStepItem));
+    EXPECT_FALSE(Enabled(SecondStepItem)) << "no tangent yet";
     EXPECT_EQ(Prompt(), "Startpunkt der Geraden messen");
 
     Curves().AddMeasuredPoint({1, 2, 3}, nullptr);
     ExpectPoint(Curves().curve.points[0], {1, 2, 0}, "projected onto the horizontal plane");
     Curves().AddMeasuredPoint({4, 2, 0}, nullptr);
     Curves().UpdateItems();
-    EXPECT_TRUE(Enabled(14));
+    EXPECT_TRUE(Enabled(SecondStepItem));
     EXPECT_EQ(Prompt(), "Endpunkt der Geraden messen");
 
-    DG::ClickItem(Palette, 15);
+    DG::ClickItem(Palette, ThirdStepItem);
     EXPECT_EQ(Curves().arcPointCount, 1);
     EXPECT_EQ(Prompt(), "Ersten Punkt des Kreisbogens messen");
     Curves().AddMeasuredPoint({5, 3, 0}, nullptr);
     EXPECT_EQ(Curves().segmentPoints.GetSize(), 1u);
-    DG::ClickItem(Palette, 13);
+    DG::ClickItem(Palette, FirstStepItem);
     EXPECT_TRUE(Curves().segmentPoints.IsEmpty()) << "a half-measured arc is dropped";
     EXPECT_EQ(Curves().curve.points.GetSize(), 2u) << "the vertices stay";
-    EXPECT_EQ(Value(13), 1.0);
-    EXPECT_EQ(Value(15), 0.0);
+    EXPECT_EQ(Value(FirstStepItem), 1.0);
+    EXPECT_EQ(Value(ThirdStepItem), 0.0);
 
-    DG::ClickItem(Palette, 19);
+    DG::ClickItem(Palette, CeilingMethodItem);
     EXPECT_EQ(Curves().curve.points.GetSize(), 2u) << "the ceiling keeps the curve until it is built";
-    DG::ClickItem(Palette, 8);
-    EXPECT_EQ(Value(8), 1.0);
-    EXPECT_EQ(Value(19), 0.0) << "one method pressed";
+    DG::ClickItem(Palette, EndPointMethodItem);
+    EXPECT_EQ(Value(EndPointMethodItem), 1.0);
+    EXPECT_EQ(Value(CeilingMethodItem), 0.0) << "one method pressed";
     EXPECT_TRUE(Curves().curve.points.IsEmpty());
 
-    EXPECT_EQ(DG::ClickItem(Palette, 2), 2) << "Abbrechen";
+    EXPECT_EQ(DG::ClickItem(Palette, CancelItem), 2) << "Abbrechen";
     EXPECT_EQ(Curves().curveMode, 0);
     EXPECT_EQ(Curves().curveStep, 0);
 }
@@ -127,13 +131,13 @@ TEST_F(CurvePalette, MethodsAndStepsChangeItemsAndPrompt)
 // Changing the step drops the pending points, and the prompt asks for the first again.
 TEST_F(CurvePalette, AChangedStepAsksForItsFirstPoint)
 {
-    UseTool(API_SlabID, 15);
+    UseTool(API_SlabID, MainPaletteItems::SecondOptionItem);
     OpenCurvePalette();
-    DG::ClickItem(Palette, 9);
+    DG::ClickItem(Palette, TwoPointMethodItem);
     Curves().AddMeasuredPoint({0, 0, 0}, nullptr);
     Curves().UpdateItems();
     EXPECT_EQ(Prompt(), "Zweiten Punkt des Liniensegments messen");
-    DG::ClickItem(Palette, 14);
+    DG::ClickItem(Palette, SecondStepItem);
     EXPECT_TRUE(Curves().segmentPoints.IsEmpty());
     EXPECT_EQ(Prompt(), "Ersten Punkt des Bogensegments messen");
 }
@@ -152,10 +156,10 @@ TEST_F(CurvePalette, TheMainPalettesOptionOpensItAndClosingReleasesIt)
         short closedBy;  // an item of the palette, or the close box
     };
     const Case cases[] = {
-        {"polyline", API_PolyLineID, 14, DG::CloseBox},
-        {"fill", API_HatchID, 15, CurvePaletteItems::CancelItem},
-        {"slab", API_SlabID, 15, CurvePaletteItems::CreateItem},
-        {"morph", API_MorphID, 15, DG::CloseBox},
+        {"polyline", API_PolyLineID, MainPaletteItems::FirstOptionItem, DG::CloseBox},
+        {"fill", API_HatchID, MainPaletteItems::SecondOptionItem, CurvePaletteItems::CancelItem},
+        {"slab", API_SlabID, MainPaletteItems::SecondOptionItem, CurvePaletteItems::CreateItem},
+        {"morph", API_MorphID, MainPaletteItems::SecondOptionItem, DG::CloseBox},
     };
     Main().ToggleMainPalette();
     for (const Case& c : cases)
@@ -175,9 +179,9 @@ TEST_F(CurvePalette, TheMainPalettesOptionOpensItAndClosingReleasesIt)
         EXPECT_EQ(Main().MainPaletteItemValue(c.option), 0.0) << c.name;
     }
     Host().SelectTool(API_WallID);
-    DG::ChangeItem(Survanto::MainPaletteDialogId, 15, 1.0);
+    DG::ChangeItem(Survanto::MainPaletteDialogId, MainPaletteItems::SecondOptionItem, 1.0);
     EXPECT_FALSE(DG::IsOpen(Palette)) << "the poly wall";
-    EXPECT_EQ(Main().measuringMode, 15);
+    EXPECT_EQ(Main().measuringMode, MainPaletteItems::SecondOptionItem);
     EXPECT_EQ(Main().SavedToolOptionOf(API_WallID), 2);
 }
 
@@ -194,10 +198,10 @@ TEST_F(CurvePalette, TheRailsAndTheProfilesCurvePalettesOpenOneAtATime)
     const Curve3DPalette& profileCurve = Main().sectionPalette.curvePalette;
     Main().ToggleMainPalette();
     Host().SelectTool(API_MorphID);
-    DG::ChangeItem(mainPalette, 15, 1.0);
+    DG::ChangeItem(mainPalette, MainPaletteItems::SecondOptionItem, 1.0);
     ASSERT_TRUE(DG::IsOpen(Palette));
     Curves().curve.points.Add({1, 2, 3});
-    DG::ChangeItem(mainPalette, 14, 1.0);
+    DG::ChangeItem(mainPalette, MainPaletteItems::FirstOptionItem, 1.0);
     ASSERT_TRUE(DG::IsOpen(profilePalette));
     DG::ClearRecordedAlerts();
 
@@ -213,10 +217,10 @@ TEST_F(CurvePalette, TheRailsAndTheProfilesCurvePalettesOpenOneAtATime)
     ASSERT_NE(profileCurve.GetOpenMode(), CDialogBase::Closed);
     EXPECT_EQ(profileCurve.curveMode, CurvePaletteItems::PlaneMethodItem) << "the profile's plane first";
     DG::ClearRecordedAlerts();
-    DG::ChangeItem(mainPalette, 15, 1.0);
+    DG::ChangeItem(mainPalette, MainPaletteItems::SecondOptionItem, 1.0);
     EXPECT_EQ(Host().Fact("alerts"), std::string("[") + alert + "]");
     EXPECT_EQ(Curves().GetOpenMode(), CDialogBase::Closed);
-    EXPECT_EQ(Main().MainPaletteItemValue(15), 0.0);
+    EXPECT_EQ(Main().MainPaletteItemValue(MainPaletteItems::SecondOptionItem), 0.0);
     EXPECT_EQ(Main().measuringMode, 0);
     EXPECT_EQ(Main().pointStep, 0);
     EXPECT_NE(profileCurve.GetOpenMode(), CDialogBase::Closed);
@@ -238,18 +242,21 @@ TEST_F(CurvePalette, MethodsPutTheirIconsAndTooltipsOnTheSteps)
         std::vector<Step> steps;
     };
     const Case cases[] = {
-        {11,
-         {{13, 32637, "Horizontale Ebene mit einem Punkt messen"},
-          {14, 32638, "Allgemeine Ebene mit drei Punkten messen"},
-          {15, 32639, "Vertikale Ebene mit zwei Punkten messen"}}},
-        {8, {{13, 32628, "Gerades Segment"}, {14, 32629, "Tangentiales Bogensegment"}, {15, 32630, "Bogen mit zwei Punkten"}}},
-        {9, {{13, 32649, "Gerades Segment"}, {14, 32650, "Bogen mit drei Punkten"}}},
-        {10, {{13, 32648, "Spline"}}},
-        {11, {{13, 32637, "Horizontale Ebene mit einem Punkt messen"}}},
+        {PlaneMethodItem,
+         {{FirstStepItem, 32637, "Horizontale Ebene mit einem Punkt messen"},
+          {SecondStepItem, 32638, "Allgemeine Ebene mit drei Punkten messen"},
+          {ThirdStepItem, 32639, "Vertikale Ebene mit zwei Punkten messen"}}},
+        {EndPointMethodItem,
+         {{FirstStepItem, 32628, "Gerades Segment"},
+          {SecondStepItem, 32629, "Tangentiales Bogensegment"},
+          {ThirdStepItem, 32630, "Bogen mit zwei Punkten"}}},
+        {TwoPointMethodItem, {{FirstStepItem, 32649, "Gerades Segment"}, {SecondStepItem, 32650, "Bogen mit drei Punkten"}}},
+        {SplineMethodItem, {{FirstStepItem, 32648, "Spline"}}},
+        {PlaneMethodItem, {{FirstStepItem, 32637, "Horizontale Ebene mit einem Punkt messen"}}},
     };
     Main().ToggleMainPalette();
     Host().SelectTool(API_MorphID);
-    DG::ChangeItem(Survanto::MainPaletteDialogId, 15, 1.0);
+    DG::ChangeItem(Survanto::MainPaletteDialogId, MainPaletteItems::SecondOptionItem, 1.0);
     DG::ClickItem(Palette, CurvePaletteItems::Dimension2DItem);
     for (const Case& c : cases)
     {
@@ -261,9 +268,9 @@ TEST_F(CurvePalette, MethodsPutTheirIconsAndTooltipsOnTheSteps)
             EXPECT_EQ(DG::GetItemIcon(Palette, step.item), step.icon) << c.method << " " << step.item;
             EXPECT_EQ(DG::GetItemTooltip(Palette, step.item).ToUtf8(), step.tooltip) << c.method << " " << step.item;
         }
-        if (c.method == 11)
+        if (c.method == PlaneMethodItem)
         {
-            DG::ClickItem(Palette, 13);
+            DG::ClickItem(Palette, FirstStepItem);
             Curves().AddMeasuredPoint({0, 0, 1}, nullptr);
             ASSERT_TRUE(Curves().planeDefined) << "the 2D methods need the plane";
         }
@@ -274,7 +281,7 @@ TEST_F(CurvePalette, MethodsPutTheirIconsAndTooltipsOnTheSteps)
 // docked palette moves nothing.
 TEST_F(CurvePalette, ItsButtonsFollowTheBottomEdgeUnlessDocked)
 {
-    UseTool(API_SlabID, 15);
+    UseTool(API_SlabID, MainPaletteItems::SecondOptionItem);
     OpenCurvePalette();
     const DG::Size size = DG::GetClientSize(Palette);
     DG::ResizeByUser(Palette, size.width, static_cast<short>(size.height + 30));
@@ -290,38 +297,38 @@ TEST_F(CurvePalette, ItsButtonsFollowTheBottomEdgeUnlessDocked)
 
 TEST_F(CurvePalette, AProfilePlaneIsMeasuredFirst)
 {
-    UseTool(API_MorphID, 14);
+    UseTool(API_MorphID, MainPaletteItems::FirstOptionItem);
     Main().sectionPalette.curvePalette.sectionMode = true;
     Curve3DPalette& profile = Main().sectionPalette.curvePalette;
     profile.toolType = API_MorphID;
     profile.SetResourceModules(CurrentResourceModule());
     ASSERT_EQ(profile.OpenPalette(0), 0);
-    EXPECT_EQ(profile.curveMode, 11);
+    EXPECT_EQ(profile.curveMode, PlaneMethodItem);
     EXPECT_FALSE(profile.planeDefined);
     EXPECT_EQ(Prompt(), "Zuerst die Ebene der Kurve definieren");
-    EXPECT_FALSE(Enabled(8)) << "no plane yet";
+    EXPECT_FALSE(Enabled(EndPointMethodItem)) << "no plane yet";
 
-    DG::ClickItem(Palette, 15);
+    DG::ClickItem(Palette, ThirdStepItem);
     EXPECT_EQ(Prompt(), "Messen Sie den Ursprung der Ebene");
     profile.AddMeasuredPoint({0, 0, 0}, nullptr);
     profile.AddMeasuredPoint({3, 4, 0}, nullptr);
     EXPECT_TRUE(profile.planeDefined);
     EXPECT_EQ(profile.curveStep, 0);
     ExpectVector(profile.plane.normal, {-0.8, 0.6, 0}, "vertical plane");
-    EXPECT_TRUE(Enabled(8)) << "the 2D methods once the plane stands";
-    EXPECT_FALSE(Enabled(10)) << "no spline for a profile";
+    EXPECT_TRUE(Enabled(EndPointMethodItem)) << "the 2D methods once the plane stands";
+    EXPECT_FALSE(Enabled(SplineMethodItem)) << "no spline for a profile";
 
-    DG::ClickItem(Palette, 15);
+    DG::ClickItem(Palette, ThirdStepItem);
     profile.AddMeasuredPoint({1, 1, 0}, nullptr);
     profile.AddMeasuredPoint({1, 1, 5}, nullptr);
-    EXPECT_EQ(profile.curveStep, 15) << "points at one plan position give no plane";
+    EXPECT_EQ(profile.curveStep, ThirdStepItem) << "points at one plan position give no plane";
     EXPECT_TRUE(profile.planePoints.IsEmpty());
 }
 
 TEST_F(CurvePalette, ASideOfTwoPointsTellsItsCompletion)
 {
-    Curves().curveMode = 9;
-    Curves().curveStep = 13;
+    Curves().curveMode = TwoPointMethodItem;
+    Curves().curveStep = FirstStepItem;
     Curves().SetHorizontalPlane({0, 0, 0});
     std::uint8_t completed = 0;
     Curves().AddMeasuredPoint({0, 0, 0}, &completed);
@@ -332,22 +339,22 @@ TEST_F(CurvePalette, ASideOfTwoPointsTellsItsCompletion)
     Curves().AddMeasuredPoint({0, 1, 0}, &completed);
     Curves().AddMeasuredPoint({2, 1, 0}, &completed);
     EXPECT_EQ(completed, 0) << "a parallel side is dropped";
-    Curves().curveMode = 8;
+    Curves().curveMode = EndPointMethodItem;
     Curves().AddMeasuredPoint({5, 5, 0}, &completed);
     EXPECT_EQ(completed, 0) << "only method 9 tells";
 }
 
 TEST_F(CurvePalette, ErstellenClosesTheMeasuredSlabAndMakesIt)
 {
-    UseTool(API_SlabID, 15);
+    UseTool(API_SlabID, MainPaletteItems::SecondOptionItem);
     OpenCurvePalette();
-    StartMode(15);
-    DG::ClickItem(Palette, 8);
+    StartMode(MainPaletteItems::SecondOptionItem);
+    DG::ClickItem(Palette, EndPointMethodItem);
     Shoot({0, 0, 0});
     Shoot({4, 0, 0});
-    DG::ClickItem(Palette, 14);
+    DG::ClickItem(Palette, SecondStepItem);
     Shoot({5, 1, 0});
-    DG::ClickItem(Palette, 15);
+    DG::ClickItem(Palette, ThirdStepItem);
     Shoot({6, 3, 0});
     Shoot({4, 5, 0});
     auto display = Stored(API_PolyLineID);
@@ -355,7 +362,7 @@ TEST_F(CurvePalette, ErstellenClosesTheMeasuredSlabAndMakesIt)
     EXPECT_EQ(display[0]->memo.parcs.size(), 2u);
     EXPECT_EQ(display[0]->record.header.layer, 1);
 
-    EXPECT_EQ(DG::ClickItem(Palette, 1), 1);
+    EXPECT_EQ(DG::ClickItem(Palette, CreateItem), 1);
     EXPECT_TRUE(Stored(API_PolyLineID).empty()) << "the display is gone";
     const auto slabs = Stored(API_SlabID);
     ASSERT_EQ(slabs.size(), 1u);
@@ -369,14 +376,14 @@ TEST_F(CurvePalette, ErstellenClosesTheMeasuredSlabAndMakesIt)
     EXPECT_TRUE(Curves().shownPolylines.IsEmpty()) << "the slab stays in the project";
     EXPECT_EQ(Main().measuringMode, 0);
     EXPECT_EQ(Main().pointStep, 1);
-    EXPECT_EQ(Main().MainPaletteItemValue(15), 0.0);
+    EXPECT_EQ(Main().MainPaletteItemValue(MainPaletteItems::SecondOptionItem), 0.0);
 }
 
 TEST_F(CurvePalette, ThreeCeilingPointsMakeTheSlabAndClose)
 {
-    UseTool(API_SlabID, 15);
+    UseTool(API_SlabID, MainPaletteItems::SecondOptionItem);
     OpenCurvePalette();
-    DG::ClickItem(Palette, 19);
+    DG::ClickItem(Palette, CeilingMethodItem);
     Curves().AddMeasuredPoint({0, 0, 3}, nullptr);
     Curves().AddMeasuredPoint({0, 0, 2.9}, nullptr);
     Curves().AddMeasuredPoint({2, 2, 3}, nullptr);
@@ -412,13 +419,13 @@ TEST_F(CurvePalette, ErstellenHandsTheCurveToTheCurrentToolsCreator)
         std::int16_t released;
     };
     const Case cases[] = {
-        {"walls", API_WallID, 5, API_WallID, 4, 15},
-        {"walls of an empty curve", API_WallID, 0, API_WallID, 0, 15},
-        {"slab", API_SlabID, 5, API_SlabID, 1, 15},
-        {"fill", API_HatchID, 5, API_HatchID, 1, 15},
-        {"polyline", API_PolyLineID, 5, API_PolyLineID, 1, 14},
-        {"morph along the rail", API_MorphID, 5, API_MorphID, 1, 15},
-        {"morph without a rail", API_MorphID, 1, API_MorphID, 0, 15},
+        {"walls", API_WallID, 5, API_WallID, 4, MainPaletteItems::SecondOptionItem},
+        {"walls of an empty curve", API_WallID, 0, API_WallID, 0, MainPaletteItems::SecondOptionItem},
+        {"slab", API_SlabID, 5, API_SlabID, 1, MainPaletteItems::SecondOptionItem},
+        {"fill", API_HatchID, 5, API_HatchID, 1, MainPaletteItems::SecondOptionItem},
+        {"polyline", API_PolyLineID, 5, API_PolyLineID, 1, MainPaletteItems::FirstOptionItem},
+        {"morph along the rail", API_MorphID, 5, API_MorphID, 1, MainPaletteItems::SecondOptionItem},
+        {"morph without a rail", API_MorphID, 1, API_MorphID, 0, MainPaletteItems::SecondOptionItem},
         {"another tool", API_ColumnID, 5, API_ColumnID, 0, 0},
     };
     // The morph sweeps the current profile, a small triangle, along the curve.
@@ -434,15 +441,19 @@ TEST_F(CurvePalette, ErstellenHandsTheCurveToTheCurrentToolsCreator)
     {
         Model().content.elements.clear();
         Main().currentTool = c.tool;
-        SetItem(14, 1.0);
-        SetItem(15, 1.0);
+        SetItem(MainPaletteItems::FirstOptionItem, 1.0);
+        SetItem(MainPaletteItems::SecondOptionItem, 1.0);
         SetCurve(std::vector<API_Coord3D>(square.begin(), square.begin() + static_cast<std::ptrdiff_t>(c.vertices)));
-        Main().measuringMode = 15;
+        Main().measuringMode = MainPaletteItems::SecondOptionItem;
         Main().pointStep = 3;
         EXPECT_EQ(Curves().CreateElements(), 1) << c.name;
         EXPECT_EQ(Stored(c.made).size(), c.count) << c.name;
-        EXPECT_EQ(Main().MainPaletteItemValue(14), c.released == 14 ? 0.0 : 1.0) << c.name;
-        EXPECT_EQ(Main().MainPaletteItemValue(15), c.released == 15 ? 0.0 : 1.0) << c.name;
+        EXPECT_EQ(Main().MainPaletteItemValue(MainPaletteItems::FirstOptionItem),
+                  c.released == MainPaletteItems::FirstOptionItem ? 0.0 : 1.0)
+            << c.name;
+        EXPECT_EQ(Main().MainPaletteItemValue(MainPaletteItems::SecondOptionItem),
+                  c.released == MainPaletteItems::SecondOptionItem ? 0.0 : 1.0)
+            << c.name;
         EXPECT_TRUE(Curves().curve.points.IsEmpty()) << c.name;
         EXPECT_TRUE(Curves().shownPolylines.IsEmpty()) << c.name;
         EXPECT_EQ(Main().measuringMode, 0) << c.name;
@@ -458,33 +469,33 @@ TEST_F(CurvePalette, AProfileCurveGoesToTheSectionPalette)
     profile.plane = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
     profile.curve.points.Add({0, 0, 0});
     profile.curve.points.Add({1, 2, 0});
-    SetItem(15, 1.0);
+    SetItem(MainPaletteItems::SecondOptionItem, 1.0);
     DG::SetModalAnswerer([](DG::Dialog&) { return DG::Accept; });
     profile.CreateElements();
     DG::SetModalAnswerer(nullptr);
     ASSERT_EQ(Main().sectionPalette.profileNames.GetSize(), 1u);
     ASSERT_EQ(Main().sectionPalette.currentPolygons.GetSize(), 1u);
     EXPECT_EQ(Main().sectionPalette.currentPolygons[0].coordCount, 2) << "with the palette's curve";
-    EXPECT_EQ(Main().MainPaletteItemValue(15), 1.0) << "no main palette option to release";
+    EXPECT_EQ(Main().MainPaletteItemValue(MainPaletteItems::SecondOptionItem), 1.0) << "no main palette option to release";
     EXPECT_TRUE(profile.curve.points.IsEmpty());
 }
 
 TEST_F(CurvePalette, TheDispatcherFeedsThePaletteOfItsModeAndTool)
 {
-    UseTool(API_PolyLineID, 14);
-    Curves().curveMode = 8;
-    Curves().curveStep = 13;
-    StartMode(14);
+    UseTool(API_PolyLineID, MainPaletteItems::FirstOptionItem);
+    Curves().curveMode = EndPointMethodItem;
+    Curves().curveStep = FirstStepItem;
+    StartMode(MainPaletteItems::FirstOptionItem);
     Shoot({0, 0, 0});
     Shoot({3, 0, 0});
     EXPECT_EQ(Curves().curve.points.GetSize(), 2u);
     EXPECT_EQ(Stored(API_PolyLineID).size(), 1u) << "the polyline is shown on the tool's layer";
 
     Model().content.elements.clear();
-    UseTool(API_HatchID, 15);
-    Curves().curveMode = 8;
-    Curves().curveStep = 13;
-    StartMode(15);
+    UseTool(API_HatchID, MainPaletteItems::SecondOptionItem);
+    Curves().curveMode = EndPointMethodItem;
+    Curves().curveStep = FirstStepItem;
+    StartMode(MainPaletteItems::SecondOptionItem);
     Shoot({0, 0, 0});
     Shoot({3, 0, 0});
     Shoot({3, 3, 0});
@@ -492,18 +503,18 @@ TEST_F(CurvePalette, TheDispatcherFeedsThePaletteOfItsModeAndTool)
     ASSERT_EQ(display.size(), 1u);
     EXPECT_EQ(display[0]->memo.coords.size(), 4u);
 
-    UseTool(API_MorphID, 14);
+    UseTool(API_MorphID, MainPaletteItems::FirstOptionItem);
     Curve3DPalette& profile = Main().sectionPalette.curvePalette;
-    profile.curveMode = 8;
-    profile.curveStep = 13;
-    StartMode(14);
+    profile.curveMode = EndPointMethodItem;
+    profile.curveStep = FirstStepItem;
+    StartMode(MainPaletteItems::FirstOptionItem);
     Shoot({1, 1, 1});
     EXPECT_EQ(profile.curve.points.GetSize(), 1u) << "profile points go to the section palette's curve";
 
-    UseTool(API_WallID, 15);
-    Curves().curveMode = 8;
-    Curves().curveStep = 13;
-    StartMode(15);
+    UseTool(API_WallID, MainPaletteItems::SecondOptionItem);
+    Curves().curveMode = EndPointMethodItem;
+    Curves().curveStep = FirstStepItem;
+    StartMode(MainPaletteItems::SecondOptionItem);
     Shoot({0, 0, 0});
     Shoot({2, 0, 0});
     EXPECT_TRUE(Curves().curve.points.IsEmpty()) << "the wall row collects for the polygon finish";
@@ -529,7 +540,7 @@ protected:
         for (const std::int32_t count : segments) view.memo.sectionSegments.push_back({count});
         Model().content.elements.push_back(view);
         Model().frontWindow = window;
-        Model().currentDatabase = API_DatabaseInfo {};
+        Model().currentDatabase = ClearedRecord<API_DatabaseInfo>();
         Model().currentDatabase.typeID = window;
         Model().currentDatabase.elementGuid = view.record.header.guid;
         Model().currentDatabase.segmentNumber = shownSegment;
@@ -537,8 +548,8 @@ protected:
     API_Coord3D Measure(const API_Coord3D& point)
     {
         Curves().curve = Curve3DPalette::CurveData {};
-        Curves().curveMode = 8;
-        Curves().curveStep = 13;
+        Curves().curveMode = EndPointMethodItem;
+        Curves().curveStep = FirstStepItem;
         Curves().curveDimension = CurvePaletteItems::Dimension3DItem;
         const API_DatabaseInfo before = Model().currentDatabase;
         Curves().AddMeasuredPoint(point, nullptr);

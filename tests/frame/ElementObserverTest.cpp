@@ -99,7 +99,7 @@ public:
     }
     static API_ActTranPars Drag(double dx, double dy)
     {
-        API_ActTranPars drag {};
+        auto drag = ClearedRecord<API_ActTranPars>();
         drag.typeID = FourCC("DRAG");
         drag.displacement = {dx, dy};
         return drag;
@@ -162,7 +162,7 @@ TEST_F(ElementObserver, UsersBatchesKeepWhatTheAddOnGuards)
          [](ElementObserver& t) { EXPECT_EQ(PlacedObjectsOf(t.Model(), MarkerPart::InstrumentStation).size(), 2u); }},
         {"a station marker placed by the user goes at once",
          [&](ElementObserver&) {
-             API_LibPart part;
+             auto part = ClearedRecord<API_LibPart>();
              std::strcpy(part.uniqueId, MarkerPart::InstrumentStation);
              ASSERT_EQ(HostSearchLibraryPart(&part), NoError);
              ASSERT_EQ(SimHost::UserPlaceObject(*host, part.index, {9, 9, 0}, 0.0), NoError);
@@ -234,7 +234,7 @@ TEST_F(ElementObserver, UsersBatchesKeepWhatTheAddOnGuards)
              // One batch as the host sends it: the cloud dragged, its camera gone before the end.
              const auto observer = host->elementObserver_;
              auto tell = [&](std::int32_t kind, const API_Guid& guid, API_ElemTypeID type) {
-                 API_NotifyElementType n;
+                 auto n = ClearedRecord<API_NotifyElementType>();
                  n.notifID = kind;
                  n.guid = guid;
                  n.typeID = type;
@@ -267,7 +267,7 @@ TEST_F(ElementObserver, UsersBatchesKeepWhatTheAddOnGuards)
         {"a stray end lowers nothing",
          [&](ElementObserver&) {
              BeginOwnChange("");
-             API_NotifyElementType end;
+             auto end = ClearedRecord<API_NotifyElementType>();
              end.notifID = -2;
              host->elementObserver_(&end);
              EXPECT_EQ(GetOwnChangeCounter(), 1);

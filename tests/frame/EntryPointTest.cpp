@@ -62,10 +62,10 @@ TEST(EntryPoints, EntriesRefuseBeforeTheServiceTableIsFilled)
 {
     RawModule module;
     ASSERT_TRUE(module.Loaded());
-    API_ExportedFuncs entry {};
+    auto entry = ClearedRecord<API_ExportedFuncs>();
     module.Export<GetExportedFuncAddrsFn>("GetExportedFuncAddrs")(1, &entry);
 
-    API_EnvirParams envir;
+    auto envir = ClearedRecord<API_EnvirParams>();
     envir.serverApplication = 1;
     EXPECT_EQ(entry.checkEnvironment(&envir), 0);
     EXPECT_TRUE(envir.addOnName.IsEmpty());

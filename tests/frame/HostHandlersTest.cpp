@@ -13,12 +13,14 @@
 #include "Win/Process.hpp"
 #include "frame/AddOnGlobals.hpp"
 #include "frame/MenuIds.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "palettes/PhotoLocationDlg.hpp"
 #include "palettes/PhotoPalette.hpp"
 #include "palettes/VaroImportPalette.hpp"
 #include "palettes/VaroImportPaletteItems.hpp"
 #include "palettes/VaroNavigatorPalette.hpp"
+#include "persistence/ReportData.hpp"
 
 namespace
 {
@@ -44,7 +46,7 @@ protected:
     {
         MainObjectFixture::TearDown();
         measuringState = before_;
-        keptProjection = API_3DProjectionInfo {};
+        keptProjection = ClearedRecord<API_3DProjectionInfo>();
     }
 
     void RunCommand(std::int32_t command) { Host().commandHandlers_.at(command)(nullptr, nullptr, true); }
@@ -79,8 +81,8 @@ protected:
         Main().instrumentBumped = true;
         Main().refreshItems = false;
         measuringState.stationMode = 1;
-        Main().SetMainPaletteItemValue(1, 1.0);
-        DG::SetItemFont(Palette, 38, 0);
+        Main().SetMainPaletteItemValue(MainPaletteItems::AlignInstrumentItem, 1.0);
+        DG::SetItemFont(Palette, MainPaletteItems::RevealDepthLabelItem, 0);
     }
 
 private:
@@ -126,14 +128,14 @@ TEST_F(HostHandlers, ProjectEventsAsCases)
         EXPECT_EQ(Main().elementCreated, !c.resets && !c.closes);
         EXPECT_EQ(Main().instrumentPromptSent, !c.resets && !c.closes);
         EXPECT_EQ(Main().instrumentBumped, !c.resets && !c.closes);
-        EXPECT_EQ(Main().MainPaletteItemValue(1), c.resets ? 0.0 : 1.0);
+        EXPECT_EQ(Main().MainPaletteItemValue(MainPaletteItems::AlignInstrumentItem), c.resets ? 0.0 : 1.0);
         EXPECT_EQ(measuringState.stationMode, c.resets ? 2 : 1);
         EXPECT_EQ(Main().importPalette.importData.jobFolder.IsEmpty(), c.closes);
-        EXPECT_EQ(DG::GetItemFont(Palette, 38), c.setsFonts ? 8 : 0);
+        EXPECT_EQ(DG::GetItemFont(Palette, MainPaletteItems::RevealDepthLabelItem), c.setsFonts ? 8 : 0);
         EXPECT_EQ(Host().RunPendingCommands(), c.postsOpen ? 1 : 0);
         if (c.postsOpen)
         {
-            EXPECT_EQ(Main().MainPaletteItemValue(1), 0.0) << "the posted command resets";
+            EXPECT_EQ(Main().MainPaletteItemValue(MainPaletteItems::AlignInstrumentItem), 0.0) << "the posted command resets";
             EXPECT_FALSE(Main().elementCreated);
         }
     }
@@ -161,7 +163,7 @@ TEST_F(HostHandlers, OpenCommandResetsForTheOpenedProject)
     EXPECT_TRUE(Main().elementCreated) << "stored with the project";
     EXPECT_EQ(Main().activeStationId.ToUtf8(), "3");
     EXPECT_EQ(measuringState.referenceHeight, 2.5);
-    EXPECT_EQ(Main().MainPaletteItemValue(1), 0.0);
+    EXPECT_EQ(Main().MainPaletteItemValue(MainPaletteItems::AlignInstrumentItem), 0.0);
 }
 
 // In the blocked state only the way to support stays open.
@@ -224,7 +226,7 @@ TEST_F(HostHandlers, MenuCommandsAsCases)
 // the palette's in the floor plan.
 TEST_F(HostHandlers, ShotMenuTakesPickedPoints)
 {
-    Main().SetMainPaletteItemValue(65, 0.75);
+    Main().SetMainPaletteItemValue(MainPaletteItems::ShotHeightItem, 0.75);
     Host().inputAnswers_ = {SimHost::InputAnswer::Picked({2, 3, 9})};
     Menu(Shot3DMenu, 3);
     EXPECT_EQ(measuringState.measuredX, 2.0);
@@ -244,9 +246,9 @@ TEST_F(HostHandlers, PaletteMenusToggleTheirPalettes)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.menu);
-        Main().HandleMenuCommand({c.menu, 1});
+        Main().HandleMenuCommand(MenuChoice(c.menu, 1));
         EXPECT_TRUE(DG::IsOpen(c.dialog));
-        Main().HandleMenuCommand({c.menu, 1});
+        Main().HandleMenuCommand(MenuChoice(c.menu, 1));
         EXPECT_FALSE(DG::IsOpen(c.dialog));
     }
 }
@@ -258,9 +260,9 @@ TEST_F(HostHandlers, ReportMenuSavesTheReport)
     const std::string file = folder.path() + "/report.txt";
     Main().report.GetCurrentUserData().lines.Add("Messung 1");
     DG::QueueFileAnswer(IO::Location(file));
-    Main().HandleMenuCommand({SaveReportMenu, 2});
+    Main().HandleMenuCommand(MenuChoice(SaveReportMenu, 2));
     EXPECT_FALSE(std::filesystem::exists(file));
-    Main().HandleMenuCommand({SaveReportMenu, 1});
+    Main().HandleMenuCommand(MenuChoice(SaveReportMenu, 1));
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
@@ -301,7 +303,8 @@ TEST_F(HostHandlers, CameraCommandSetsTheKeptProjection)
 
 TEST_F(HostHandlers, SelectionAndViewEventsReachTheirCallees)
 {
-    API_Neig nothing, object;
+    auto nothing = ClearedRecord<API_Neig>();
+    auto object = ClearedRecord<API_Neig>();
     object.neigID = APINeig_Symb;
     Host().selectionHandler_(&nothing);
     // An object the project does not hold shows no photo (the scenario "photos" shows one).
@@ -330,7 +333,7 @@ TEST_F(HostHandlers, SelectionAndViewEventsReachTheirCallees)
         const short paletteId = Main().importPalette.GetDialogId();
         if (c.importPaletteOpen)
             DG::PopupEnableItem(paletteId, VaroImportItems::TargetTypePopup, VaroImportItems::SectionEntry, true);
-        API_NotifyViewEventType event;
+        auto event = ClearedRecord<API_NotifyViewEventType>();
         event.notifID = c.kind;
         event.mapId = c.map;
         Host().viewEventHandler_(&event);

@@ -21,7 +21,7 @@ protected:
         MainObjectFixture::SetUp();
         before_ = measuringState;
         measuringState.stationMode = 2;
-        Main().HandleMenuCommand({MainPaletteMenu, 1});
+        Main().HandleMenuCommand(MenuChoice(MainPaletteMenu, 1));
         ASSERT_TRUE(DG::IsOpen(Palette));
         ASSERT_EQ(ItemText(), "Messgerät ausrichten");
         Host().menuTexts_.clear();
@@ -51,7 +51,7 @@ TEST_F(Language, SwitchingRelabelsPaletteMenusAndLibraryParts)
     } cases[] = {{0, "[32500/1: Palette Survanto]" + others},
                  {1, "[32500/1: Palette Survanto][32501/1: Palette de débogage]" + others}};
     // The debug palette's menu, registered as a start in debug mode registers it.
-    Host().menus_.push_back({32501, 32511, 0, 1});
+    Host().menus_.push_back({DebugPaletteMenu, DebugPalettePrompts, 0, 1});
     for (const auto& c : cases)
     {
         SCOPED_TRACE(static_cast<int>(c.debugMode));

@@ -44,7 +44,7 @@ protected:
         for (const auto& [menu, handler] : Host().menuHandlers_)
             if (menu == MainPaletteMenu)
             {
-                API_MenuParams params;
+                auto params = ClearedRecord<API_MenuParams>();
                 params.menuResID = MainPaletteMenu;
                 params.itemIndex = 1;
                 handler(&params);
@@ -128,7 +128,7 @@ TEST_F(LibraryCheck, WithoutTheLibraryTheOneBesideTheAddOnIsAdded)
     EXPECT_EQ(AlertTexts(), "");
     ASSERT_EQ(Model().libraryFolders.size(), 1u);
     EXPECT_EQ(std::filesystem::path(Model().libraryFolders.front().path).filename(), "Survanto Library");
-    API_LibPart part;
+    auto part = ClearedRecord<API_LibPart>();
     std::snprintf(part.uniqueId, sizeof part.uniqueId, "%s", VersionPartId);
     EXPECT_EQ(HostSearchLibraryPart(&part), NoError) << "the version part came with it";
     EXPECT_TRUE(DG::IsOpen(MainPalette));

@@ -8,6 +8,7 @@
 #include "frame/AddOnGlobals.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/OwnChangeScope.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 
 namespace
@@ -179,13 +180,15 @@ TEST(MainObject, ALanguageChangeReopensThePaletteWithItsTextsAndKeepsItsValues)
     InProcessHost host(WithLanguage("GER"));
     Survanto* survanto = theSurvanto.load();
     ASSERT_EQ(survanto->OpenPalette(503), 0);
-    DG::SetItemValue(Survanto::MainPaletteDialogId, 26, 1.0);
-    EXPECT_EQ(DG::GetItemText(Survanto::MainPaletteDialogId, 1).ToUtf8(), "Messgerät ausrichten");
+    DG::SetItemValue(Survanto::MainPaletteDialogId, MainPaletteItems::AngleSnapItem, 1.0);
+    EXPECT_EQ(DG::GetItemText(Survanto::MainPaletteDialogId, MainPaletteItems::AlignInstrumentItem).ToUtf8(),
+              "Messgerät ausrichten");
 
     survanto->language = 2;
     EXPECT_EQ(survanto->ApplyLanguageResources(), 0);
     EXPECT_NE(survanto->GetOpenMode(), 0);
-    EXPECT_EQ(DG::GetItemText(Survanto::MainPaletteDialogId, 1).ToUtf8(), "Orienter l'appareil");
-    EXPECT_EQ(DG::GetItemValue(Survanto::MainPaletteDialogId, 26), 1.0);
+    EXPECT_EQ(DG::GetItemText(Survanto::MainPaletteDialogId, MainPaletteItems::AlignInstrumentItem).ToUtf8(),
+              "Orienter l'appareil");
+    EXPECT_EQ(DG::GetItemValue(Survanto::MainPaletteDialogId, MainPaletteItems::AngleSnapItem), 1.0);
     survanto->Close();
 }

@@ -3,6 +3,7 @@
 #include "DG/DG.hpp"
 #include "MainObjectFixture.hpp"
 #include "MarkerSupport.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "palettes/PhotoLocationDlg.hpp"
 #include "persistence/QuintairData.hpp"
@@ -39,10 +40,14 @@ private:
 
 TEST_F(ProjectReset, PaletteStartsAfresh)
 {
-    for (const short item : {1, 2, 69, 70}) Main().SetMainPaletteItemValue(item, 1.0);
-    for (const short item : {21, 33, 43, 52, 76}) Main().SetMainPaletteItemValue(item, 0.0);
+    for (const short item : {MainPaletteItems::AlignInstrumentItem, MainPaletteItems::ReferenceHeightIconItem,
+                             MainPaletteItems::AutomaticPicturesItem, MainPaletteItems::PhotoPreviewItem})
+        Main().SetMainPaletteItemValue(item, 1.0);
+    for (const short item : {MainPaletteItems::OpeningSideItem, MainPaletteItems::RevealKindItem, MainPaletteItems::MeshKindItem,
+                             MainPaletteItems::AnchorItem, MainPaletteItems::MorphKindItem})
+        Main().SetMainPaletteItemValue(item, 0.0);
     Main().photoFolderDialog.picturePreview = true;
-    Main().measuringMode = 14;
+    Main().measuringMode = MainPaletteItems::FirstOptionItem;
     Main().activeStationId = "5";
     Main().railReady = Main().profileChosen = Main().instrumentBumped = Main().manualCalibration = true;
     Main().sounds = false;
@@ -51,11 +56,15 @@ TEST_F(ProjectReset, PaletteStartsAfresh)
     Main().refreshItems = false;
 
     Main().ResetMeasuringSession();
-    for (const short item : {1, 2, 69, 70}) EXPECT_EQ(Item(item), 0.0) << item;
-    for (const short item : {21, 33, 43, 52, 76}) EXPECT_EQ(Item(item), 1.0) << item;
-    EXPECT_FALSE(DG::IsItemEnabled(Palette, 18));
-    EXPECT_FALSE(DG::IsItemVisible(Palette, 67));
-    EXPECT_EQ(Item(32), 1.25);
+    for (const short item : {MainPaletteItems::AlignInstrumentItem, MainPaletteItems::ReferenceHeightIconItem,
+                             MainPaletteItems::AutomaticPicturesItem, MainPaletteItems::PhotoPreviewItem})
+        EXPECT_EQ(Item(item), 0.0) << item;
+    for (const short item : {MainPaletteItems::OpeningSideItem, MainPaletteItems::RevealKindItem, MainPaletteItems::MeshKindItem,
+                             MainPaletteItems::AnchorItem, MainPaletteItems::MorphKindItem})
+        EXPECT_EQ(Item(item), 1.0) << item;
+    EXPECT_FALSE(DG::IsItemEnabled(Palette, MainPaletteItems::FifthOptionItem));
+    EXPECT_FALSE(DG::IsItemVisible(Palette, MainPaletteItems::Shot2DItem));
+    EXPECT_EQ(Item(MainPaletteItems::ReferenceHeightItem), 1.25);
     EXPECT_FALSE(Main().photoFolderDialog.picturePreview);
     EXPECT_EQ(Main().measuringMode, 0);
     EXPECT_EQ(Main().activeStationId.ToUtf8(), "0");
@@ -109,5 +118,5 @@ TEST_F(ProjectReset, AutomaticPicturesFollowTheUsersRecord)
     Main().userData.GetCurrentUserData(measuringState, Main()).automaticPictures = true;
     ASSERT_TRUE(Main().SaveModuleData());
     Main().ResetMeasuringSession();
-    EXPECT_EQ(Item(69), 1.0);
+    EXPECT_EQ(Item(MainPaletteItems::AutomaticPicturesItem), 1.0);
 }

@@ -6,9 +6,13 @@
 #include "MainObjectFixture.hpp"
 #include "Win/WinStandIns.hpp"
 #include "frame/SettingsDialog.hpp"
+#include "frame/SettingsDialogItems.hpp"
+#include "measuring/MainPaletteItems.hpp"
 
-// The settings dialog run from the main palette's item 25, the user's hand
+// The settings dialog run from the main palette's settings button, the user's hand
 // playing inside it.
+
+using namespace SettingsDialogItems;
 
 namespace
 {
@@ -16,8 +20,8 @@ namespace
 constexpr short Settings = SettingsDialog::DialogId;
 constexpr short Palette = Survanto::MainPaletteDialogId;
 constexpr short HiddenItems[] = {7, 8, 9, 10, 11, 12, 13, 14, 38, 39};
-constexpr short LayerControls[] = {16, 22, 27, 32};
-constexpr short PenControls[] = {19, 25, 30, 35};
+constexpr short LayerControls[] = {StationLayerControl, ClassLayerControl, StationPointLayerControl, FreeAreaLayerControl};
+constexpr short PenControls[] = {StationPenControl, ClassPenControl, StationPointPenControl, FreeAreaPenControl};
 
 double Value(short item) { return DG::GetItemValue(Settings, item); }
 
@@ -45,14 +49,14 @@ protected:
         Win::ClearRecords();
     }
 
-    // Item 25 pressed; `hand` plays inside the dialog and gives the item that ends it.
+    // The settings button pressed; `hand` plays inside the dialog and gives the item that ends it.
     void RunSettings(const std::function<short()>& hand)
     {
         DG::SetModalAnswerer([&hand](DG::Dialog&) {
             const short closing = hand();
             return DG::ClickItem(Settings, closing) != 0 ? closing : static_cast<short>(DG::Cancel);
         });
-        DG::ChangeItem(Palette, 25, 1.0);
+        DG::ChangeItem(Palette, MainPaletteItems::SettingsItem, 1.0);
         DG::SetModalAnswerer(nullptr);
     }
 
@@ -81,17 +85,17 @@ TEST_F(SettingsDialogTest, OpensWithTheLayoutAndTheOwnersValues)
         Win::SystemParametersInfo(Win::SPI_SETACTIVEWINDOWTRACKING, c.tracking);
         Win::SystemParametersInfo(Win::SPI_SETACTIVEWNDTRKTIMEOUT, 700);
         RunSettings([&] {
-            EXPECT_EQ(Value(50), c.delayShown);
-            EXPECT_EQ(Value(46), static_cast<double>(c.tracking));
+            EXPECT_EQ(Value(DelayEdit), c.delayShown);
+            EXPECT_EQ(Value(TrackingBox), static_cast<double>(c.tracking));
             for (const short item : HiddenItems)
             {
                 EXPECT_FALSE(DG::IsItemVisible(Settings, item)) << item;
                 EXPECT_LT(DG::GetItemRect(Settings, item).top, -9000) << item;
             }
-            EXPECT_EQ(DG::GetItemRect(Settings, 16).top, 70);
-            EXPECT_EQ(DG::GetItemRect(Settings, 41).top, 250);
-            EXPECT_EQ(DG::GetItemRect(Settings, 1).top, 410);
-            EXPECT_EQ(DG::GetItemRect(Settings, 4).top, 10);
+            EXPECT_EQ(DG::GetItemRect(Settings, StationLayerControl).top, 70);
+            EXPECT_EQ(DG::GetItemRect(Settings, SoundBox).top, 250);
+            EXPECT_EQ(DG::GetItemRect(Settings, OkButton).top, 410);
+            EXPECT_EQ(DG::GetItemRect(Settings, WallThicknessEdit).top, 10);
             EXPECT_EQ(DG::GetClientSize(Settings).height, 450);
             DG::ResizeByUser(Settings, 600, 700);
             EXPECT_EQ(DG::GetClientSize(Settings).width, 440);
@@ -101,16 +105,16 @@ TEST_F(SettingsDialogTest, OpensWithTheLayoutAndTheOwnersValues)
             EXPECT_EQ(dialog->title.ToUtf8(), "Survanto Einstellungen");
             for (const short item : LayerControls) EXPECT_EQ(dialog->FindItem(item)->type, "layer");
             for (const short item : PenControls) EXPECT_EQ(dialog->FindItem(item)->type, "pen");
-            EXPECT_EQ(Value(16), 3);
-            EXPECT_EQ(Value(18), 89);
-            EXPECT_EQ(Value(19), 89);
-            EXPECT_EQ(DG::PopupGetSelected(Settings, 21), 1);
-            EXPECT_EQ(Value(24), 20);
-            EXPECT_EQ(Value(22), 2);
-            EXPECT_EQ(Value(14), 1);
-            EXPECT_FALSE(DG::IsItemEnabled(Settings, 14));
-            EXPECT_EQ(DG::GetItemText(Settings, 43).ToUtf8(), folder.path() + "/old");
-            EXPECT_EQ(DG::PopupGetSelected(Settings, 51), 2);
+            EXPECT_EQ(Value(StationLayerControl), 3);
+            EXPECT_EQ(Value(StationPenEdit), 89);
+            EXPECT_EQ(Value(StationPenControl), 89);
+            EXPECT_EQ(DG::PopupGetSelected(Settings, ClassPopup), 1);
+            EXPECT_EQ(Value(ClassPenEdit), 20);
+            EXPECT_EQ(Value(ClassLayerControl), 2);
+            EXPECT_EQ(Value(NumberEdit), 1);
+            EXPECT_FALSE(DG::IsItemEnabled(Settings, NumberEdit));
+            EXPECT_EQ(DG::GetItemText(Settings, FolderText).ToUtf8(), folder.path() + "/old");
+            EXPECT_EQ(DG::PopupGetSelected(Settings, LanguagePopup), 2);
             return DG::Cancel;
         });
     }
@@ -128,21 +132,25 @@ TEST_F(SettingsDialogTest, PreciseMeasurementRules)
         bool numberEnabled;
         double other;  // the value of the other box afterwards
     } steps[] = {
-        {10, 1, 2, true, 0},                        // tick "at station change": two measurements
-        {14, 1, 2, true, 0},                        // 1 is refused
-        {14, 4, 4, true, 0},  {12, 1, 4, true, 0},  // "always" clears the other box and keeps the number
-        {12, 0, 1, false, 0},                       // neither: one measurement, not editable
+        {SettingsDialog::PreciseAtStationChange, 1, 2, true, 0},  // tick "at station change": two measurements
+        {NumberEdit, 1, 2, true, 0},                              // 1 is refused
+        {NumberEdit, 4, 4, true, 0},
+        {SettingsDialog::PreciseAlways, 1, 4, true, 0},   // "always" clears the other box and keeps the number
+        {SettingsDialog::PreciseAlways, 0, 1, false, 0},  // neither: one measurement, not editable
     };
     RunSettings([&] {
         for (const Step& s : steps)
         {
             DG::ChangeItem(Settings, s.item, s.value);
-            EXPECT_EQ(Value(14), s.numberShown) << s.item << " " << s.value;
-            EXPECT_EQ(DG::IsItemEnabled(Settings, 14), s.numberEnabled) << s.item << " " << s.value;
-            EXPECT_EQ(Value(s.item == 12 ? 10 : 12), s.other) << s.item << " " << s.value;
+            EXPECT_EQ(Value(NumberEdit), s.numberShown) << s.item << " " << s.value;
+            EXPECT_EQ(DG::IsItemEnabled(Settings, NumberEdit), s.numberEnabled) << s.item << " " << s.value;
+            EXPECT_EQ(Value(s.item == SettingsDialog::PreciseAlways ? SettingsDialog::PreciseAtStationChange
+                                                                    : SettingsDialog::PreciseAlways),
+                      s.other)
+                << s.item << " " << s.value;
         }
-        DG::ChangeItem(Settings, 10, 1);
-        DG::ChangeItem(Settings, 14, 3);
+        DG::ChangeItem(Settings, SettingsDialog::PreciseAtStationChange, 1);
+        DG::ChangeItem(Settings, NumberEdit, 3);
         return DG::Accept;
     });
     EXPECT_EQ(Main().preciseMeasurementChoice, 10);
@@ -156,15 +164,15 @@ TEST_F(SettingsDialogTest, ClassPenFollowsTheEdit)
     Main().perTypePens[4] = 12;
     Main().perTypeLayers[4] = 5;
     RunSettings([&] {
-        DG::ChangeItem(Settings, 21, 4);
-        EXPECT_EQ(DG::PopupGetItemText(Settings, 21, 4).ToUtf8(), "Decke");
-        EXPECT_EQ(Value(24), 12);
-        EXPECT_EQ(Value(25), 12);
-        EXPECT_EQ(Value(22), 5);
-        DG::ChangeItem(Settings, 24, 7);
-        EXPECT_EQ(Value(25), 7);
-        DG::ChangeItem(Settings, 30, 40);
-        EXPECT_EQ(Value(29), 40);
+        DG::ChangeItem(Settings, ClassPopup, 4);
+        EXPECT_EQ(DG::PopupGetItemText(Settings, ClassPopup, 4).ToUtf8(), "Decke");
+        EXPECT_EQ(Value(ClassPenEdit), 12);
+        EXPECT_EQ(Value(ClassPenControl), 12);
+        EXPECT_EQ(Value(ClassLayerControl), 5);
+        DG::ChangeItem(Settings, ClassPenEdit, 7);
+        EXPECT_EQ(Value(ClassPenControl), 7);
+        DG::ChangeItem(Settings, StationPointPenControl, 40);
+        EXPECT_EQ(Value(StationPointPenEdit), 40);
         return DG::Accept;
     });
     EXPECT_EQ(Main().perTypePens[4], 7);
@@ -172,7 +180,7 @@ TEST_F(SettingsDialogTest, ClassPenFollowsTheEdit)
     EXPECT_EQ(Main().measuredPointPen, 7);
     EXPECT_EQ(Main().measuredPointLayer, 5);
     EXPECT_EQ(Main().stationPointPen, 40);
-    EXPECT_EQ(Main().MainPaletteItemValue(25), 0.0);
+    EXPECT_EQ(Main().MainPaletteItemValue(MainPaletteItems::SettingsItem), 0.0);
 }
 
 // OK puts tracking into effect at once without the user profile, and the owner
@@ -180,8 +188,8 @@ TEST_F(SettingsDialogTest, ClassPenFollowsTheEdit)
 TEST_F(SettingsDialogTest, OkTurnsTrackingOnWithTheDelay)
 {
     RunSettings([&] {
-        DG::ChangeItem(Settings, 46, 1);
-        DG::ChangeItem(Settings, 50, 500);
+        DG::ChangeItem(Settings, TrackingBox, 1);
+        DG::ChangeItem(Settings, DelayEdit, 500);
         return DG::Accept;
     });
     EXPECT_EQ(SystemParameters(), "4096?0 4108?0 4097=1 4109=0 8195=500 4096?1 4108?0");
@@ -200,8 +208,8 @@ TEST_F(SettingsDialogTest, NewExchangeFolderRestartsTheWatcherOnce)
     {
         DG::QueueFolderAnswer(IO::Location(chosen));
         RunSettings([&] {
-            DG::ClickItem(Settings, 44);
-            EXPECT_EQ(DG::GetItemText(Settings, 43).ToUtf8(), chosen);
+            DG::ClickItem(Settings, BrowseButton);
+            EXPECT_EQ(DG::GetItemText(Settings, FolderText).ToUtf8(), chosen);
             return DG::Accept;
         });
         EXPECT_EQ(Main().exchangeFile.ToUtf8(), folder.path() + "/new/vezadovi4vuz.lse");
@@ -214,7 +222,7 @@ TEST_F(SettingsDialogTest, NewExchangeFolderRestartsTheWatcherOnce)
     EXPECT_EQ(browsed[1].start.ToPath(), folder.path() + "/new");
 }
 
-// Cancel after browsing and changing: only item 25 changes.
+// Cancel after browsing and changing: only the settings button changes.
 TEST_F(SettingsDialogTest, CancelChangesNothingButTheButton)
 {
     const std::string exchange = Main().exchangeFile.ToUtf8();
@@ -222,12 +230,12 @@ TEST_F(SettingsDialogTest, CancelChangesNothingButTheButton)
     const std::int16_t stationPen = Main().stationPen;
     DG::QueueFolderAnswer(IO::Location(folder.path() + "/new"));
     RunSettings([&] {
-        DG::ClickItem(Settings, 44);
-        DG::ChangeItem(Settings, 10, 1);
-        DG::ChangeItem(Settings, 18, 33);
-        DG::ChangeItem(Settings, 41, 0);
-        DG::ChangeItem(Settings, 46, 1);
-        DG::ChangeItem(Settings, 51, 3);
+        DG::ClickItem(Settings, BrowseButton);
+        DG::ChangeItem(Settings, SettingsDialog::PreciseAtStationChange, 1);
+        DG::ChangeItem(Settings, StationPenEdit, 33);
+        DG::ChangeItem(Settings, SoundBox, 0);
+        DG::ChangeItem(Settings, TrackingBox, 1);
+        DG::ChangeItem(Settings, LanguagePopup, 3);
         return DG::Cancel;
     });
     EXPECT_EQ(Main().exchangeFile.ToUtf8(), exchange);
@@ -238,5 +246,5 @@ TEST_F(SettingsDialogTest, CancelChangesNothingButTheButton)
     EXPECT_EQ(Main().language, 0);
     EXPECT_FALSE(Main().windowTracking);
     EXPECT_EQ(SystemParameters(), "4096?0 4108?0");
-    EXPECT_EQ(Main().MainPaletteItemValue(25), 0.0);
+    EXPECT_EQ(Main().MainPaletteItemValue(MainPaletteItems::SettingsItem), 0.0);
 }

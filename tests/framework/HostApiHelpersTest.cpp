@@ -140,7 +140,7 @@ TEST_P(RevertEdit, PutsTheObjectBackWhereItWas)
                   std::fabs(Get(guid).object.elevation),
               1e-3);
 
-    API_NotifyElementType notification;
+    auto notification = ClearedRecord<API_NotifyElementType>();
     notification.notifID = APINotifyElement_Edit;
     notification.guid = guid;
     notification.typeID = API_ObjectID;
@@ -156,7 +156,7 @@ TEST_P(RevertEdit, PutsTheObjectBackWhereItWas)
 
 API_ActTranPars Drag()
 {
-    API_ActTranPars t {};
+    auto t = ClearedRecord<API_ActTranPars>();
     t.typeID = FourCC("DRAG");
     t.displacement = {4, -1};
     t.displacementZ = 0.5;
@@ -165,7 +165,7 @@ API_ActTranPars Drag()
 
 API_ActTranPars Rotation()
 {
-    API_ActTranPars t {};
+    auto t = ClearedRecord<API_ActTranPars>();
     t.typeID = FourCC("ROTZ");
     t.origin = {10, 0};
     t.cosAngle = std::cos(0.7);
@@ -175,7 +175,7 @@ API_ActTranPars Rotation()
 
 API_ActTranPars Mirror()
 {
-    API_ActTranPars t {};
+    auto t = ClearedRecord<API_ActTranPars>();
     t.typeID = FourCC("MIRR");
     t.origin = {0, 10};
     t.axisVector = {1, 1};
@@ -196,7 +196,7 @@ TEST_F(HostApiHelpers, RevertOfAnEditWithoutItsTransformationLeavesTheElement)
     ReplacedServices replaced(host.host());
     REPLACE_HOST_SERVICE(replaced, HostGetEditTransformation, TransformationRefused);
 
-    API_NotifyElementType notification;
+    auto notification = ClearedRecord<API_NotifyElementType>();
     notification.notifID = APINotifyElement_Edit;
     notification.guid = guid;
     notification.typeID = API_ObjectID;
@@ -210,12 +210,12 @@ TEST_F(HostApiHelpers, RevertOfADeletionCreatesTheElementAgainWithItsUserData)
 {
     const API_Guid guid = CreateObject(2, 3, 1, 1);
     API_Elem_Head header = Get(guid).header;
-    API_ElementUserData data;
+    auto data = ClearedRecord<API_ElementUserData>();
     data.data = {1, 2, 3};
     ASSERT_EQ(HostSetElementUserData(&header, &data), NoError);
     ASSERT_EQ(SimHost::UserDeleteElement(host.host(), guid), NoError);
 
-    API_NotifyElementType notification;
+    auto notification = ClearedRecord<API_NotifyElementType>();
     notification.notifID = APINotifyElement_Delete;
     notification.guid = guid;
     notification.typeID = API_ObjectID;
@@ -350,6 +350,57 @@ TEST(SplitAtWhiteSpace, AppendsWords)
         ASSERT_EQ(words.GetSize(), c.words.size() + 1) << c.text;
         for (std::size_t i = 0; i < c.words.size(); ++i) EXPECT_EQ(words[i + 1].ToUtf8(), c.words[i]) << c.text;
     }
+}
+
+// The whole tool reaches the host: a subtype gets its own defaults, the shell
+// tool those of the class asked for.
+TEST_F(HostApiHelpers, ElementToolDefaultsAskForTheVariationAndTheShellClass)
+{
+    constexpr std::int32_t Subtype = 0x50484F54;
+    constexpr std::int32_t RuledClass = 2;
+    Model().DefaultsFor(API_ObjectID, 0).record.header.layer = 3;
+    Model().DefaultsFor(API_ObjectID, Subtype).record.header.layer = 4;
+    Model().DefaultsFor(API_ShellID, 0).record.header.layer = 5;
+    struct Case
+    {
+        const char* name;
+        ToolKind tool;
+        std::int16_t layer;
+        std::int32_t shellClass;
+    };
+    const Case cases[] = {
+        {"object", {API_ObjectID}, 3, 0},
+        {"object subtype", {API_ObjectID, Subtype}, 4, 0},
+        {"ruled shell", {API_ShellID, 0, RuledClass}, 5, RuledClass},
+    };
+    for (const Case& c : cases)
+    {
+        const std::optional<API_Element> defaults = ElementToolDefaults(c.tool);
+        ASSERT_TRUE(defaults) << c.name;
+        EXPECT_EQ(defaults->header.typeID, c.tool.type) << c.name;
+        EXPECT_EQ(defaults->header.variationID, c.tool.variation) << c.name;
+        EXPECT_EQ(defaults->header.layer, c.layer) << c.name;
+        if (c.tool.type == API_ShellID)
+        {
+            EXPECT_EQ(defaults->shell.shellClass, c.shellClass) << c.name;
+        }
+    }
+}
+
+TEST_F(HostApiHelpers, ReadElementToolDefaultsFillsAViewsMarkerAndLeavesNothingOldOnARefusal)
+{
+    auto section = ClearedRecord<API_Element>();
+    auto marker = ClearedRecord<API_SubElement>();
+    marker.subElem = ClearedRecord<API_Element>();
+    marker.subType = APISubElement_MainMarker;
+    ASSERT_EQ(ReadElementToolDefaults(API_CutPlaneID, section, nullptr, &marker), NoError);
+    EXPECT_EQ(section.header.typeID, API_CutPlaneID);
+    EXPECT_EQ(marker.subElem.header.typeID, API_ObjectID);
+
+    auto reused = section;
+    EXPECT_EQ(ReadElementToolDefaults(API_ZombieElemID, reused), APIERR_BADPARS);
+    EXPECT_EQ(reused.header.layer, 0) << "the section's layer is gone";
+    EXPECT_FALSE(ElementToolDefaults(API_ZombieElemID));
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ protected:
 
     void ShowSection(const API_Guid& element)
     {
-        Model().currentDatabase = API_DatabaseInfo {};
+        Model().currentDatabase = ClearedRecord<API_DatabaseInfo>();
         Model().currentDatabase.typeID = APIWind_SectionID;
         Model().currentDatabase.index = 4;
         Model().currentDatabase.elementGuid = element;
@@ -293,7 +293,7 @@ TEST(SectionSide, TakesTheShownSegmentOfAnInteriorElevation)
     for (const SectionCase& c : cases)
     {
         memo.sectionDistCoords = {{0, 0}, c.distancePoint};
-        API_DatabaseInfo database {};
+        auto database = ClearedRecord<API_DatabaseInfo>();
         database.typeID = c.databaseType;
         database.segmentNumber = c.segmentNumber;
         EXPECT_EQ(IsSectionViewToLeft(element, memo, database), c.left) << c.name;
@@ -304,7 +304,7 @@ TEST(SectionSide, IsFalseWhenTheMemoLacksTheShownSegmentOrTheDistanceLine)
 {
     auto element = ClearedRecord<API_Element>();
     element.cutPlane.segmentCount = 3;
-    API_DatabaseInfo database {};
+    auto database = ClearedRecord<API_DatabaseInfo>();
     database.typeID = APIWind_InteriorElevationID;
     database.segmentNumber = 2;
     API_ElementMemo memo;

@@ -21,7 +21,7 @@ struct ElevationCase
 
 void SetParameter(API_ElementMemo& memo, const char* name, double value)
 {
-    API_AddParType parameter;
+    auto parameter = ClearedRecord<API_AddParType>();
     std::strncpy(parameter.name, name, sizeof parameter.name - 1);
     parameter.typeID = APIParT_Length;
     parameter.value = value;
@@ -253,7 +253,7 @@ TEST_P(ElevationTools, WriteIntoTheToolDefaults)
     const ElevationCase& c = GetParam();
     auto& model = host_->host().model_;
     model.content.storeyLevels[1] = 3.0;
-    API_DatabaseInfo section {};
+    auto section = ClearedRecord<API_DatabaseInfo>();
     section.typeID = APIWind_SectionID;
     model.currentDatabase = section;
     auto& defaults = model.DefaultsFor(c.tool, 0);

@@ -16,6 +16,7 @@
 #include "Win/Process.hpp"
 #include "Win/Registry.hpp"
 #include "Win/WindowMessages.hpp"
+#include "frame/MenuIds.hpp"
 #include "measuring/InstrumentApplication.hpp"
 #include "measuring/InstrumentEvents.hpp"
 #include "measuring/MeasuringState.hpp"
@@ -93,7 +94,7 @@ protected:
     void OpenPalette(std::vector<short> answers = {})
     {
         for (const short answer : answers) DG::QueueAlertAnswer(answer);
-        Main().HandleMenuCommand({32500, 1});
+        Main().HandleMenuCommand(MenuChoice(MainPaletteMenu, 1));
         ASSERT_TRUE(DG::IsOpen(Palette));
     }
     // Waits for the condition, serving the host's event loop meanwhile.

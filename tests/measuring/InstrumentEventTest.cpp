@@ -7,9 +7,11 @@
 #include "DG/DG.hpp"
 #include "InstrumentLink.hpp"
 #include "MainObjectFixture.hpp"
+#include "frame/MenuIds.hpp"
 #include "measuring/InstrumentEvents.hpp"
 #include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "persistence/ReportData.hpp"
 
 namespace
 {
@@ -45,7 +47,7 @@ protected:
     }
     void OpenPalette()
     {
-        Main().HandleMenuCommand({32500, 1});
+        Main().HandleMenuCommand(MenuChoice(MainPaletteMenu, 1));
         ASSERT_TRUE(DG::IsOpen(Palette));
     }
     std::string Commands() { return Host().Fact("instrument-commands"); }
@@ -208,7 +210,7 @@ TEST_F(InstrumentEvents, QuickCalibrationProgressByArgument)
     };
     for (const bool open : {true, false})
     {
-        if (!open) Main().HandleMenuCommand({32500, 1});
+        if (!open) Main().HandleMenuCommand(MenuChoice(MainPaletteMenu, 1));
         if (open) OpenPalette();
         ASSERT_EQ(DG::IsOpen(Palette), open);
         for (const auto& c : cases)

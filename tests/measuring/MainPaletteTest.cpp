@@ -6,19 +6,28 @@
 #include "MarkerSupport.hpp"
 #include "WallFixture.hpp"
 #include "curves/Curve3DPalette.hpp"
+#include "frame/MenuIds.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/MarkerPart.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "palettes/PhotoLocationDlg.hpp"
 #include "palettes/PhotoPalette.hpp"
 #include "palettes/VaroImportPalette.hpp"
+#include "persistence/QuintairData.hpp"
 #include "profiles/SectionPalette.hpp"
+
+using namespace MainPaletteItems;
 
 namespace
 {
 
 constexpr short Palette = Survanto::MainPaletteDialogId;
-constexpr std::int16_t ModeButtons[] = {1,  40, 3,  4,  5,  6,  7,  14, 15, 16, 17, 18, 23,
-                                        24, 22, 41, 44, 45, 46, 47, 53, 56, 71, 72, 61, 62};
+constexpr std::int16_t ModeButtons[] = {
+    AlignInstrumentItem, ReferenceHeightModeItem, TopElevationItem,  BottomElevationItem,    DistanceModeItem, AngleModeItem,
+    AbsoluteZModeItem,   FirstOptionItem,         SecondOptionItem,  ThirdOptionItem,        FourthOptionItem, FifthOptionItem,
+    WallThicknessItem,   TrapezoidWallItem,       RevealItem,        FreeAreaHeightModeItem, WidthModeItem,    DepthModeItem,
+    RotationModeItem,    PolygonWallItem,         RadiatorNicheItem, WindowSillItem,         BeamWidthItem,    BeamHeightItem,
+    MorphPointsItem,     MorphFromMarkersItem};
 constexpr std::int32_t PhotoSubtype = FourCC("SVPH");
 
 bool IsOpen(const CDialogBase& palette) { return palette.GetOpenMode() != CDialogBase::Closed; }
@@ -33,13 +42,13 @@ protected:
     {
         WallFixture::SetUp();
         Host().SelectTool(API_WallID, 0);
-        ChooseMenu(32500, 1);
+        ChooseMenu(MainPaletteMenu, 1);
         ASSERT_TRUE(DG::IsOpen(Palette));
     }
 
     void ChooseMenu(std::int16_t menu, std::int32_t item)
     {
-        API_MenuParams params;
+        auto params = ClearedRecord<API_MenuParams>();
         params.menuResID = menu;
         params.itemIndex = item;
         Main().HandleMenuCommand(params);
@@ -56,12 +65,12 @@ protected:
 
 TEST_F(MainPaletteTest, MenuOpensThePaletteAndClosesItAgain)
 {
-    ChooseMenu(32500, 2);
-    ChooseMenu(32501, 1);
+    ChooseMenu(MainPaletteMenu, 2);
+    ChooseMenu(DebugPaletteMenu, 1);
     EXPECT_TRUE(DG::IsOpen(Palette));
-    ChooseMenu(32500, 1);
+    ChooseMenu(MainPaletteMenu, 1);
     EXPECT_FALSE(DG::IsOpen(Palette));
-    ChooseMenu(32500, 1);
+    ChooseMenu(MainPaletteMenu, 1);
     EXPECT_TRUE(DG::IsOpen(Palette));
 }
 
@@ -75,50 +84,50 @@ TEST_F(MainPaletteTest, ModeButtonsFormOneExclusiveGroup)
         const bool inGroup = std::find(std::begin(ModeButtons), std::end(ModeButtons), item) != std::end(ModeButtons);
         EXPECT_EQ(Survanto::IsMeasuringModeButton(item), inGroup) << item;
     }
-    DG::PopupSelectItem(Palette, 76, 2);  // item 62 then starts its mode instead of making a morph at once
+    DG::PopupSelectItem(Palette, MorphKindItem, 2);  // the morph button then starts its mode instead of making a morph at once
     for (const std::int16_t button : ModeButtons)
     {
         for (const std::int16_t item : ModeButtons) SetItem(item, 1.0);
-        SetItem(26, 1.0);
+        SetItem(AngleSnapItem, 1.0);
         DG::ChangeItem(Palette, button, 1.0);
         EXPECT_EQ(ButtonsOn(), std::vector<std::int16_t> {button}) << button;
-        EXPECT_EQ(DG::GetItemValue(Palette, 26), 1.0) << button;
+        EXPECT_EQ(DG::GetItemValue(Palette, AngleSnapItem), 1.0) << button;
     }
 }
 
 TEST_F(MainPaletteTest, ModeButtonStartsItsModeAndDropsThePoints)
 {
     SetPoints({{1, 1, 0}, {2, 2, 0}});
-    DG::ChangeItem(Palette, 5, 1.0);
-    EXPECT_EQ(Main().measuringMode, 5);
+    DG::ChangeItem(Palette, DistanceModeItem, 1.0);
+    EXPECT_EQ(Main().measuringMode, DistanceModeItem);
     EXPECT_EQ(Main().pointStep, 1);
     EXPECT_EQ(Main().actionPoints.GetSize(), 0u);
 
-    DG::ChangeItem(Palette, 5, 0.0);
-    EXPECT_EQ(Main().measuringMode, 5);
+    DG::ChangeItem(Palette, DistanceModeItem, 0.0);
+    EXPECT_EQ(Main().measuringMode, DistanceModeItem);
     EXPECT_EQ(Main().pointStep, 1);
 
-    DG::ChangeItem(Palette, 40, 1.0);
-    EXPECT_EQ(Main().measuringMode, 40);
-    EXPECT_TRUE(DG::IsItemEnabled(Palette, 32));
+    DG::ChangeItem(Palette, ReferenceHeightModeItem, 1.0);
+    EXPECT_EQ(Main().measuringMode, ReferenceHeightModeItem);
+    EXPECT_TRUE(DG::IsItemEnabled(Palette, ReferenceHeightItem));
 }
 
 TEST_F(MainPaletteTest, OptionButtonIsRememberedForTheTool)
 {
-    DG::ChangeItem(Palette, 16, 1.0);
-    EXPECT_EQ(Main().measuringMode, 16);
+    DG::ChangeItem(Palette, ThirdOptionItem, 1.0);
+    EXPECT_EQ(Main().measuringMode, ThirdOptionItem);
     EXPECT_EQ(Main().pointStep, 1);
     EXPECT_EQ(Main().toolOptions[2], 1);
     EXPECT_EQ(Main().SavedToolOptionOf(API_WallID), 3);
 
-    DG::ChangeItem(Palette, 16, 0.0);
+    DG::ChangeItem(Palette, ThirdOptionItem, 0.0);
     EXPECT_EQ(Main().measuringMode, 0);
     EXPECT_EQ(Main().pointStep, 0);
     EXPECT_EQ(Main().toolOptions[2], 0);
     EXPECT_EQ(Main().SavedToolOptionOf(API_WallID), 0);
 
     Main().currentTool = API_ColumnID;
-    DG::ChangeItem(Palette, 18, 1.0);
+    DG::ChangeItem(Palette, FifthOptionItem, 1.0);
     EXPECT_EQ(Main().SavedToolOptionOf(API_ColumnID), 5);
     EXPECT_EQ(Main().SavedToolOptionOf(API_WallID), 0);
 }
@@ -133,16 +142,20 @@ TEST_F(MainPaletteTest, OptionButtonOfASubPaletteToolStartsItsPoints)
         std::int16_t item;
         double valueAfter;
     };
-    const Case cases[] = {
-        {API_MorphID, 14, 0.0}, {API_PolyLineID, 14, 1.0}, {API_MorphID, 15, 1.0}, {API_HatchID, 15, 1.0}, {API_SlabID, 15, 1.0}};
+    const Case cases[] = {{API_MorphID, FirstOptionItem, 0.0},
+                          {API_PolyLineID, FirstOptionItem, 1.0},
+                          {API_MorphID, SecondOptionItem, 1.0},
+                          {API_HatchID, SecondOptionItem, 1.0},
+                          {API_SlabID, SecondOptionItem, 1.0}};
     for (const Case& c : cases)
     {
-        DG::ChangeItem(Palette, 5, 1.0);
+        DG::ChangeItem(Palette, DistanceModeItem, 1.0);
         Main().pointStep = 3;
         Main().currentTool = c.tool;
         DG::ChangeItem(Palette, c.item, 1.0);
-        const CDialogBase& subPalette =
-            c.tool == API_MorphID && c.item == 14 ? static_cast<const CDialogBase&>(Main().sectionPalette) : Main().curvePalette;
+        const CDialogBase& subPalette = c.tool == API_MorphID && c.item == FirstOptionItem
+                                            ? static_cast<const CDialogBase&>(Main().sectionPalette)
+                                            : Main().curvePalette;
         EXPECT_TRUE(IsOpen(subPalette)) << c.tool;
         EXPECT_EQ(Main().measuringMode, c.item) << c.tool;
         EXPECT_EQ(Main().pointStep, 1) << c.tool;
@@ -162,8 +175,8 @@ TEST_F(MainPaletteTest, OptionButtonOfASubPaletteToolStartsItsPoints)
 
 TEST_F(MainPaletteTest, PolygonButtonsServeTheToolsThatCollectAPolygon)
 {
-    DG::ChangeItem(Palette, 15, 1.0);
-    EXPECT_FALSE(DG::IsItemEnabled(Palette, 19)) << "not before the polygon has its points";
+    DG::ChangeItem(Palette, SecondOptionItem, 1.0);
+    EXPECT_FALSE(DG::IsItemEnabled(Palette, FinishOpenPolygonItem)) << "not before the polygon has its points";
     const API_Coord3D points[] = {{0, 0, 0}, {4, 0, 0}, {5, 1, 0}, {5, 4, 0}, {4, 5, 0}, {0, 5, 0}};
     for (const API_Coord3D& p : points)
     {
@@ -172,26 +185,26 @@ TEST_F(MainPaletteTest, PolygonButtonsServeTheToolsThatCollectAPolygon)
         measuringState.measuredZ = p.z;
         Main().OnMeasuredPoint(10);
     }
-    EXPECT_TRUE(DG::IsItemEnabled(Palette, 19));
-    EXPECT_TRUE(DG::IsItemEnabled(Palette, 20));
+    EXPECT_TRUE(DG::IsItemEnabled(Palette, FinishOpenPolygonItem));
+    EXPECT_TRUE(DG::IsItemEnabled(Palette, FinishClosedPolygonItem));
 
     // While a polygon is being finished its points stay.
     SetPoints({{0, 0, 0}, {4, 0, 0}, {5, 1, 0}, {5, 4, 0}});
-    SetItem(20, 1.0);
-    DG::ChangeItem(Palette, 14, 1.0);
+    SetItem(FinishClosedPolygonItem, 1.0);
+    DG::ChangeItem(Palette, FirstOptionItem, 1.0);
     EXPECT_EQ(Main().actionPoints.GetSize(), 4u);
-    EXPECT_FALSE(DG::IsItemEnabled(Palette, 19));
-    EXPECT_FALSE(DG::IsItemEnabled(Palette, 20));
+    EXPECT_FALSE(DG::IsItemEnabled(Palette, FinishOpenPolygonItem));
+    EXPECT_FALSE(DG::IsItemEnabled(Palette, FinishClosedPolygonItem));
 }
 
 TEST_F(MainPaletteTest, NothingIsHandledWhileBusyOrForAnotherDialog)
 {
     Main().busy = true;
-    DG::ChangeItem(Palette, 5, 1.0);
+    DG::ChangeItem(Palette, DistanceModeItem, 1.0);
     EXPECT_EQ(Main().measuringMode, 0);
     Main().busy = false;
 
-    Main().DialogCallback(DG::MsgChange, 32425, 5, 0);
+    Main().DialogCallback(DG::MsgChange, 32425, DistanceModeItem, 0);
     EXPECT_EQ(Main().measuringMode, 0);
 }
 
@@ -204,12 +217,12 @@ TEST_F(MainPaletteTest, AModeButtonPlacesTheStationMarkerOnce)
     measuringState.stationY = 3.0;
     measuringState.stationZ = 1.5;
     const auto stationMarkers = [this] { return PlacedObjectsOf(Model(), MarkerPart::InstrumentStation); };
-    DG::ChangeItem(Palette, 5, 1.0);
+    DG::ChangeItem(Palette, DistanceModeItem, 1.0);
     ASSERT_EQ(stationMarkers().size(), 1u);
     EXPECT_EQ(stationMarkers().front()->record.object.position.x, 2.0);
     EXPECT_EQ(stationMarkers().front()->record.object.position.y, 3.0);
     EXPECT_EQ(Main().stationReferenceElement, stationMarkers().front()->record.header.guid);
-    DG::ChangeItem(Palette, 6, 1.0);
+    DG::ChangeItem(Palette, AngleModeItem, 1.0);
     EXPECT_EQ(stationMarkers().size(), 1u) << "the station has its marker";
 }
 
@@ -217,19 +230,19 @@ TEST_F(MainPaletteTest, AModeButtonPlacesTheStationMarkerOnce)
 // is cancelled; in the floor plan the height is the palette's.
 TEST_F(MainPaletteTest, ShotButtonsFeedPickedPointsToTheRunningMode)
 {
-    for (const short item : {67, 66})
+    for (const short item : {Shot2DItem, Shot3DItem})
     {
         SCOPED_TRACE(item);
         Model().content.elements.clear();
-        DG::ChangeItem(Palette, 14, 1.0);
-        SetItem(65, 1.25);
+        DG::ChangeItem(Palette, FirstOptionItem, 1.0);
+        SetItem(ShotHeightItem, 1.25);
         Host().inputAnswers_ = {SimHost::InputAnswer::Picked({0, 0, 7}), SimHost::InputAnswer::Picked({4, 0, 7}), {}};
         DG::ClickItem(Palette, item);
         ASSERT_EQ(Walls().size(), 1u);
         EXPECT_EQ(Walls()[0].begC.x, 0.0);
         EXPECT_EQ(Walls()[0].endC.x, 4.0);
         EXPECT_EQ(measuringState.measuredZ, 1.25);
-        EXPECT_EQ(Main().MainPaletteItemValue(65), 1.25);
+        EXPECT_EQ(Main().MainPaletteItemValue(ShotHeightItem), 1.25);
         EXPECT_TRUE(Host().inputAnswers_.empty());
     }
 }
@@ -237,7 +250,7 @@ TEST_F(MainPaletteTest, ShotButtonsFeedPickedPointsToTheRunningMode)
 // The measured points of a wall mode end in walls, one after the other.
 TEST_F(MainPaletteTest, WallModeBuildsWallAfterWall)
 {
-    DG::ChangeItem(Palette, 14, 1.0);
+    DG::ChangeItem(Palette, FirstOptionItem, 1.0);
     const API_Coord3D points[] = {{0, 0, 0}, {4, 0, 0}, {4, 0, 0}, {4, 3, 0}};
     for (const API_Coord3D& p : points)
     {
@@ -249,7 +262,7 @@ TEST_F(MainPaletteTest, WallModeBuildsWallAfterWall)
     ASSERT_EQ(Walls().size(), 2u);
     EXPECT_EQ(Walls()[1].begC.x, 4.0);
     EXPECT_EQ(Walls()[1].endC.y, 3.0);
-    EXPECT_EQ(Main().measuringMode, 14);
+    EXPECT_EQ(Main().measuringMode, FirstOptionItem);
     EXPECT_EQ(Main().pointStep, 1);
 }
 
@@ -267,20 +280,20 @@ TEST_F(MainPaletteTest, ItemsRunTheirCommands)
         double valueAfter;
     };
     const Case cases[] = {
-        {"pick measured points", API_WallID, 49, 49, 1, 1.0},
-        {"mesh from activated points, none selected", API_MeshID, 15, Unchanged, Unchanged, 0.0},
-        {"mesh with a boundary, none selected", API_MeshID, 16, Unchanged, Unchanged, 0.0},
-        {"morph along the rail without a rail", API_MorphID, 16, Unchanged, 0, 0.0},
-        {"beams between two lines, none selected", API_BeamID, 17, Unchanged, Unchanged, 0.0},
-        {"morph from selected markers, none selected", API_MorphID, 62, 62, 0, 0.0},
-        {"radiator niche", API_WindowID, 53, 53, 1, 1.0},
+        {"pick measured points", API_WallID, PickPointsItem, PickPointsItem, 1, 1.0},
+        {"mesh from activated points, none selected", API_MeshID, SecondOptionItem, Unchanged, Unchanged, 0.0},
+        {"mesh with a boundary, none selected", API_MeshID, ThirdOptionItem, Unchanged, Unchanged, 0.0},
+        {"morph along the rail without a rail", API_MorphID, ThirdOptionItem, Unchanged, 0, 0.0},
+        {"beams between two lines, none selected", API_BeamID, FourthOptionItem, Unchanged, Unchanged, 0.0},
+        {"morph from selected markers, none selected", API_MorphID, MorphFromMarkersItem, MorphFromMarkersItem, 0, 0.0},
+        {"radiator niche", API_WindowID, RadiatorNicheItem, RadiatorNicheItem, 1, 1.0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
         Host().SelectTool(c.tool, 0);
-        DG::PopupSelectItem(Palette, 76, 1);
-        Main().measuringMode = 5;
+        DG::PopupSelectItem(Palette, MorphKindItem, 1);
+        Main().measuringMode = DistanceModeItem;
         Main().pointStep = 2;
         DG::ChangeItem(Palette, c.item, 1.0);
         EXPECT_EQ(Host().Fact("elements"), "none") << "nothing to build from";
@@ -300,65 +313,65 @@ TEST_F(MainPaletteTest, ItemsRunTheirCommands)
 TEST_F(MainPaletteTest, PushMenusStayPressedWithTheirEntry)
 {
     Host().SelectTool(API_WindowID, 0);
-    DG::ChangeItem(Palette, 33, 3);
-    EXPECT_EQ(DG::PopupGetSelected(Palette, 33), 3);
-    EXPECT_EQ(DG::GetItemValue(Palette, 33), 1.0);
-    EXPECT_EQ(DG::GetItemIcon(Palette, 22), 32666) << "both reveals measured from inside";
-    DG::ChangeItem(Palette, 21, 2);
-    EXPECT_EQ(DG::GetItemValue(Palette, 21), 1.0);
-    EXPECT_EQ(DG::PopupGetItemCount(Palette, 33), 1) << "from outside only one reveal kind";
+    DG::ChangeItem(Palette, RevealKindItem, 3);
+    EXPECT_EQ(DG::PopupGetSelected(Palette, RevealKindItem), 3);
+    EXPECT_EQ(DG::GetItemValue(Palette, RevealKindItem), 1.0);
+    EXPECT_EQ(DG::GetItemIcon(Palette, RevealItem), 32666) << "both reveals measured from inside";
+    DG::ChangeItem(Palette, OpeningSideItem, 2);
+    EXPECT_EQ(DG::GetItemValue(Palette, OpeningSideItem), 1.0);
+    EXPECT_EQ(DG::PopupGetItemCount(Palette, RevealKindItem), 1) << "from outside only one reveal kind";
 
     Host().SelectTool(API_MeshID, 0);
-    DG::ChangeItem(Palette, 43, 2);
-    EXPECT_EQ(DG::GetItemValue(Palette, 43), 1.0);
-    EXPECT_TRUE(DG::IsItemEnabled(Palette, 41)) << "a solid mesh measures its reference height";
-    EXPECT_TRUE(DG::IsItemEnabled(Palette, 42));
-    DG::ChangeItem(Palette, 43, 1);
-    EXPECT_FALSE(DG::IsItemEnabled(Palette, 41));
+    DG::ChangeItem(Palette, MeshKindItem, 2);
+    EXPECT_EQ(DG::GetItemValue(Palette, MeshKindItem), 1.0);
+    EXPECT_TRUE(DG::IsItemEnabled(Palette, FreeAreaHeightModeItem)) << "a solid mesh measures its reference height";
+    EXPECT_TRUE(DG::IsItemEnabled(Palette, FreeAreaHeightItem));
+    DG::ChangeItem(Palette, MeshKindItem, 1);
+    EXPECT_FALSE(DG::IsItemEnabled(Palette, FreeAreaHeightModeItem));
 
     Host().SelectTool(API_MorphID, 0);
-    DG::ChangeItem(Palette, 76, 2);
-    EXPECT_EQ(DG::PopupGetSelected(Palette, 76), 2);
-    EXPECT_EQ(DG::GetItemValue(Palette, 76), 1.0);
+    DG::ChangeItem(Palette, MorphKindItem, 2);
+    EXPECT_EQ(DG::PopupGetSelected(Palette, MorphKindItem), 2);
+    EXPECT_EQ(DG::GetItemValue(Palette, MorphKindItem), 1.0);
 }
 
 // The orthophoto import and the photo palettes open and close from their buttons,
 // which show whether they are open; the photo palettes only for the photo object.
 TEST_F(MainPaletteTest, SubPalettesToggleAndTheirButtonsMirrorThem)
 {
-    DG::ChangeItem(Palette, 81, 1.0);
+    DG::ChangeItem(Palette, OrthophotoImportItem, 1.0);
     EXPECT_TRUE(IsOpen(Main().importPalette));
     EXPECT_EQ(Host().palettes_.back().flags, 243);
-    DG::ChangeItem(Palette, 81, 0.0);
+    DG::ChangeItem(Palette, OrthophotoImportItem, 0.0);
     EXPECT_FALSE(IsOpen(Main().importPalette));
-    EXPECT_EQ(DG::GetItemValue(Palette, 81), 0.0);
+    EXPECT_EQ(DG::GetItemValue(Palette, OrthophotoImportItem), 0.0);
 
-    DG::ChangeItem(Palette, 68, 1.0);
+    DG::ChangeItem(Palette, PhotoFolderItem, 1.0);
     EXPECT_FALSE(IsOpen(Main().photoFolderDialog)) << "not with the wall tool";
-    EXPECT_EQ(DG::GetItemValue(Palette, 68), 1.0);
+    EXPECT_EQ(DG::GetItemValue(Palette, PhotoFolderItem), 1.0);
 
     Host().SelectTool(API_ObjectID, 0);
-    DG::ChangeItem(Palette, 68, 1.0);
+    DG::ChangeItem(Palette, PhotoFolderItem, 1.0);
     EXPECT_FALSE(IsOpen(Main().photoFolderDialog)) << "only for the photo object";
-    EXPECT_EQ(DG::GetItemValue(Palette, 68), 0.0);
+    EXPECT_EQ(DG::GetItemValue(Palette, PhotoFolderItem), 0.0);
 
     Host().SelectTool(API_ObjectID, PhotoSubtype);
-    DG::ChangeItem(Palette, 68, 1.0);
+    DG::ChangeItem(Palette, PhotoFolderItem, 1.0);
     EXPECT_TRUE(IsOpen(Main().photoFolderDialog));
     EXPECT_EQ(Host().palettes_.back().flags, 211);
-    EXPECT_EQ(DG::GetItemValue(Palette, 68), 1.0);
+    EXPECT_EQ(DG::GetItemValue(Palette, PhotoFolderItem), 1.0);
     EXPECT_TRUE(IsOpen(Main().photoFolderDialog.photoPalette)) << "the folder palette shows its preview";
-    EXPECT_EQ(DG::GetItemValue(Palette, 70), 1.0);
-    DG::ChangeItem(Palette, 70, 0.0);
+    EXPECT_EQ(DG::GetItemValue(Palette, PhotoPreviewItem), 1.0);
+    DG::ChangeItem(Palette, PhotoPreviewItem, 0.0);
     EXPECT_FALSE(IsOpen(Main().photoFolderDialog.photoPalette));
     Main().photoFolderDialog.photoPalette.photoLocation = IO::Location(std::string("/site/Hof.jpg"));
-    DG::ChangeItem(Palette, 70, 1.0);
+    DG::ChangeItem(Palette, PhotoPreviewItem, 1.0);
     EXPECT_TRUE(IsOpen(Main().photoFolderDialog.photoPalette));
-    EXPECT_EQ(DG::GetItemText(32496, 2).ToUtf8(), "Hof") << "the preview loads its photo";
-    EXPECT_EQ(DG::GetItemValue(Palette, 70), 1.0);
+    EXPECT_EQ(DG::GetItemText(PhotoPalette::DialogId, PhotoPalette::NameItem).ToUtf8(), "Hof") << "the preview loads its photo";
+    EXPECT_EQ(DG::GetItemValue(Palette, PhotoPreviewItem), 1.0);
 
     Main().SyncPhotoFolderButton(true);
-    EXPECT_EQ(DG::GetItemValue(Palette, 68), 0.0) << "the photo folder palette is closing";
+    EXPECT_EQ(DG::GetItemValue(Palette, PhotoFolderItem), 0.0) << "the photo folder palette is closing";
 }
 
 // The automatic choice of pictures is the current user's, kept with the project.
@@ -366,13 +379,13 @@ TEST_F(MainPaletteTest, AutomaticPicturesAreTheCurrentUsersChoice)
 {
     auto choice = [this] { return Main().userData.GetCurrentUserData(measuringState, Main()).automaticPictures; };
     Host().SelectTool(API_ObjectID, 0);
-    DG::ChangeItem(Palette, 69, 1.0);
+    DG::ChangeItem(Palette, AutomaticPicturesItem, 1.0);
     EXPECT_FALSE(choice()) << "only for the photo object";
 
     Host().SelectTool(API_ObjectID, PhotoSubtype);
-    DG::ChangeItem(Palette, 69, 1.0);
+    DG::ChangeItem(Palette, AutomaticPicturesItem, 1.0);
     EXPECT_TRUE(choice());
-    DG::ChangeItem(Palette, 69, 0.0);
+    DG::ChangeItem(Palette, AutomaticPicturesItem, 0.0);
     EXPECT_FALSE(choice());
 }
 
@@ -380,9 +393,9 @@ TEST_F(MainPaletteTest, AutomaticPicturesAreTheCurrentUsersChoice)
 // the close box forgets it, a close by the add-on or the host does not.
 TEST_F(MainPaletteTest, TheCloseBoxDecidesWhetherThePaletteReopens)
 {
-    EXPECT_EQ(DG::GetItemFont(Palette, 38), 8);
-    EXPECT_EQ(DG::GetItemFont(Palette, 73), 8);
-    EXPECT_EQ(DG::GetItemFont(Palette, 14), 0);
+    EXPECT_EQ(DG::GetItemFont(Palette, RevealDepthLabelItem), 8);
+    EXPECT_EQ(DG::GetItemFont(Palette, MorphDepthLabelItem), 8);
+    EXPECT_EQ(DG::GetItemFont(Palette, FirstOptionItem), 0);
 
     Main().Close();
     Main().RestoreOpenState(503);
@@ -396,9 +409,9 @@ TEST_F(MainPaletteTest, TheCloseBoxDecidesWhetherThePaletteReopens)
     EXPECT_FALSE(DG::IsOpen(Palette));
 
     Host().preferences_.reset();
-    SetItem(1, 1.0);
-    ChooseMenu(32500, 1);
-    EXPECT_EQ(DG::GetItemValue(Palette, 1), 0.0) << "a fresh measuring session";
+    SetItem(AlignInstrumentItem, 1.0);
+    ChooseMenu(MainPaletteMenu, 1);
+    EXPECT_EQ(DG::GetItemValue(Palette, AlignInstrumentItem), 0.0) << "a fresh measuring session";
     Main().Close();
     ASSERT_TRUE(Main().LoadPreferences()) << "opening saved the preferences";
     Main().RestoreOpenState(503);
@@ -407,9 +420,14 @@ TEST_F(MainPaletteTest, TheCloseBoxDecidesWhetherThePaletteReopens)
 
 TEST_F(MainPaletteTest, ResetClearsTheValueFields)
 {
-    for (short item : {7, 8, 9, 10, 11, 32, 34, 35, 36, 37, 42, 51, 54, 55, 57, 58}) SetItem(item, 2.5);
-    DG::ClickItem(Palette, 48);
-    for (short item : {7, 8, 9, 10, 11, 32, 34, 35, 36, 37, 51, 54, 55, 57, 58})
+    for (short item : {AbsoluteZModeItem, SpatialDistanceItem, AngleItem, AbsoluteZItem, PlanDistanceItem, ReferenceHeightItem,
+                       RevealDepthItem, RevealWidthItem, SecondRevealDepthItem, SecondRevealWidthItem, FreeAreaHeightItem,
+                       HeightDifferenceItem, NicheDepthItem, NicheHeightItem, SillDepthItem, SillThicknessItem})
+        SetItem(item, 2.5);
+    DG::ClickItem(Palette, ResetValuesItem);
+    for (short item : {AbsoluteZModeItem, SpatialDistanceItem, AngleItem, AbsoluteZItem, PlanDistanceItem, ReferenceHeightItem,
+                       RevealDepthItem, RevealWidthItem, SecondRevealDepthItem, SecondRevealWidthItem, HeightDifferenceItem,
+                       NicheDepthItem, NicheHeightItem, SillDepthItem, SillThicknessItem})
         EXPECT_EQ(DG::GetItemValue(Palette, item), 0.0) << item;
-    EXPECT_EQ(DG::GetItemValue(Palette, 42), 2.5) << "the free-area height stays";
+    EXPECT_EQ(DG::GetItemValue(Palette, FreeAreaHeightItem), 2.5) << "the free-area height stays";
 }

@@ -3,7 +3,9 @@
 
 #include "MarkerFixture.hpp"
 #include "creation/LayerChangerDlg.hpp"
+#include "frame/MenuIds.hpp"
 #include "framework/OwnChangeCounter.hpp"
+#include "measuring/MainPaletteItems.hpp"
 
 namespace
 {
@@ -194,17 +196,17 @@ TEST_F(Markers, WithoutTheLibraryNothingIsPlaced)
 TEST_F(Markers, PickedPointsEachGetAMarkerUntilCancelled)
 {
     Host().SelectTool(API_WallID, 0);
-    Main().HandleMenuCommand({32500, 1});
+    Main().HandleMenuCommand(MenuChoice(MainPaletteMenu, 1));
     Host().inputAnswers_ = {SimHost::InputAnswer::Picked({1, 2, 3}), SimHost::InputAnswer::Picked({4, 5, 6}),
                             SimHost::InputAnswer {}, SimHost::InputAnswer::Picked({7, 8, 9})};
-    DG::ChangeItem(Palette, 49, 1.0);
+    DG::ChangeItem(Palette, MainPaletteItems::PickPointsItem, 1.0);
     ASSERT_EQ(PointMarkers().size(), 2u);
     EXPECT_EQ(PointMarkers()[0]->record.object.position.x, 1.0);
     EXPECT_EQ(PointMarkers()[1]->record.object.elevation, 6.0);
     EXPECT_EQ(PointMarkers()[1]->record.object.pen, PickedPointPen);
     EXPECT_EQ(measuringState.measuredY, 5.0);
     EXPECT_EQ(Host().inputAnswers_.size(), 1u) << "the answer after the cancel waits";
-    EXPECT_EQ(Main().measuringMode, 49);
+    EXPECT_EQ(Main().measuringMode, MainPaletteItems::PickPointsItem);
 }
 
 // Only measured-point markers that are no station points take the switch.
@@ -213,12 +215,15 @@ TEST_F(Markers, IdSwitchReachesEveryMeasuredPointMarker)
     Main().currentTool = API_WallID;
     for (int i = 0; i < 4; ++i) Main().PlaceMeasuredPointMarker();
     auto& elements = Model().content.elements;
-    for (API_AddParType& p : elements[2].memo.params)
+    std::vector<API_AddParType> params = elements[2].Parameters();
+    for (API_AddParType& p : params)
         if (std::string(p.name) == "bIsStandort") p.value = 1.0;
-    auto& lastParams = elements[3].memo.params;
+    elements[2].SetParameters(params);
+    std::vector<API_AddParType> lastParams = elements[3].Parameters();
     lastParams.erase(std::remove_if(lastParams.begin(), lastParams.end(),
                                     [](const API_AddParType& p) { return std::string(p.name) == "bIsStandort"; }),
                      lastParams.end());
+    elements[3].SetParameters(lastParams);
     const std::size_t stepsBefore = Model().undoSteps.size();
 
     Main().markerIdsShown = false;

@@ -3,6 +3,7 @@
 
 #include "DispatcherFixture.hpp"
 #include "ReplacedServices.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 
 namespace
@@ -66,15 +67,15 @@ using MeasuredValueFixture = DispatcherFixture;
 TEST_F(MeasuredValueFixture, AngleCountsFromTheStationsDirection)
 {
     measuringState.stationAngle = M_PI / 2.0;
-    StartMode(6);
+    StartMode(MainPaletteItems::AngleModeItem);
     Shoot({0, 0, 0});
     Shoot({0, 2, 0});
-    EXPECT_NEAR(Item(9), 0.0, 1e-9);
+    EXPECT_NEAR(Item(MainPaletteItems::AngleItem), 0.0, 1e-9);
 }
 
 TEST_F(MeasuredValueFixture, ADegenerateAngleEndsTheActionWithoutCompleting)
 {
-    StartMode(6);
+    StartMode(MainPaletteItems::AngleModeItem);
     Shoot({1, 1, 1});
     Shoot({1, 1, 1});
     EXPECT_EQ(SoundLetters(), "11");
@@ -83,14 +84,14 @@ TEST_F(MeasuredValueFixture, ADegenerateAngleEndsTheActionWithoutCompleting)
 
 TEST_F(MeasuredValueFixture, ReferenceHeightSetsTheStationHeight)
 {
-    SetItem(32, 10.0);
+    SetItem(MainPaletteItems::ReferenceHeightItem, 10.0);
     measuringState.rawMeasuredZ = 1.5;
-    StartMode(40);
+    StartMode(MainPaletteItems::ReferenceHeightModeItem);
     Shoot({3, 4, 99});
     EXPECT_DOUBLE_EQ(measuringState.referenceHeight, 10.0);
     EXPECT_DOUBLE_EQ(measuringState.stationZ, 8.5);
     EXPECT_EQ(measuringState.referenceHeightPending, 0);
-    EXPECT_EQ(Item(40), 0.0);
+    EXPECT_EQ(Item(MainPaletteItems::ReferenceHeightModeItem), 0.0);
     EXPECT_EQ(Main().pointStep, 0);
     EXPECT_EQ(Main().measuringMode, 0);
 }
@@ -102,13 +103,13 @@ TEST_F(MeasuredValueFixture, ARadiatorNicheWithoutTheWindowToolsStoreyWritesNoth
 {
     ReplacedServices replaced(host_->host());
     hostDefaults = REPLACE_HOST_SERVICE(replaced, HostGetElementDefaults, WindowDefaultsRefused);
-    StartMode(53);
-    SetItem(54, Unchanged);
-    SetItem(55, Unchanged);
+    StartMode(MainPaletteItems::RadiatorNicheItem);
+    SetItem(MainPaletteItems::NicheDepthItem, Unchanged);
+    SetItem(MainPaletteItems::NicheHeightItem, Unchanged);
     Shoot({0, 0, 0.2});
     Shoot({0, 0.25, 0.9});
-    EXPECT_EQ(Item(54), Unchanged);
-    EXPECT_EQ(Item(55), Unchanged);
+    EXPECT_EQ(Item(MainPaletteItems::NicheDepthItem), Unchanged);
+    EXPECT_EQ(Item(MainPaletteItems::NicheHeightItem), Unchanged);
     EXPECT_EQ(Main().measuringMode, 0);
-    EXPECT_EQ(Item(53), 0.0) << "the mode button goes off";
+    EXPECT_EQ(Item(MainPaletteItems::RadiatorNicheItem), 0.0) << "the mode button goes off";
 }

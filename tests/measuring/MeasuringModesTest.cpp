@@ -6,6 +6,7 @@
 #include "Win/WinStandIns.hpp"
 #include "curves/Curve3DPalette.hpp"
 #include "curves/CurvePaletteItems.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "profiles/SectionPalette.hpp"
 
@@ -146,7 +147,7 @@ TEST_P(MeasuringModes, AdvanceAsTheTablesSay)
         curves->curveStep = CurvePaletteItems::FirstStepItem;
     }
 
-    DG::SetItemText(Survanto::MainPaletteDialogId, 27, GS::UniString());
+    DG::SetItemText(Survanto::MainPaletteDialogId, MainPaletteItems::PromptItem, GS::UniString());
     for (int i = 0; i < c.points; ++i) Shoot(NthPoint(i));
 
     EXPECT_EQ(SoundLetters(), c.sounds);
@@ -157,7 +158,8 @@ TEST_P(MeasuringModes, AdvanceAsTheTablesSay)
     // Every point gets its marker, except while the instrument is being aligned
     // and with the circle tool.
     EXPECT_EQ(MarkersPlaced(), c.mode == 1 || c.tool == API_CircleID ? 0u : static_cast<std::size_t>(c.points));
-    EXPECT_FALSE(DG::GetItemText(Survanto::MainPaletteDialogId, 27).ToUtf8().empty()) << "a prompt follows the points";
+    EXPECT_FALSE(DG::GetItemText(Survanto::MainPaletteDialogId, MainPaletteItems::PromptItem).ToUtf8().empty())
+        << "a prompt follows the points";
     if (c.finalMode == 0 && c.mode != 0)
     {
         EXPECT_EQ(Item(c.mode), 0.0) << "the mode button goes off";
@@ -171,20 +173,20 @@ using MeasuredPointRoad = DispatcherFixture;
 TEST_F(MeasuredPointRoad, WithoutARunningActionOnlyTheNoCommandSoundAnswers)
 {
     Main().pointStep = 0;
-    SetItem(5, 0.0);
-    DG::SetItemText(Survanto::MainPaletteDialogId, 27, "before");
+    SetItem(MainPaletteItems::DistanceModeItem, 0.0);
+    DG::SetItemText(Survanto::MainPaletteDialogId, MainPaletteItems::PromptItem, "before");
     Shoot(NthPoint(0), 10);
     Shoot(NthPoint(1), 5000);
     Shoot(NthPoint(2), 12);
     EXPECT_EQ(SoundLetters(), "nn");
     EXPECT_EQ(MarkersPlaced(), 0u);
-    EXPECT_EQ(DG::GetItemText(Survanto::MainPaletteDialogId, 27).ToUtf8(), "before") << "no prompt";
+    EXPECT_EQ(DG::GetItemText(Survanto::MainPaletteDialogId, MainPaletteItems::PromptItem).ToUtf8(), "before") << "no prompt";
     EXPECT_EQ(Main().pointStep, 0);
 }
 
 TEST_F(MeasuredPointRoad, OtherCodesOnlyClearAStaleListAtTheFirstStep)
 {
-    StartMode(5);
+    StartMode(MainPaletteItems::DistanceModeItem);
     for (const std::int16_t step : {1, 2})
     {
         Main().pointStep = step;
@@ -193,28 +195,28 @@ TEST_F(MeasuredPointRoad, OtherCodesOnlyClearAStaleListAtTheFirstStep)
         Shoot(NthPoint(0), 12);
         EXPECT_EQ(Main().actionPoints.GetSize(), step == 1 ? 0u : 1u) << "step " << step;
         EXPECT_EQ(Main().pointStep, step);
-        EXPECT_EQ(Main().measuringMode, 5);
+        EXPECT_EQ(Main().measuringMode, MainPaletteItems::DistanceModeItem);
     }
     EXPECT_EQ(SoundLetters(), "");
 }
 
 TEST_F(MeasuredPointRoad, ExchangeFilePointsCountLikeMeasuredOnes)
 {
-    StartMode(5);
+    StartMode(MainPaletteItems::DistanceModeItem);
     Shoot({0, 0, 0}, 5000);
     Shoot({3, 4, 0}, 5000);
-    EXPECT_DOUBLE_EQ(Item(11), 5.0);
+    EXPECT_DOUBLE_EQ(Item(MainPaletteItems::PlanDistanceItem), 5.0);
     EXPECT_EQ(SoundLetters(), "12");
     EXPECT_EQ(MarkersPlaced(), 2u);
 }
 
 TEST_F(MeasuredPointRoad, AngleSnapSoundReplacesTheOthersButNotNoCommand)
 {
-    SetItem(26, 1.0);
-    StartMode(49);
+    SetItem(MainPaletteItems::AngleSnapItem, 1.0);
+    StartMode(MainPaletteItems::PickPointsItem);
     Shoot(NthPoint(2));
     EXPECT_EQ(SoundLetters(), "n");
-    StartMode(14, 8);
+    StartMode(MainPaletteItems::FirstOptionItem, 8);
     Shoot(NthPoint(0));
     Shoot(NthPoint(1));
     EXPECT_EQ(SoundLetters(), "ww");
@@ -223,10 +225,10 @@ TEST_F(MeasuredPointRoad, AngleSnapSoundReplacesTheOthersButNotNoCommand)
 TEST_F(MeasuredPointRoad, SoundsOffKeepsSilent)
 {
     Main().sounds = false;
-    StartMode(5);
+    StartMode(MainPaletteItems::DistanceModeItem);
     Shoot({0, 0, 0});
     Shoot({3, 4, 0});
-    EXPECT_DOUBLE_EQ(Item(11), 5.0);
+    EXPECT_DOUBLE_EQ(Item(MainPaletteItems::PlanDistanceItem), 5.0);
     StartMode(0);
     Shoot(NthPoint(2));
     Main().pointStep = 0;
@@ -236,7 +238,7 @@ TEST_F(MeasuredPointRoad, SoundsOffKeepsSilent)
 
 TEST_F(MeasuredPointRoad, SoundsComeFromTheFolderBesideTheAddOn)
 {
-    StartMode(14, 8);
+    StartMode(MainPaletteItems::FirstOptionItem, 8);
     Shoot(NthPoint(0));
     Shoot(NthPoint(1));
     IO::Location folder = HostGetOwnLocation();
@@ -249,7 +251,7 @@ TEST_F(MeasuredPointRoad, SoundsComeFromTheFolderBesideTheAddOn)
 
 TEST_F(MeasuredPointRoad, APointWithoutAPlaceIsDropped)
 {
-    StartMode(14, 1);
+    StartMode(MainPaletteItems::FirstOptionItem, 1);
     Shoot(NthPoint(0));
     for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
     {
@@ -264,7 +266,7 @@ TEST_F(MeasuredPointRoad, APointWithoutAPlaceIsDropped)
 
 TEST_F(MeasuredPointRoad, EveryOpeningStartsOnAUsableWall)
 {
-    StartMode(14, 4);
+    StartMode(MainPaletteItems::FirstOptionItem, 4);
     Main().openingWallUsable = false;
     Shoot(NthPoint(0));
     EXPECT_TRUE(Main().openingWallUsable) << "each opening starts usable";
@@ -303,12 +305,12 @@ TEST_F(MeasuredPointRoad, OpeningsMeasuredOnAWallAreMadeInIt)
     const API_Guid wall = AddWallUnderTheFirstPoints(host_->host().model_);
     for (const auto& [tool, points] : {std::pair {API_WindowID, 2}, std::pair {API_DoorID, 3}})
     {
-        StartMode(14, tool);
+        StartMode(MainPaletteItems::FirstOptionItem, tool);
         for (int i = 0; i < points; ++i) Shoot(NthPoint(i));
         const std::vector<API_Element> made = OpeningsOf(host_->host().model_, tool);
         ASSERT_EQ(made.size(), 1u) << tool;
         EXPECT_EQ(made[0].window.owner, wall);
-        EXPECT_EQ(Main().measuringMode, 14);
+        EXPECT_EQ(Main().measuringMode, MainPaletteItems::FirstOptionItem);
         EXPECT_EQ(Main().pointStep, 1) << "the next opening starts";
     }
     EXPECT_TRUE(DG::RecordedAlerts().empty());
@@ -317,7 +319,7 @@ TEST_F(MeasuredPointRoad, OpeningsMeasuredOnAWallAreMadeInIt)
 TEST_F(MeasuredPointRoad, AnOpeningWithoutAUsableWallOnlyEndsTheAction)
 {
     AddWallUnderTheFirstPoints(host_->host().model_);
-    StartMode(14, 5);
+    StartMode(MainPaletteItems::FirstOptionItem, 5);
     Shoot(NthPoint(0));
     Main().openingWallUsable = false;
     Shoot(NthPoint(1));
@@ -332,7 +334,7 @@ TEST_F(MeasuredPointRoad, AnOpeningWithoutAUsableWallOnlyEndsTheAction)
 TEST_F(MeasuredPointRoad, AnEndedActionHandsBackToTheTool)
 {
     Curve3DPalette& curves = Main().curvePalette;
-    StartMode(5, 7);
+    StartMode(MainPaletteItems::DistanceModeItem, 7);
     curves.curveMode = 8;
     Shoot(NthPoint(0));
     EXPECT_EQ(curves.curveMode, 8) << "still measuring";
@@ -341,7 +343,7 @@ TEST_F(MeasuredPointRoad, AnEndedActionHandsBackToTheTool)
     EXPECT_EQ(curves.toolType, 7);
 
     // Profile points of the morph keep the section palette's figure running.
-    StartMode(14, 45);
+    StartMode(MainPaletteItems::FirstOptionItem, 45);
     curves.curveMode = 8;
     Shoot(NthPoint(2));
     EXPECT_EQ(curves.curveMode, 8);

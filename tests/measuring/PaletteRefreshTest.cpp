@@ -9,8 +9,12 @@
 #include "DispatcherFixture.hpp"
 #include "MainObjectFixture.hpp"
 #include "RS/ResourceModule.hpp"
+#include "frame/MenuIds.hpp"
 #include "frame/StringLists.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
+
+using namespace MainPaletteItems;
 
 namespace
 {
@@ -30,8 +34,8 @@ protected:
         MainObjectFixture::SetUp();
         measuringState = MeasuringState {};
         measuringState.stationMode = 2;
-        API_MenuParams menu;
-        menu.menuResID = 32500;
+        auto menu = ClearedRecord<API_MenuParams>();
+        menu.menuResID = MainPaletteMenu;
         menu.itemIndex = 1;
         Main().HandleMenuCommand(menu);
         ASSERT_TRUE(DG::IsOpen(Palette));
@@ -56,7 +60,7 @@ protected:
     {
         return Text(RS::GetIndString(PromptStringListId, index, HostGetOwnResourceModule()));
     }
-    static std::string ShownPrompt() { return Text(DG::GetItemText(Palette, 27)); }
+    static std::string ShownPrompt() { return Text(DG::GetItemText(Palette, PromptItem)); }
     static std::string Tooltip(short item) { return Text(DG::GetItemTooltip(Palette, item)); }
 
     static std::vector<short> Entries(short item)
@@ -83,66 +87,110 @@ const ViewCase viewCases[] = {
      1,
      0,
      {14, 15, 16, 17, 18, 19, 20, 23, 24, 47, 80, 81, 82},
-     {{14, 32537}, {17, 32618}, {18, 32503}},
-     {{14, "Einzelne Wand"}, {18, "Wand geneigt"}}},
+     {{FirstOptionItem, 32537}, {FourthOptionItem, 32618}, {FifthOptionItem, 32503}},
+     {{FirstOptionItem, "Einzelne Wand"}, {FifthOptionItem, "Wand geneigt"}}},
     {"column",
      2,
      0,
      {14, 15, 16, 17, 18, 44, 45, 46, 52, 80, 81, 82},
-     {{14, 32540}, {18, 32570}},
-     {{14, "Rechteckstütze platzieren"}, {18, "Stütze mit 1 Punkt platzieren"}, {44, "Stützenbreite einmessen"}}},
+     {{FirstOptionItem, 32540}, {FifthOptionItem, 32570}},
+     {{FirstOptionItem, "Rechteckstütze platzieren"},
+      {FifthOptionItem, "Stütze mit 1 Punkt platzieren"},
+      {WidthModeItem, "Stützenbreite einmessen"}}},
     {"beam",
      3,
      0,
      {14, 15, 16, 17, 19, 20, 52, 71, 72, 80, 81, 82},
-     {{14, 32555}, {17, 32558}},
-     {{14, "Einfacher Unterzug"}, {16, "Schräger Unterzug"}}},
+     {{FirstOptionItem, 32555}, {FourthOptionItem, 32558}},
+     {{FirstOptionItem, "Einfacher Unterzug"}, {ThirdOptionItem, "Schräger Unterzug"}}},
     {"window",
      4,
      0,
      {14, 15, 21, 22, 33, 34, 38, 53, 54, 55, 56, 57, 58, 59, 60, 80, 81, 82},
-     {{14, 32544}, {22, 32590}},
-     {{14, "Diagonal Punkte"}, {15, "Seitenpunkte"}, {21, "Fenstermessung Innen / Außen"}}},
-    {"window without options", 4, WindowWithoutOptions, {80, 81, 82}, {{14, 32550}}, {{14, "Messung starten"}}},
-    {"door", 5, 0, {14, 15, 21, 22, 33, 34, 38, 80, 81, 82}, {{14, 32553}, {22, 32606}}, {{21, "Türmessung Innen / Außen"}}},
+     {{FirstOptionItem, 32544}, {RevealItem, 32590}},
+     {{FirstOptionItem, "Diagonal Punkte"},
+      {SecondOptionItem, "Seitenpunkte"},
+      {OpeningSideItem, "Fenstermessung Innen / Außen"}}},
+    {"window without options",
+     4,
+     WindowWithoutOptions,
+     {80, 81, 82},
+     {{FirstOptionItem, 32550}},
+     {{FirstOptionItem, "Messung starten"}}},
+    {"door",
+     5,
+     0,
+     {14, 15, 21, 22, 33, 34, 38, 80, 81, 82},
+     {{FirstOptionItem, 32553}, {RevealItem, 32606}},
+     {{OpeningSideItem, "Türmessung Innen / Außen"}}},
     {"object",
      6,
      0,
      {14, 15, 44, 45, 46, 52, 80, 81, 82},
-     {{14, 32582}, {15, 32583}},
-     {{14, "Objekt mit Einfügepunkt"}, {44, "Objektbreite einmessen"}}},
-    {"photo object", 6, PhotoSubtype, {14, 68, 69, 70, 80, 81, 82}, {{14, 32550}}, {{14, "Objekt mit Einfügepunkt"}}},
+     {{FirstOptionItem, 32582}, {SecondOptionItem, 32583}},
+     {{FirstOptionItem, "Objekt mit Einfügepunkt"}, {WidthModeItem, "Objektbreite einmessen"}}},
+    {"photo object",
+     6,
+     PhotoSubtype,
+     {14, 68, 69, 70, 80, 81, 82},
+     {{FirstOptionItem, 32550}},
+     {{FirstOptionItem, "Objekt mit Einfügepunkt"}}},
     {"lamp",
      7,
      0,
      {14, 15, 44, 45, 46, 52, 80, 81, 82},
-     {{14, 32582}, {19, 32535}},
-     {{14, "Messung starten"}, {15, "Polygonpalette"}}},
-    {"slab", 8, 0, {14, 15, 19, 20, 80, 81, 82}, {{19, 32616}, {15, 32664}}, {{15, "Polygonpalette"}}},
-    {"roof", 9, 0, {14, 80, 81, 82}, {{14, 32584}}, {{14, "Dach über 3 Punkte einmessen"}}},
+     {{FirstOptionItem, 32582}, {FinishOpenPolygonItem, 32535}},
+     {{FirstOptionItem, "Messung starten"}, {SecondOptionItem, "Polygonpalette"}}},
+    {"slab",
+     8,
+     0,
+     {14, 15, 19, 20, 80, 81, 82},
+     {{FinishOpenPolygonItem, 32616}, {SecondOptionItem, 32664}},
+     {{SecondOptionItem, "Polygonpalette"}}},
+    {"roof", 9, 0, {14, 80, 81, 82}, {{FirstOptionItem, 32584}}, {{FirstOptionItem, "Dach über 3 Punkte einmessen"}}},
     {"mesh",
      10,
      0,
      {14, 15, 16, 20, 41, 42, 43, 79, 80, 81, 82},
-     {{15, 32510}, {16, 32511}},
-     {{15, "Freifläche aus aktivierten Messpunkten erzeugen"}}},
-    {"fill", 18, 0, {14, 15, 19, 20, 80, 81, 82}, {{19, 32601}, {20, 32615}}, {{14, "Messung starten"}}},
-    {"line", 19, 0, {14, 80, 81, 82}, {{14, 32550}, {19, 32535}}, {{14, "Messung starten"}}},
-    {"polyline", 20, 0, {14, 80, 81, 82}, {{14, 32633}}, {{14, "Polygonpalette"}}},
-    {"arc", 21, 0, {14, 15, 80, 81, 82}, {{14, 32603}, {15, 32602}}, {{14, "Kreis"}, {15, "Bogen"}}},
-    {"spline", 23, 0, {14, 19, 20, 80, 81, 82}, {{19, 32599}, {20, 32600}}, {{14, "Messung starten"}}},
+     {{SecondOptionItem, 32510}, {ThirdOptionItem, 32511}},
+     {{SecondOptionItem, "Freifläche aus aktivierten Messpunkten erzeugen"}}},
+    {"fill",
+     18,
+     0,
+     {14, 15, 19, 20, 80, 81, 82},
+     {{FinishOpenPolygonItem, 32601}, {FinishClosedPolygonItem, 32615}},
+     {{FirstOptionItem, "Messung starten"}}},
+    {"line",
+     19,
+     0,
+     {14, 80, 81, 82},
+     {{FirstOptionItem, 32550}, {FinishOpenPolygonItem, 32535}},
+     {{FirstOptionItem, "Messung starten"}}},
+    {"polyline", 20, 0, {14, 80, 81, 82}, {{FirstOptionItem, 32633}}, {{FirstOptionItem, "Polygonpalette"}}},
+    {"arc",
+     21,
+     0,
+     {14, 15, 80, 81, 82},
+     {{FirstOptionItem, 32603}, {SecondOptionItem, 32602}},
+     {{FirstOptionItem, "Kreis"}, {SecondOptionItem, "Bogen"}}},
+    {"spline",
+     23,
+     0,
+     {14, 19, 20, 80, 81, 82},
+     {{FinishOpenPolygonItem, 32599}, {FinishClosedPolygonItem, 32600}},
+     {{FirstOptionItem, "Messung starten"}}},
     {"shell",
      43,
      0,
      {14, 15, 16, 17, 18, 80, 81, 82},
-     {{14, 32619}, {18, 32622}},
-     {{16, "Kuppel mit 5 Punkten"}, {18, "Kuppel-Segment"}}},
+     {{FirstOptionItem, 32619}, {FifthOptionItem, 32622}},
+     {{ThirdOptionItem, "Kuppel mit 5 Punkten"}, {FifthOptionItem, "Kuppel-Segment"}}},
     {"morph",
      45,
      0,
      {14, 15, 61, 62, 73, 74, 75, 76, 78, 80, 81, 82},
-     {{14, 32624}, {16, 32626}},
-     {{14, "Querschnitt Palette"}, {16, "Morph erstellen"}}},
+     {{FirstOptionItem, 32624}, {ThirdOptionItem, 32626}},
+     {{FirstOptionItem, "Querschnitt Palette"}, {ThirdOptionItem, "Morph erstellen"}}},
 };
 
 class ToolViews : public PaletteRefresh, public ::testing::WithParamInterface<ViewCase>
@@ -181,37 +229,51 @@ struct PromptCase
 
 const PromptCase promptCases[] = {
     {"nothing chosen", 0, 0, 0, {}, {}, 0, 4},
-    {"absolute z", 0, 0, 7, {7}, {}, 1, 33},
-    {"distance, second point", 0, 0, 5, {5}, {}, 2, 18},
-    {"angle, first point", 0, 0, 6, {6}, {}, 1, 19},
-    {"single measurement without mode", 0, 0, 0, {7}, {}, 1, 4},
-    {"alignment, second point", 0, 0, 1, {1}, {}, 2, 56},
-    {"reference height", 0, 0, 40, {40}, {}, 1, 67},
-    {"picking points", 0, 0, 49, {49}, {}, 1, 115},
-    {"wall start", 1, 0, 14, {14}, {}, 1, 7},
-    {"poly wall goes on", 1, 0, 15, {15}, {}, 5, 22},
-    {"curved wall middle", 1, 0, 16, {16}, {}, 2, 61},
-    {"inclined wall face", 1, 0, 18, {18}, {}, 3, 60},
-    {"polygon wall", 1, 0, 47, {47}, {}, 4, 87},
-    {"column width", 2, 0, 14, {14}, {}, 1, 30},
-    {"column angle", 2, 0, 46, {46}, {}, 1, 151},
-    {"poly beam fourth", 3, 0, 15, {15}, {}, 4, 51},
-    {"straight reveal", 4, 0, 22, {22}, {{33, 1}}, 2, 59},
-    {"splayed reveal", 4, 0, 22, {22}, {{33, 2}}, 2, 63},
-    {"door swing", 5, 0, 14, {14}, {}, 3, 81},
-    {"object insertion point", 6, 0, 14, {14}, {}, 1, 80},
-    {"object over three points, later", 6, 0, 15, {15}, {}, 5, 79},
-    {"photo camera direction", 6, PhotoSubtype, 14, {14}, {}, 2, 117},
-    {"slab goes on", 8, 0, 14, {14}, {}, 4, 23},
-    {"roof plane", 9, 0, 14, {14}, {}, 3, 82},
-    {"roof outline", 9, 0, 14, {14}, {}, 4, 83},
-    {"mesh goes on", 10, 0, 14, {14}, {}, 7, 66},
-    {"shell dome whatever the morph items", 43, 0, 16, {16, 62, 75}, {{76, 2}}, 3, 97},
-    {"ruled shell second wall", 43, 0, 15, {15}, {}, 6, 107},
-    {"morph vector", 45, 0, 62, {62}, {{76, 2}}, 1, 128},
-    {"morph side planes", 45, 0, 75, {75}, {{76, 2}}, 3, 132},
-    {"morph side planes then vector", 45, 0, 75, {75}, {{76, 2}}, 7, 128},
-    {"morph points with the profile palette", 45, 0, 62, {62, 14}, {{76, 2}}, 1, 4},
+    {"absolute z", 0, 0, AbsoluteZModeItem, {AbsoluteZModeItem}, {}, 1, 33},
+    {"distance, second point", 0, 0, DistanceModeItem, {DistanceModeItem}, {}, 2, 18},
+    {"angle, first point", 0, 0, AngleModeItem, {AngleModeItem}, {}, 1, 19},
+    {"single measurement without mode", 0, 0, 0, {AbsoluteZModeItem}, {}, 1, 4},
+    {"alignment, second point", 0, 0, AlignInstrumentItem, {AlignInstrumentItem}, {}, 2, 56},
+    {"reference height", 0, 0, ReferenceHeightModeItem, {ReferenceHeightModeItem}, {}, 1, 67},
+    {"picking points", 0, 0, PickPointsItem, {PickPointsItem}, {}, 1, 115},
+    {"wall start", 1, 0, FirstOptionItem, {FirstOptionItem}, {}, 1, 7},
+    {"poly wall goes on", 1, 0, SecondOptionItem, {SecondOptionItem}, {}, 5, 22},
+    {"curved wall middle", 1, 0, ThirdOptionItem, {ThirdOptionItem}, {}, 2, 61},
+    {"inclined wall face", 1, 0, FifthOptionItem, {FifthOptionItem}, {}, 3, 60},
+    {"polygon wall", 1, 0, PolygonWallItem, {PolygonWallItem}, {}, 4, 87},
+    {"column width", 2, 0, FirstOptionItem, {FirstOptionItem}, {}, 1, 30},
+    {"column angle", 2, 0, RotationModeItem, {RotationModeItem}, {}, 1, 151},
+    {"poly beam fourth", 3, 0, SecondOptionItem, {SecondOptionItem}, {}, 4, 51},
+    {"straight reveal", 4, 0, RevealItem, {RevealItem}, {{RevealKindItem, 1}}, 2, 59},
+    {"splayed reveal", 4, 0, RevealItem, {RevealItem}, {{RevealKindItem, 2}}, 2, 63},
+    {"door swing", 5, 0, FirstOptionItem, {FirstOptionItem}, {}, 3, 81},
+    {"object insertion point", 6, 0, FirstOptionItem, {FirstOptionItem}, {}, 1, 80},
+    {"object over three points, later", 6, 0, SecondOptionItem, {SecondOptionItem}, {}, 5, 79},
+    {"photo camera direction", 6, PhotoSubtype, FirstOptionItem, {FirstOptionItem}, {}, 2, 117},
+    {"slab goes on", 8, 0, FirstOptionItem, {FirstOptionItem}, {}, 4, 23},
+    {"roof plane", 9, 0, FirstOptionItem, {FirstOptionItem}, {}, 3, 82},
+    {"roof outline", 9, 0, FirstOptionItem, {FirstOptionItem}, {}, 4, 83},
+    {"mesh goes on", 10, 0, FirstOptionItem, {FirstOptionItem}, {}, 7, 66},
+    {"shell dome whatever the morph items",
+     43,
+     0,
+     ThirdOptionItem,
+     {ThirdOptionItem, MorphFromMarkersItem, MorphSidePlanesItem},
+     {{MorphKindItem, 2}},
+     3,
+     97},
+    {"ruled shell second wall", 43, 0, SecondOptionItem, {SecondOptionItem}, {}, 6, 107},
+    {"morph vector", 45, 0, MorphFromMarkersItem, {MorphFromMarkersItem}, {{MorphKindItem, 2}}, 1, 128},
+    {"morph side planes", 45, 0, MorphSidePlanesItem, {MorphSidePlanesItem}, {{MorphKindItem, 2}}, 3, 132},
+    {"morph side planes then vector", 45, 0, MorphSidePlanesItem, {MorphSidePlanesItem}, {{MorphKindItem, 2}}, 7, 128},
+    {"morph points with the profile palette",
+     45,
+     0,
+     MorphFromMarkersItem,
+     {MorphFromMarkersItem, FirstOptionItem},
+     {{MorphKindItem, 2}},
+     1,
+     4},
 };
 
 class Prompts : public PaletteRefresh, public ::testing::WithParamInterface<PromptCase>
@@ -223,7 +285,10 @@ TEST_P(Prompts, FollowTheToolModeAndStep)
 {
     const PromptCase& c = GetParam();
     UseTool(c.tool, c.variation);
-    for (short item : {1, 5, 6, 7, 14, 15, 16, 17, 18, 40, 49, 62, 75}) SetItem(item, 0.0);
+    for (short item : {AlignInstrumentItem, DistanceModeItem, AngleModeItem, AbsoluteZModeItem, FirstOptionItem, SecondOptionItem,
+                       ThirdOptionItem, FourthOptionItem, FifthOptionItem, ReferenceHeightModeItem, PickPointsItem,
+                       MorphFromMarkersItem, MorphSidePlanesItem})
+        SetItem(item, 0.0);
     for (const short item : c.on) SetItem(item, 1.0);
     for (const auto& [item, entry] : c.entries) DG::PopupSelectItem(Palette, item, entry);
     Main().measuringMode = c.mode;
@@ -231,7 +296,8 @@ TEST_P(Prompts, FollowTheToolModeAndStep)
     Main().ShowMeasuringPrompt();
     EXPECT_EQ(ShownPrompt(), Prompt(c.prompt));
     EXPECT_FALSE(ShownPrompt().empty());
-    EXPECT_EQ(DG::IsItemEnabled(Palette, 32), c.mode == 40) << "the reference height field belongs to its mode";
+    EXPECT_EQ(DG::IsItemEnabled(Palette, ReferenceHeightItem), c.mode == ReferenceHeightModeItem)
+        << "the reference height field belongs to its mode";
 }
 
 INSTANTIATE_TEST_SUITE_P(MainPalette, Prompts, ::testing::ValuesIn(promptCases), CaseLabelName());
@@ -239,8 +305,8 @@ INSTANTIATE_TEST_SUITE_P(MainPalette, Prompts, ::testing::ValuesIn(promptCases),
 TEST_F(PaletteRefresh, PromptsReadAsTheUserSeesThem)
 {
     UseTool(1);
-    SetItem(14, 1.0);
-    Main().measuringMode = 14;
+    SetItem(FirstOptionItem, 1.0);
+    Main().measuringMode = FirstOptionItem;
     Main().pointStep = 1;
     Main().ShowMeasuringPrompt();
     EXPECT_EQ(ShownPrompt(), "Wand-Startpunkt messen");
@@ -250,7 +316,7 @@ TEST_F(PaletteRefresh, PromptsReadAsTheUserSeesThem)
     Main().measuringMode = 0;
     Main().ShowMeasuringPrompt();
     EXPECT_EQ(ShownPrompt(), "Wand-Endpunkt messen") << "the tool's rule still applies to its option";
-    SetItem(14, 0.0);
+    SetItem(FirstOptionItem, 0.0);
     Main().ShowMeasuringPrompt();
     EXPECT_EQ(ShownPrompt(), "Survanto Funktion wählen");
 }
@@ -264,21 +330,24 @@ TEST_F(PaletteRefresh, PolygonButtonsWaitForEnoughPoints)
         std::int32_t tool;
         short option;
         std::size_t points;
-        const char* enabled;  // items 19, 20, 78
+        const char* enabled;  // finish open, finish closed, connect
     };
     const Case cases[] = {
-        {1, 15, 3, "..."},  {1, 15, 4, "x.."},  {1, 15, 6, "xx."},  {1, 14, 8, "..."},  {3, 15, 3, "x.."},
-        {8, 14, 3, "x.."},  {8, 14, 5, "x.."},  {18, 14, 6, "xx."}, {23, 14, 3, "x.."}, {10, 14, 2, "..."},
-        {45, 61, 2, "..."}, {45, 61, 3, "..x"}, {7, 14, 6, "..."},
+        {1, SecondOptionItem, 3, "..."}, {1, SecondOptionItem, 4, "x.."}, {1, SecondOptionItem, 6, "xx."},
+        {1, FirstOptionItem, 8, "..."},  {3, SecondOptionItem, 3, "x.."}, {8, FirstOptionItem, 3, "x.."},
+        {8, FirstOptionItem, 5, "x.."},  {18, FirstOptionItem, 6, "xx."}, {23, FirstOptionItem, 3, "x.."},
+        {10, FirstOptionItem, 2, "..."}, {45, MorphPointsItem, 2, "..."}, {45, MorphPointsItem, 3, "..x"},
+        {7, FirstOptionItem, 6, "..."},
     };
     for (const Case& c : cases)
     {
         UseTool(c.tool);
-        for (short item : {14, 15, 61}) SetItem(item, item == c.option ? 1.0 : 0.0);
+        for (short item : {FirstOptionItem, SecondOptionItem, MorphPointsItem}) SetItem(item, item == c.option ? 1.0 : 0.0);
         SetPoints(std::vector<API_Coord3D>(c.points, API_Coord3D {1, 2, 0}));
         Main().UpdateMainPalette();
         std::string enabled;
-        for (short item : {19, 20, 78}) enabled += DG::IsItemEnabled(Palette, item) ? 'x' : '.';
+        for (short item : {FinishOpenPolygonItem, FinishClosedPolygonItem, ConnectItem})
+            enabled += DG::IsItemEnabled(Palette, item) ? 'x' : '.';
         EXPECT_EQ(enabled, c.enabled) << "tool " << c.tool << " with " << c.points << " points";
     }
 }
@@ -289,24 +358,24 @@ TEST_F(PaletteRefresh, TheAnchorMenuOffersTheToolsAnchors)
 {
     const std::vector<short> all {32570, 32571, 32572, 32573, 32574, 32575, 32576, 32577};
     UseTool(2);
-    EXPECT_EQ(Entries(52), all);
-    DG::PopupSelectItem(Palette, 52, 5);
+    EXPECT_EQ(Entries(AnchorItem), all);
+    DG::PopupSelectItem(Palette, AnchorItem, 5);
     UseTool(3);
-    EXPECT_EQ(Entries(52), (std::vector<short> {32571, 32573, 32574, 32576}));
-    EXPECT_EQ(DG::PopupGetItemIcon(Palette, 52, DG::PopupGetSelected(Palette, 52)), 32574) << "kept";
+    EXPECT_EQ(Entries(AnchorItem), (std::vector<short> {32571, 32573, 32574, 32576}));
+    EXPECT_EQ(DG::PopupGetItemIcon(Palette, AnchorItem, DG::PopupGetSelected(Palette, AnchorItem)), 32574) << "kept";
 
-    Main().measuringMode = 16;
+    Main().measuringMode = SlopingBeamItem;
     Main().UpdateAnchorPopup();
-    EXPECT_EQ(Entries(52), all);
-    DG::PopupSelectItem(Palette, 52, 3);
-    Main().measuringMode = 14;
+    EXPECT_EQ(Entries(AnchorItem), all);
+    DG::PopupSelectItem(Palette, AnchorItem, 3);
+    Main().measuringMode = SimpleBeamItem;
     Main().UpdateAnchorPopup();
-    EXPECT_EQ(DG::PopupGetSelected(Palette, 52), 1) << "32572 is not offered";
+    EXPECT_EQ(DG::PopupGetSelected(Palette, AnchorItem), 1) << "32572 is not offered";
 
     UseTool(2);
-    DG::PopupSelectItem(Palette, 52, 7);
+    DG::PopupSelectItem(Palette, AnchorItem, 7);
     Main().UpdateMainPalette();
-    EXPECT_EQ(DG::GetItemIcon(Palette, 18), 32576) << "the column's one-point option shows the anchor";
+    EXPECT_EQ(DG::GetItemIcon(Palette, FifthOptionItem), 32576) << "the column's one-point option shows the anchor";
 }
 
 // After a bump on an instrument station only the settings, the angle snap, the
@@ -320,51 +389,55 @@ TEST_F(PaletteRefresh, ABumpedInstrumentLocksThePalette)
     std::vector<short> enabled;
     for (short item = 1; item <= 82; ++item)
         if (DG::IsItemEnabled(Palette, item)) enabled.push_back(item);
-    EXPECT_EQ(enabled, (std::vector<short> {25, 26, 27, 64, 66, 67}));
+    EXPECT_EQ(enabled,
+              (std::vector<short> {SettingsItem, AngleSnapItem, PromptItem, ShotHeightLabelItem, Shot3DItem, Shot2DItem}));
 
     measuringState.stationMode = 2;
     Main().refreshItems = true;
     Main().UpdateMainPalette();
-    for (short item : {1, 14, 40, 48, 81}) EXPECT_TRUE(DG::IsItemEnabled(Palette, item)) << item;
+    for (short item : {AlignInstrumentItem, FirstOptionItem, ReferenceHeightModeItem, ResetValuesItem, OrthophotoImportItem})
+        EXPECT_TRUE(DG::IsItemEnabled(Palette, item)) << item;
     EXPECT_FALSE(Main().refreshItems);
 }
 
 TEST_F(PaletteRefresh, RevealItemsFollowTheOpeningSideAndKind)
 {
     UseTool(4);
-    EXPECT_EQ(Entries(33), (std::vector<short> {32595, 32596, 32667}));
-    DG::PopupSelectItem(Palette, 33, 3);
+    EXPECT_EQ(Entries(RevealKindItem), (std::vector<short> {32595, 32596, 32667}));
+    DG::PopupSelectItem(Palette, RevealKindItem, 3);
     Main().UpdateMainPalette();
-    EXPECT_EQ(DG::GetItemIcon(Palette, 22), 32666);
-    EXPECT_EQ(Tooltip(34), "Leibungstiefe links");
-    for (short item : {35, 36, 37, 39}) EXPECT_TRUE(DG::IsItemVisible(Palette, item)) << item;
+    EXPECT_EQ(DG::GetItemIcon(Palette, RevealItem), 32666);
+    EXPECT_EQ(Tooltip(RevealDepthItem), "Leibungstiefe links");
+    for (short item : {RevealWidthItem, SecondRevealDepthItem, SecondRevealWidthItem, RevealWidthLabelItem})
+        EXPECT_TRUE(DG::IsItemVisible(Palette, item)) << item;
 
-    DG::PopupSelectItem(Palette, 21, 2);
+    DG::PopupSelectItem(Palette, OpeningSideItem, 2);
     Main().UpdateMainPalette();
-    EXPECT_EQ(DG::PopupGetItemCount(Palette, 33), 1);
-    EXPECT_EQ(DG::GetItemIcon(Palette, 22), 32591);
-    EXPECT_EQ(Tooltip(34), "");
-    for (short item : {53, 54, 55, 36, 37}) EXPECT_FALSE(DG::IsItemVisible(Palette, item)) << item;
-    EXPECT_EQ(DG::GetItemIcon(Palette, 56), 32673);
+    EXPECT_EQ(DG::PopupGetItemCount(Palette, RevealKindItem), 1);
+    EXPECT_EQ(DG::GetItemIcon(Palette, RevealItem), 32591);
+    EXPECT_EQ(Tooltip(RevealDepthItem), "");
+    for (short item : {RadiatorNicheItem, NicheDepthItem, NicheHeightItem, SecondRevealDepthItem, SecondRevealWidthItem})
+        EXPECT_FALSE(DG::IsItemVisible(Palette, item)) << item;
+    EXPECT_EQ(DG::GetItemIcon(Palette, WindowSillItem), 32673);
 
     UseTool(5);
-    DG::PopupSelectItem(Palette, 21, 1);
+    DG::PopupSelectItem(Palette, OpeningSideItem, 1);
     Main().UpdateMainPalette();
-    EXPECT_EQ(Entries(21), (std::vector<short> {32604, 32605}));
-    EXPECT_EQ(Entries(33), (std::vector<short> {32609, 32610, 32667}));
+    EXPECT_EQ(Entries(OpeningSideItem), (std::vector<short> {32604, 32605}));
+    EXPECT_EQ(Entries(RevealKindItem), (std::vector<short> {32609, 32610, 32667}));
 }
 
 TEST_F(PaletteRefresh, NothingChangesWhileClosedOrForAnotherTool)
 {
     UseTool(1);
-    SetItem(15, 1.0);
+    SetItem(SecondOptionItem, 1.0);
     SetPoints({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
     Main().currentTool = 3;
     Main().UpdateMainPalette();
-    EXPECT_FALSE(DG::IsItemVisible(Palette, 71)) << "the host's tool is still the wall";
+    EXPECT_FALSE(DG::IsItemVisible(Palette, BeamWidthItem)) << "the host's tool is still the wall";
 
     Main().currentTool = 1;
     Main().Close();
     Main().UpdateMainPalette();
-    EXPECT_FALSE(DG::IsItemEnabled(Palette, 19));
+    EXPECT_FALSE(DG::IsItemEnabled(Palette, FinishOpenPolygonItem));
 }

@@ -14,6 +14,7 @@
 #include "DG/FileDialog.hpp"
 #include "MarkerFixture.hpp"
 #include "ReplacedServices.hpp"
+#include "frame/MenuIds.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/OwnChangeCounter.hpp"
 #include "measuring/MainPaletteItems.hpp"
@@ -23,7 +24,6 @@ namespace
 {
 
 constexpr short Palette = Survanto::MainPaletteDialogId;
-constexpr std::int16_t MainPaletteMenu = 32500;
 
 std::string ReadBytes(const std::string& path)
 {
@@ -129,7 +129,7 @@ protected:
 
     void OpenMainPalette()
     {
-        API_MenuParams params;
+        auto params = ClearedRecord<API_MenuParams>();
         params.menuResID = MainPaletteMenu;
         params.itemIndex = 1;
         Main().HandleMenuCommand(params);

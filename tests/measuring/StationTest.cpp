@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "MarkerFixture.hpp"
+#include "measuring/MainPaletteItems.hpp"
+#include "persistence/StationReference.hpp"
 
 namespace
 {
@@ -24,9 +26,9 @@ protected:
 
     void StartAlignment()
     {
-        Main().measuringMode = 1;
+        Main().measuringMode = MainPaletteItems::AlignInstrumentItem;
         Main().pointStep = 1;
-        Main().SetMainPaletteItemValue(1, 1.0);
+        Main().SetMainPaletteItemValue(MainPaletteItems::AlignInstrumentItem, 1.0);
     }
 };
 
@@ -55,7 +57,7 @@ TEST_F(Stations, AlignmentTurnsTheStationAgainstTheDirection)
         EXPECT_EQ(measuringState.alignmentPending, 0);
         EXPECT_EQ(Main().measuringMode, 0);
         EXPECT_EQ(Main().pointStep, 1);
-        EXPECT_EQ(Main().MainPaletteItemValue(1), 0.0);
+        EXPECT_EQ(Main().MainPaletteItemValue(MainPaletteItems::AlignInstrumentItem), 0.0);
     }
     EXPECT_TRUE(PointMarkers().empty()) << "no marker while aligning";
     EXPECT_EQ(Host().Fact("active-stations"), "\"1\"") << "each alignment re-places the one station's marker";
@@ -73,7 +75,7 @@ TEST_F(Stations, CoincidentAlignmentPointsAreRefused)
     Shoot(1.000005, 1, 0);
     EXPECT_EQ(measuringState.stationAngle, 0.7);
     EXPECT_EQ(measuringState.alignmentPending, 1);
-    EXPECT_EQ(Main().measuringMode, 1);
+    EXPECT_EQ(Main().measuringMode, MainPaletteItems::AlignInstrumentItem);
     EXPECT_EQ(Main().pointStep, 2);
     EXPECT_EQ(Main().actionPoints.GetSize(), 1u);
     EXPECT_TRUE(StationMarkers().empty());
@@ -91,8 +93,10 @@ TEST_F(Stations, TheFirstMarkerOfTheActiveStationIsReplaced)
     PutStationMarker(MarkerPart::InstrumentStation, "5", 9, 9, 1.5, false);
     const API_Guid first = PutStationMarker(MarkerPart::InstrumentStation, "4", 0, 0, 1.5, true);
     const API_Guid second = PutStationMarker(MarkerPart::InstrumentStation, "4", 1, 1, 1.5, false);
-    for (API_AddParType& p : Model().Find(first)->memo.params)
+    std::vector<API_AddParType> params = Model().Find(first)->Parameters();
+    for (API_AddParType& p : params)
         if (std::string(p.name) == "ZZYZX") p.value = 1.2;
+    Model().Find(first)->SetParameters(params);
     Main().activeStationId = "4";
     Main().stationPen = 89;
     measuringState.stationX = 3;
@@ -131,9 +135,9 @@ TEST_F(Stations, ARefusedReplacementKeepsTheOldMarker)
 // The reference height sets the station's height, and its marker follows.
 TEST_F(Stations, ReferenceHeightMovesTheStationMarker)
 {
-    Main().measuringMode = 40;
+    Main().measuringMode = MainPaletteItems::ReferenceHeightModeItem;
     Main().pointStep = 1;
-    Main().SetMainPaletteItemValue(32, 2.5);
+    Main().SetMainPaletteItemValue(MainPaletteItems::ReferenceHeightItem, 2.5);
     measuringState.rawMeasuredZ = 1.0;
     Shoot(2, 2, 1.0);
     EXPECT_EQ(measuringState.stationZ, 1.5);

@@ -1,6 +1,7 @@
 #include "DG/DG.hpp"
 #include "DispatcherFixture.hpp"
 #include "curves/Curve3DPalette.hpp"
+#include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 
 namespace
@@ -28,14 +29,16 @@ const EnableCase enableCases[] = {
 std::string EnabledOptions()
 {
     std::string text;
-    for (short item = 14; item <= 18; ++item) text += DG::IsItemEnabled(Survanto::MainPaletteDialogId, item) ? 'x' : '.';
+    for (short item = MainPaletteItems::FirstOptionItem; item <= MainPaletteItems::FifthOptionItem; ++item)
+        text += DG::IsItemEnabled(Survanto::MainPaletteDialogId, item) ? 'x' : '.';
     return text;
 }
 
 std::string OptionValues(const Survanto& main)
 {
     std::string text;
-    for (short item = 14; item <= 18; ++item) text += main.MainPaletteItemValue(item) != 0.0 ? '1' : '0';
+    for (short item = MainPaletteItems::FirstOptionItem; item <= MainPaletteItems::FifthOptionItem; ++item)
+        text += main.MainPaletteItemValue(item) != 0.0 ? '1' : '0';
     return text;
 }
 
@@ -55,7 +58,7 @@ TEST_F(ToolChange, EnablesTheOptionsTheToolKnows)
 
 TEST_F(ToolChange, SwitchesTheRememberedOptionOnAndTheOthersOff)
 {
-    for (short item = 14; item <= 18; ++item) SetItem(item, 1.0);
+    for (short item = MainPaletteItems::FirstOptionItem; item <= MainPaletteItems::FifthOptionItem; ++item) SetItem(item, 1.0);
     Main().savedToolOptions[2] = 3;
     Main().OnToolChanged(2, 0);
     EXPECT_EQ(OptionValues(Main()), "00100");

@@ -3,6 +3,7 @@
 
 #include "DG/DG.hpp"
 #include "MarkerFixture.hpp"
+#include "frame/MenuIds.hpp"
 #include "framework/OwnChangeCounter.hpp"
 #include "palettes/DebugPalette.hpp"
 
@@ -10,7 +11,6 @@ namespace
 {
 
 constexpr short Debug = DebugPalette::DialogId;
-constexpr std::int16_t DebugMenu = 32501;
 enum Item : short
 {
     X = 2,
@@ -35,8 +35,8 @@ protected:
     void SetUp() override
     {
         MarkerFixture::SetUp();
-        API_MenuParams params;
-        params.menuResID = DebugMenu;
+        auto params = ClearedRecord<API_MenuParams>();
+        params.menuResID = DebugPaletteMenu;
         params.itemIndex = 1;
         Main().HandleMenuCommand(params);
         ASSERT_TRUE(DG::IsOpen(Debug));
@@ -208,7 +208,10 @@ TEST_F(DebugPaletteTest, TestFunctionRaisesTheSelectionOneStorey)
         MeasurePoint(1, 2, Model().content.storeyLevels[storey] + 0.5);
         Main().PlaceMeasuredPointMarker();
         const SimHost::StoredElement& placed = *PointMarkers().back();
-        Model().selection = {API_Neig {APINeig_Symb, placed.record.header.guid, 0}};
+        auto neig = ClearedRecord<API_Neig>();
+        neig.neigID = APINeig_Symb;
+        neig.guid = placed.record.header.guid;
+        Model().selection = {neig};
         const std::size_t steps = Model().undoSteps.size();
         DG::ClickItem(Debug, TestFunction);
         const SimHost::StoredElement& marker = *PointMarkers().back();

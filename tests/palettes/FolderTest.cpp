@@ -137,7 +137,7 @@ TEST_F(FolderTest, TheSwitchChangesTheViewAndRefills)
     OpenWithThumbnails();
     EXPECT_EQ(DG::ListViewGetViewMode(FolderDialog, PhotoList), 0);
     EXPECT_FALSE(DG::ListViewGetItemImage(FolderDialog, PhotoList, 1).IsEmpty());
-    DG::ChangeItem(FolderDialog, 6, 0.0);
+    DG::ChangeItem(FolderDialog, PhotoLocationDlg::ThumbnailSwitch, 0.0);
     EXPECT_FALSE(Folder().largeThumbnails);
     EXPECT_EQ(DG::ListViewGetViewMode(FolderDialog, PhotoList), 1);
     EXPECT_EQ(DG::ListViewGetImageSize(FolderDialog, PhotoList).width, 28);

@@ -7,6 +7,7 @@
 #include "ReplacedServices.hpp"
 #include "UndoableCommand.hpp"
 #include "frame/AddOnGlobals.hpp"
+#include "frame/MenuIds.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "palettes/CameraControPalette.hpp"
 #include "palettes/VaroNavigatorPalette.hpp"
@@ -85,8 +86,8 @@ protected:
 
     void OpenNavigator()
     {
-        API_MenuParams menu;
-        menu.menuResID = 32520;
+        auto menu = ClearedRecord<API_MenuParams>();
+        menu.menuResID = NavigatorMenu;
         menu.itemIndex = 1;
         Main().HandleMenuCommand(menu);
     }
@@ -108,8 +109,8 @@ protected:
     double Show3D(const API_Guid& object)
     {
         const SimHost::StoredElement* element = Model().Find(object);
-        const std::int32_t at = FindMemoParamIndex("show3D", element->memo);
-        return at < 0 ? -1.0 : element->memo.params[static_cast<std::size_t>(at)].value;
+        const API_AddParType* show3D = element->FindParameter("show3D");
+        return show3D == nullptr ? -1.0 : show3D->value;
     }
 
     // The panorama follows the scanner camera: remembered, its palette open.
@@ -247,7 +248,7 @@ TEST_F(NavigatorTest, AMemoThatCannotBeReadIsNotWrittenBack)
     DoubleClick("A");
     for (const API_Guid& cloud : clouds)
     {
-        EXPECT_EQ(Model().Find(cloud)->memo.params.size(), 2u);
+        EXPECT_EQ(Model().Find(cloud)->Parameters().size(), 2u);
         EXPECT_EQ(Show3D(cloud), 1.0);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "PanoramaCameraFixture.hpp"
 #include "frame/AddOnGlobals.hpp"
+#include "frame/MenuIds.hpp"
 #include "palettes/CameraControPalette.hpp"
 #include "palettes/VaroNavigatorPalette.hpp"
 
@@ -190,7 +191,7 @@ TEST_F(PanoramaPalette, CameraMenuStepsMoveSliderAndCamera)
         SetSlider(TiltSlider, 900);
         SetSlider(c.item, c.from);
         const int redraws = Window().GetRedrawCount();
-        Menu(32502, c.step);
+        Menu(CameraControlMenu, c.step);
         EXPECT_EQ(Slider(c.item), c.to);
         EXPECT_EQ(Window().GetRedrawCount(), redraws + 1);
         ExpectNear(Camera().GetViewPoint(), StationPosition());
@@ -207,7 +208,7 @@ TEST_F(PanoramaPalette, CameraMenuChangesNothingWhileThePaletteIsClosed)
     Main().cameraPalette.Close();
     SetSlider(DirectionSlider, 3595);
     const Modeler::Camera before = Camera();
-    for (std::int32_t step = 1; step <= 6; ++step) Menu(32502, step);
+    for (std::int32_t step = 1; step <= 6; ++step) Menu(CameraControlMenu, step);
     EXPECT_EQ(Slider(DirectionSlider), 3595);
     EXPECT_TRUE(Camera() == before);
     EXPECT_EQ(Window().GetRedrawCount(), 0);

@@ -20,12 +20,12 @@ protected:
         Main().navigatorPalette.trackedCamera = API_Guid {};
         Model().frontWindow = APIWind_FloorPlanID;
         LookFrom({0.0, 0.0, 10.0}, 200.0, -20.0);
-        keptProjection = API_3DProjectionInfo {};
+        keptProjection = ClearedRecord<API_3DProjectionInfo>();
     }
     void TearDown() override
     {
         PanoramaCameraFixture::TearDown();
-        keptProjection = API_3DProjectionInfo {};
+        keptProjection = ClearedRecord<API_3DProjectionInfo>();
     }
 
     void LinkToACloud(const API_Guid& camera)
@@ -40,13 +40,13 @@ protected:
         const API_Guid view = SimHost::CameraViewItem(*Model().Find(camera)).guid;
         std::string text = APIGuid2GSGuid(view).ToText();
         ASSERT_EQ(HostAutomationRequest(FourCC("GOVW"), text.data(), nullptr), NoError);
-        Model().currentDatabase = API_DatabaseInfo {};
+        Model().currentDatabase = ClearedRecord<API_DatabaseInfo>();
         Model().currentDatabase.typeID = currentDatabase;
         SendViewOpened(view);
     }
     void SendViewOpened(const API_Guid& item)
     {
-        API_NotifyViewEventType event;
+        auto event = ClearedRecord<API_NotifyViewEventType>();
         event.notifID = 8;
         event.mapId = 1;
         event.itemGuid = item;

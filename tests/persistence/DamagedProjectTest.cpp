@@ -22,6 +22,7 @@
 #include "palettes/VaroImportPalette.hpp"
 #include "persistence/DamagedData.hpp"
 #include "persistence/ProjectData.hpp"
+#include "persistence/ReportData.hpp"
 #include "profiles/SectionPalette.hpp"
 
 namespace

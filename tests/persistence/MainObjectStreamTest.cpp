@@ -19,6 +19,7 @@
 #include "palettes/VaroImportPalette.hpp"
 #include "persistence/ProjectData.hpp"
 #include "persistence/ProjectStream.hpp"
+#include "persistence/ReportData.hpp"
 
 namespace
 {

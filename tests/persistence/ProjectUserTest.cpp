@@ -38,10 +38,10 @@ private:
 
 TEST_F(ProjectUsers, HostTellsTheTeamworkUsers)
 {
-    API_ProjectInfo project;
+    auto project = ClearedRecord<API_ProjectInfo>();
     ASSERT_EQ(HostEnvironmentRequest(FourCC("PROJ"), &project, nullptr), NoError);
     EXPECT_FALSE(project.teamwork);
-    API_SharingInfo sharing;
+    auto sharing = ClearedRecord<API_SharingInfo>();
     EXPECT_NE(HostEnvironmentRequest(FourCC("SHAR"), &sharing, nullptr), NoError);
 
     Join(1, "bert");

@@ -13,6 +13,7 @@
 #include "frame/Survanto.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "persistence/ProjectData.hpp"
+#include "persistence/ReportData.hpp"
 
 namespace
 {
@@ -37,7 +38,7 @@ public:
     MergeBlock& operator=(const MergeBlock&) = delete;
     ~MergeBlock() { BMKillHandle(&block.dataHdl); }
 
-    API_ModulData block;
+    API_ModulData block = ClearedRecord<API_ModulData>();
 };
 
 // Every host plays a process of its own: the process-wide measuring state

@@ -11,6 +11,7 @@
 #include "ReplacedServices.hpp"
 #include "framework/HostApiHelpers.hpp"
 #include "measuring/MeasuringState.hpp"
+#include "persistence/QuintairData.hpp"
 #include "photos/PhotoLibraryPart.hpp"
 #include "photos/PhotoLocationNames.hpp"
 
@@ -222,7 +223,7 @@ TEST_F(ObjectsTest, QuarterTurnsGoAndComeBack)
         const SimHost::StoredElement* placed = Place(photo, {0, 0, 0}, {0, 1, 0}, turns);
         ASSERT_NE(placed, nullptr);
         EXPECT_NEAR(NumberParameter(*placed, "pictRotAngle"), turns * Pi / 2, 1e-12);
-        API_Neig selection;
+        auto selection = ClearedRecord<API_Neig>();
         selection.neigID = ElemTypeToNeig(API_ObjectID);
         selection.guid = placed->record.header.guid;
         Preview().photoLocation = IO::Location();
@@ -253,7 +254,7 @@ TEST_F(ObjectsTest, AnotherSelectionShowsNothing)
             marker = &Model().content.elements.back();
         }
     ASSERT_NE(marker, nullptr);
-    API_Neig selection;
+    auto selection = ClearedRecord<API_Neig>();
     selection.neigID = ElemTypeToNeig(API_ObjectID);
     selection.guid = marker->record.header.guid;
     Main().ShowSelectedPhoto(selection);
@@ -264,7 +265,7 @@ TEST_F(ObjectsTest, AnotherSelectionShowsNothing)
 // empty text; a damaged block is read only as far as it goes.
 TEST_F(ObjectsTest, NameArraysAreOneBlockOfTexts)
 {
-    API_AddParType parameter;
+    auto parameter = ClearedRecord<API_AddParType>();
     SetNameArray(parameter, {GS::UniString("ab"), GS::UniString(u"\u00e9")});
     EXPECT_EQ(parameter.dim1, 2);
     EXPECT_EQ(parameter.arrayTexts, (std::vector<std::uint8_t> {'a', 0, 'b', 0, 0, 0, 0xE9, 0, 0, 0}));

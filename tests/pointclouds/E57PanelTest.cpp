@@ -7,8 +7,10 @@
 #include "MainObjectFixture.hpp"
 #include "MarkerSupport.hpp"
 #include "pointclouds/E57OpenFilePanel.hpp"
+#include "pointclouds/E57OpenFilePanelItems.hpp"
 
 namespace fs = std::filesystem;
+using namespace E57OpenFilePanelItems;
 
 namespace
 {
@@ -80,15 +82,15 @@ TEST_F(E57Panel, StartsWithTheOptionsOfTheTableAndShowsThem)
 {
     panel_->targetFolder = IO::Location(std::string("/somewhere/Point Cloud"));
     Show({});
-    EXPECT_EQ(DG::GetItemText(Panel, 2).ToUtf8(), "/somewhere/Point Cloud");
-    EXPECT_EQ(DG::GetItemValue(Panel, 12), 1.0);
-    EXPECT_EQ(DG::GetItemValue(Panel, 14), 1.0);
-    EXPECT_EQ(DG::GetItemValue(Panel, 15), 1.0);
-    EXPECT_EQ(DG::GetItemValue(Panel, 17), 6.0);
-    EXPECT_EQ(DG::GetItemValue(Panel, 19), 12.0);
-    EXPECT_EQ(DG::GetItemValue(Panel, 21), 36.0);
-    EXPECT_DOUBLE_EQ(DG::GetItemMinDouble(Panel, 19), 6.1);
-    EXPECT_DOUBLE_EQ(DG::GetItemMinDouble(Panel, 21), 12.1);
+    EXPECT_EQ(DG::GetItemText(Panel, FolderText).ToUtf8(), "/somewhere/Point Cloud");
+    EXPECT_EQ(DG::GetItemValue(Panel, LockCheck), 1.0);
+    EXPECT_EQ(DG::GetItemValue(Panel, ThinOutCheck), 1.0);
+    EXPECT_EQ(DG::GetItemValue(Panel, ByDistanceCheck), 1.0);
+    EXPECT_EQ(DG::GetItemValue(Panel, Distance75), 6.0);
+    EXPECT_EQ(DG::GetItemValue(Panel, Distance50), 12.0);
+    EXPECT_EQ(DG::GetItemValue(Panel, Distance25), 36.0);
+    EXPECT_DOUBLE_EQ(DG::GetItemMinDouble(Panel, Distance50), 6.1);
+    EXPECT_DOUBLE_EQ(DG::GetItemMinDouble(Panel, Distance25), 12.1);
     EXPECT_TRUE(panel_->originAtProjectOrigin);
     EXPECT_EQ(panel_->storeyIndex, 0);
     EXPECT_EQ(DG::GetDialog(Panel)->title.ToUtf8(), "Template file");
@@ -98,13 +100,13 @@ TEST_F(E57Panel, TheNameFollowsTheSelectionAndCanBeTypedForOneFile)
 {
     Show({"Halle.e57"});
     EXPECT_EQ(panel_->partName.ToUtf8(), "Halle");
-    EXPECT_TRUE(DG::IsItemEnabled(Panel, 6));
-    DG::PanelAction typed = Action(DG::PanelAction::Text, 6);
+    EXPECT_TRUE(DG::IsItemEnabled(Panel, NameEdit));
+    DG::PanelAction typed = Action(DG::PanelAction::Text, NameEdit);
     typed.text = GS::UniString("Nordhalle");
     Show({"Halle.e57"}, {typed});
     EXPECT_EQ(panel_->partName.ToUtf8(), "Nordhalle");
     Show({"Halle.e57", "Keller.e57"});
-    EXPECT_FALSE(DG::IsItemEnabled(Panel, 6));
+    EXPECT_FALSE(DG::IsItemEnabled(Panel, NameEdit));
     EXPECT_EQ(panel_->partName.ToUtf8(), "Halle");
     Show({"Halle.e57", "Keller.e57"}, {typed});
     EXPECT_EQ(DG::RecordedOpenDialogs().back().refused, std::vector<std::string> {"text of item 6"});
@@ -115,11 +117,11 @@ TEST_F(E57Panel, StoreysAreNumberedAsTheHostNumbersThem)
     Model().content.storeyLevels = {{-1, -3.0}, {0, 0.0}, {1, 3.0}};
     Model().content.storeyNames = {{-1, "UG"}, {0, "EG"}, {1, "OG"}};
     Show({});
-    EXPECT_EQ(Entries(11), (std::vector<std::string> {"-1 UG=-1", "0 EG=0", "1 OG=1"}));
-    EXPECT_EQ(DG::GetItemValue(Panel, 11), 0.0);
+    EXPECT_EQ(Entries(StoreyPopUp), (std::vector<std::string> {"-1 UG=-1", "0 EG=0", "1 OG=1"}));
+    EXPECT_EQ(DG::GetItemValue(Panel, StoreyPopUp), 0.0);
     Model().storeysNumberedFromOne = true;
-    Show({}, {Action(DG::PanelAction::Value, 11, 3)});
-    EXPECT_EQ(Entries(11), (std::vector<std::string> {"-1 UG=-1", "1 EG=0", "2 OG=1"}));
+    Show({}, {Action(DG::PanelAction::Value, StoreyPopUp, 3)});
+    EXPECT_EQ(Entries(StoreyPopUp), (std::vector<std::string> {"-1 UG=-1", "1 EG=0", "2 OG=1"}));
     EXPECT_EQ(panel_->storeyIndex, 1);
 }
 
@@ -132,11 +134,11 @@ TEST_F(E57Panel, TheLibraryMenuOffersTheUsableLibrariesAndTheProjectFolder)
     const std::string scans = Library("Scans");
     Model().projectFile = folder_.path() + "/Projekt.pln";
     const std::string own = Library("Point Cloud");
-    Show({}, {Action(DG::PanelAction::Value, 3, 1)});
-    EXPECT_EQ(Entries(3), (std::vector<std::string> {"Scans=3", "Punktwolke Ordner (neben Einzelplatzdatei)=-1"}));
+    Show({}, {Action(DG::PanelAction::Value, LibraryMenu, 1)});
+    EXPECT_EQ(Entries(LibraryMenu), (std::vector<std::string> {"Scans=3", "Punktwolke Ordner (neben Einzelplatzdatei)=-1"}));
     EXPECT_EQ(panel_->targetFolder.ToPath(), scans);
-    EXPECT_EQ(DG::GetItemText(Panel, 2).ToUtf8(), scans);
-    Show({}, {Action(DG::PanelAction::Value, 3, 2)});
+    EXPECT_EQ(DG::GetItemText(Panel, FolderText).ToUtf8(), scans);
+    Show({}, {Action(DG::PanelAction::Value, LibraryMenu, 2)});
     EXPECT_EQ(panel_->targetFolder.ToPath(), own);
 }
 
@@ -144,26 +146,27 @@ TEST_F(E57Panel, TheBrowseButtonChoosesAFolder)
 {
     panel_->targetFolder = IO::Location(std::string("/start"));
     DG::QueueFolderCancel();
-    Show({}, {Action(DG::PanelAction::Click, 4)});
+    Show({}, {Action(DG::PanelAction::Click, BrowseButton)});
     EXPECT_EQ(panel_->targetFolder.ToPath(), "/start");
     DG::QueueFolderAnswer(IO::Location(std::string("/chosen")));
-    Show({}, {Action(DG::PanelAction::Click, 4)});
+    Show({}, {Action(DG::PanelAction::Click, BrowseButton)});
     EXPECT_EQ(panel_->targetFolder.ToPath(), "/chosen");
-    EXPECT_EQ(DG::GetItemText(Panel, 2).ToUtf8(), "/chosen");
+    EXPECT_EQ(DG::GetItemText(Panel, FolderText).ToUtf8(), "/chosen");
     EXPECT_EQ(DG::RecordedFolderDialogs().back().start.ToPath(), "/start");
     EXPECT_TRUE(DG::RecordedFolderDialogs().back().title.IsEmpty());
 }
 
 TEST_F(E57Panel, ChecksRadiosAndDistancesSetTheOptions)
 {
-    Show({}, {Action(DG::PanelAction::Click, 9), Action(DG::PanelAction::Click, 12), Action(DG::PanelAction::Value, 17, 20)});
+    Show({}, {Action(DG::PanelAction::Click, ByHand), Action(DG::PanelAction::Click, LockCheck),
+              Action(DG::PanelAction::Value, Distance75, 20)});
     EXPECT_FALSE(panel_->originAtProjectOrigin);
     EXPECT_FALSE(panel_->lockElements);
     // How an edit treats a value below its minimum is the host's: this one keeps it.
     EXPECT_EQ(panel_->distance75, 20.0);
-    EXPECT_DOUBLE_EQ(DG::GetItemMinDouble(Panel, 19), 20.1);
+    EXPECT_DOUBLE_EQ(DG::GetItemMinDouble(Panel, Distance50), 20.1);
     EXPECT_EQ(panel_->distance50, 12.0);
-    Show({}, {Action(DG::PanelAction::Click, 8)});
+    Show({}, {Action(DG::PanelAction::Click, AtProjectOrigin)});
     EXPECT_TRUE(panel_->originAtProjectOrigin);
 }
 
@@ -172,10 +175,13 @@ TEST_F(E57Panel, ThinningItemsFollowTheirChecks)
     const struct
     {
         std::vector<short> clicks;
-        bool thinOut, byDistance, item15, distances;
+        bool thinOut, byDistance, byDistanceEnabled, distances;
     } cases[] = {
-        {{14}, false, true, false, false},      {{14, 14}, true, true, true, true},       {{15}, true, false, true, false},
-        {{15, 14}, false, false, false, false}, {{15, 14, 14}, true, false, true, false},
+        {{ThinOutCheck}, false, true, false, false},
+        {{ThinOutCheck, ThinOutCheck}, true, true, true, true},
+        {{ByDistanceCheck}, true, false, true, false},
+        {{ByDistanceCheck, ThinOutCheck}, false, false, false, false},
+        {{ByDistanceCheck, ThinOutCheck, ThinOutCheck}, true, false, true, false},
     };
     for (const auto& c : cases)
     {
@@ -185,8 +191,9 @@ TEST_F(E57Panel, ThinningItemsFollowTheirChecks)
         Show({}, clicks);
         EXPECT_EQ(panel_->thinOut, c.thinOut);
         EXPECT_EQ(panel_->thinByDistance, c.byDistance);
-        EXPECT_EQ(DG::IsItemEnabled(Panel, 15), c.item15);
-        for (const short item : {17, 19, 21}) EXPECT_EQ(DG::IsItemEnabled(Panel, item), c.distances) << item;
+        EXPECT_EQ(DG::IsItemEnabled(Panel, ByDistanceCheck), c.byDistanceEnabled);
+        for (const short item : {Distance75, Distance50, Distance25})
+            EXPECT_EQ(DG::IsItemEnabled(Panel, item), c.distances) << item;
         DG::EnableItem(Panel, DG::AllItems);
     }
 }
@@ -194,19 +201,20 @@ TEST_F(E57Panel, ThinningItemsFollowTheirChecks)
 TEST_F(E57Panel, WideningMovesTheFolderRowAndStretchesTheSeparators)
 {
     Show({});
-    const DG::Rect folder = DG::GetItemRect(Panel, 2), menu = DG::GetItemRect(Panel, 3), browse = DG::GetItemRect(Panel, 4),
-                   first = DG::GetItemRect(Panel, 13), last = DG::GetItemRect(Panel, 22), name = DG::GetItemRect(Panel, 6);
+    const DG::Rect folder = DG::GetItemRect(Panel, FolderText), menu = DG::GetItemRect(Panel, LibraryMenu),
+                   browse = DG::GetItemRect(Panel, BrowseButton), first = DG::GetItemRect(Panel, FirstSeparator),
+                   last = DG::GetItemRect(Panel, LastSeparator), name = DG::GetItemRect(Panel, NameEdit);
     DG::PanelAction resize = Action(DG::PanelAction::Resize, 0);
     resize.dx = 40;
     resize.dy = 10;
     Show({}, {resize});
-    EXPECT_EQ(DG::GetItemRect(Panel, 2).right, folder.right + 40);
-    EXPECT_EQ(DG::GetItemRect(Panel, 3).left, menu.left + 40);
-    EXPECT_EQ(DG::GetItemRect(Panel, 4).left, browse.left + 40);
-    EXPECT_EQ(DG::GetItemRect(Panel, 13).right, first.right + 40);
-    EXPECT_EQ(DG::GetItemRect(Panel, 22).right, last.right + 40);
-    EXPECT_EQ(DG::GetItemRect(Panel, 6).right, name.right);
-    EXPECT_EQ(DG::GetItemRect(Panel, 2).top, folder.top);
+    EXPECT_EQ(DG::GetItemRect(Panel, FolderText).right, folder.right + 40);
+    EXPECT_EQ(DG::GetItemRect(Panel, LibraryMenu).left, menu.left + 40);
+    EXPECT_EQ(DG::GetItemRect(Panel, BrowseButton).left, browse.left + 40);
+    EXPECT_EQ(DG::GetItemRect(Panel, FirstSeparator).right, first.right + 40);
+    EXPECT_EQ(DG::GetItemRect(Panel, LastSeparator).right, last.right + 40);
+    EXPECT_EQ(DG::GetItemRect(Panel, NameEdit).right, name.right);
+    EXPECT_EQ(DG::GetItemRect(Panel, FolderText).top, folder.top);
 }
 
 // Where the import puts its parts before the user chooses.
@@ -218,15 +226,15 @@ TEST_F(E57DefaultFolder, IsTheHostsLibraryTheProjectsFolderOrTheFirstUsableLibra
     Library("Templates", true);
     DG::QueueOpenAnswer(false, {});
     Main().ImportE57File();
-    EXPECT_EQ(DG::GetItemText(Panel, 2).ToUtf8(), Host().WorkFolder() + "/ARCHICAD Library 22");
+    EXPECT_EQ(DG::GetItemText(Panel, FolderText).ToUtf8(), Host().WorkFolder() + "/ARCHICAD Library 22");
     const std::string scans = Library("Scans");
     DG::QueueOpenAnswer(false, {});
     Main().ImportE57File();
-    EXPECT_EQ(DG::GetItemText(Panel, 2).ToUtf8(), scans);
+    EXPECT_EQ(DG::GetItemText(Panel, FolderText).ToUtf8(), scans);
     Model().projectFile = folder_.path() + "/Projekt.pln";
     DG::QueueOpenAnswer(false, {});
     Main().ImportE57File();
-    EXPECT_EQ(DG::GetItemText(Panel, 2).ToUtf8(), folder_.path() + "/Point Cloud");
+    EXPECT_EQ(DG::GetItemText(Panel, FolderText).ToUtf8(), folder_.path() + "/Point Cloud");
     const DG::FileDialogShown& shown = DG::RecordedOpenDialogs().back();
     EXPECT_EQ(shown.title.ToUtf8(), "Importiere e57 Datei");
     EXPECT_EQ(shown.type, DG::FileDialog::OpenMultiFile);

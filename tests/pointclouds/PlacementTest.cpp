@@ -56,6 +56,24 @@ GSErrCode FirstPictureDefaultsRefused(HostToken token, API_Element* element, API
     return hostDefaults(token, element, memo);
 }
 
+// The host refusing to make any worksheet current.
+HostServiceSignature::HostDatabaseRequest hostDatabaseRequest = nullptr;
+GSErrCode WorksheetsRefused(HostToken token, std::int32_t code, void* par1, void* par2)
+{
+    if (code == FourCC("CDAT") && static_cast<const API_DatabaseInfo*>(par1)->typeID == ACDatabaseID::Worksheet)
+        return APIERR_BADID;
+    return hostDatabaseRequest(token, code, par1, par2);
+}
+
+// The host refusing to bring one view's window to the front.
+HostServiceSignature::HostAutomationRequest hostAutomationRequest = nullptr;
+API_Guid refusedWindow = APINULLGuid;
+GSErrCode WindowRefused(HostToken token, std::int32_t code, void* par1, void* par2)
+{
+    if (code == FourCC("CHWD") && static_cast<const API_WindowInfo*>(par1)->databaseUnId == refusedWindow) return APIERR_BADID;
+    return hostAutomationRequest(token, code, par1, par2);
+}
+
 class PlacementTest : public MainObjectFixture
 {
 protected:
@@ -328,7 +346,22 @@ TEST_F(PlacementTest, ATileWhosePictureDefaultsTheHostRefusesIsPassedOverAndStil
     EXPECT_EQ(Host().Fact("progress"), "\"Survanto Add-On\" \"Bilder aktualisieren.\" 2/2 closed");
 }
 
+// A worksheet the host will not make current gets no pictures: they would land
+// in the floor plan that is current instead.
+TEST_F(PlacementTest, AWorksheetTheHostWillNotMakeCurrentGetsNoPictures)
+{
+    const OrtophotoData& job = AddJob("Blatt", NewView(ACDatabaseID::Worksheet, "Blatt"), {Flat {0, 0, 1, 1}});
+    ReplacedServices replaced(Host());
+    hostDatabaseRequest = REPLACE_HOST_SERVICE(replaced, HostDatabaseRequest, WorksheetsRefused);
+    Import().Apply(VaroImportPalette::AllJobs);
+    EXPECT_EQ(Host().Fact("views"), "worksheet:\"Blatt\"[Blatt]");
+    EXPECT_EQ(Host().Fact("pictures"), "none");
+    EXPECT_EQ(job.placedPictures.GetSize(), 0u);
+    EXPECT_EQ(Host().Fact("progress"), "\"Survanto Add-On\" \"Bilder aktualisieren.\" 1/1 closed");
+}
+
 TEST_F(PlacementTest, OnlyJobsThatTakePartArePlacedAndAFlatJobGetsNoSection)
+
 {
     OrtophotoData& resting = AddJob("Aus", {ACDatabaseID::FloorPlan, APINULLGuid, 0, {}}, {Flat {0, 0, 1, 1}});
     resting.execute = false;
@@ -456,7 +489,7 @@ class ImportPaletteTest : public PlacementTest
 protected:
     void Open()
     {
-        Main().SaveModuleData();
+        ASSERT_TRUE(Main().SaveModuleData());
         Import().SetResourceModules(CurrentResourceModule(), Main().resourceModules[0]);
         ASSERT_EQ(Import().OpenPalette(243), 0);
     }
@@ -502,12 +535,34 @@ TEST_F(ImportPaletteTest, EveryClickOrChangeEndsAnInputAndSavesTheProject)
     DG::ClickListRow(Palette, List, 1, 10);
     EXPECT_EQ(Logged("HostInterfaceRequest INCA"), before + 2) << "the click and the selection's change";
     Import().importData.jobs.Clear();
-    Main().LoadModuleData();
+    ASSERT_TRUE(Main().LoadModuleData());
     ASSERT_EQ(Import().importData.jobs.GetSize(), 1u);
+
     EXPECT_TRUE(Import().importData.jobs[0].execute) << "the tick was saved with the project";
 }
 
+// A point is asked for only with the target's window in front: one picked in
+// another window would be taken as the target's.
+TEST_F(ImportPaletteTest, NoOriginIsAskedForWhileTheHostKeepsTheTargetWindowBehind)
+{
+    const API_Guid view = ExistingSection("Schnitt");
+    AddJob("Wand", {ACDatabaseID::Section, view, 0, {}}, {Upright {3, 4, 1, 2}});
+    Open();
+    DG::ClickListRow(Palette, List, 1, 200);
+    ReplacedServices replaced(Host());
+    refusedWindow = view;
+    hostAutomationRequest = REPLACE_HOST_SERVICE(replaced, HostAutomationRequest, WindowRefused);
+
+    Host().inputAnswers_.push_back(SimHost::InputAnswer::Picked(API_Coord3D {10, 20, 5}));
+    DG::ChangeItem(Palette, VaroImportItems::OriginToggle, 1.0);
+    EXPECT_EQ(Host().inputAnswers_.size(), 1u) << "no point was asked for";
+    EXPECT_FALSE(Import().importData.jobs[0].hasOrigin);
+    EXPECT_EQ(DG::GetItemValue(Palette, VaroImportItems::OriginToggle), 0.0);
+    Host().inputAnswers_.clear();
+}
+
 // Toggling the own origin asks for a point in the target view and places the
+
 // job from it; toggling it off places it again from its stored origin.
 TEST_F(ImportPaletteTest, TheOriginToggleAsksForAPointAndPlacesTheJob)
 {
@@ -516,7 +571,7 @@ TEST_F(ImportPaletteTest, TheOriginToggleAsksForAPointAndPlacesTheJob)
     Open();
     DG::ClickListRow(Palette, List, 1, 200);
     Host().inputAnswers_.push_back(SimHost::InputAnswer::Picked(API_Coord3D {10, 20, 5}));
-    DG::ChangeItem(Palette, 10, 1.0);
+    DG::ChangeItem(Palette, VaroImportItems::OriginToggle, 1.0);
     const OrtophotoData& job = Import().importData.jobs[0];
     EXPECT_TRUE(job.hasOrigin);
     EXPECT_EQ(job.origin.x, 10.0);
@@ -525,14 +580,14 @@ TEST_F(ImportPaletteTest, TheOriginToggleAsksForAPointAndPlacesTheJob)
     ExpectBox(pictures[0].record.picture.destBox, 10, 20, 11, 21);
     EXPECT_EQ(DG::ListGetTabItemIcon(Palette, List, 1, 2).resourceId, 32655);
 
-    DG::ChangeItem(Palette, 10, 0.0);
+    DG::ChangeItem(Palette, VaroImportItems::OriginToggle, 0.0);
     pictures = ElementsOf(API_PictureID);
     ASSERT_EQ(pictures.size(), 1u);
     ExpectBox(pictures[0].record.picture.destBox, 13, 21, 14, 22);
 
-    DG::ChangeItem(Palette, 10, 1.0);
+    DG::ChangeItem(Palette, VaroImportItems::OriginToggle, 1.0);
     EXPECT_FALSE(Import().importData.jobs[0].hasOrigin) << "a cancelled pick leaves the origin off";
-    EXPECT_EQ(DG::GetItemValue(Palette, 10), 0.0);
+    EXPECT_EQ(DG::GetItemValue(Palette, VaroImportItems::OriginToggle), 0.0);
 }
 
 }  // namespace

@@ -77,12 +77,12 @@ API_AddParType PointCloudFixture::PartParameter(const SimHost::LibraryPartEntry&
     if (section == nullptr || !SimHost::ReadParameterSection(section->bytes, list))
     {
         ADD_FAILURE() << "no parameters";
-        return {};
+        return ClearedRecord<API_AddParType>();
     }
     for (const API_AddParType& p : list.parameters)
         if (std::strcmp(p.name, name) == 0) return p;
     ADD_FAILURE() << "no parameter " << name;
-    return {};
+    return ClearedRecord<API_AddParType>();
 }
 
 std::int32_t PointCloudFixture::TemplateIndex()

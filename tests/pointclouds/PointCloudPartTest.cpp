@@ -230,7 +230,7 @@ TEST_F(PointCloudPart, WithOverwritingOffAnExistingFileIsRefused)
 {
     std::string error;
     ASSERT_TRUE(SimHost::WriteFileSafely(TargetFile("Old.gsm"), "something", error));
-    API_LibPart part;
+    auto part = ClearedRecord<API_LibPart>();
     part.typeID = APILib_ObjectID;
     part.name = GS::UniString("Old");
     part.location = std::make_unique<IO::Location>(TargetFile("Old.gsm"));
@@ -256,9 +256,9 @@ TEST_F(PointCloudPart, TheObjectStandsAtTheBoxMinimumOnItsStorey)
         {"upperPlaneHeight2", 1.1}, {"lowerPlaneHeight2", 1.0}, {"bOverrideCutplane", 1}, {"zzyzx", 5}, {"project0Z", 3}};
     for (const auto& [name, value] : values)
     {
-        const std::int32_t at = FindMemoParamIndex(name, object->memo);
-        ASSERT_GE(at, 0) << name;
-        EXPECT_DOUBLE_EQ(object->memo.params[static_cast<std::size_t>(at)].value, value) << name;
+        const API_AddParType* parameter = object->FindParameter(name);
+        ASSERT_NE(parameter, nullptr) << name;
+        EXPECT_DOUBLE_EQ(parameter->value, value) << name;
     }
     ASSERT_TRUE(Model().zoom.has_value());
     EXPECT_EQ(Model().zoom->xMin, 1.0);

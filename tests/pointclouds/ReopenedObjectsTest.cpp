@@ -91,8 +91,8 @@ TEST_F(ReopenedObjects, EveryParameterOfAPhotoAndAPointCloudComesBack)
     const API_Guid photoObject = PlacePhoto(photo);
     ASSERT_NE(Model().Find(cloud), nullptr);
     ASSERT_NE(Model().Find(photoObject), nullptr);
-    const std::vector<API_AddParType> cloudParams = Model().Find(cloud)->memo.params;
-    const std::vector<API_AddParType> photoParams = Model().Find(photoObject)->memo.params;
+    const std::vector<API_AddParType> cloudParams = Model().Find(cloud)->Parameters();
+    const std::vector<API_AddParType> photoParams = Model().Find(photoObject)->Parameters();
     // What the round trip must carry besides numbers and texts: the cloud's
     // parameters are described, the photo's path is an array of names.
     const API_AddParType* width = Find(cloudParams, "A");
@@ -115,13 +115,14 @@ TEST_F(ReopenedObjects, EveryParameterOfAPhotoAndAPointCloudComesBack)
     ASSERT_NE(Model().Find(photoObject), nullptr);
     {
         SCOPED_TRACE("point cloud");
-        ExpectSameParameters(cloudParams, Model().Find(cloud)->memo.params);
+        ExpectSameParameters(cloudParams, Model().Find(cloud)->Parameters());
     }
     {
         SCOPED_TRACE("photo");
-        ExpectSameParameters(photoParams, Model().Find(photoObject)->memo.params);
+        ExpectSameParameters(photoParams, Model().Find(photoObject)->Parameters());
     }
-    const API_AddParType* reopened = Find(Model().Find(photoObject)->memo.params, "fileLocation");
+    const std::vector<API_AddParType> reopenedParams = Model().Find(photoObject)->Parameters();
+    const API_AddParType* reopened = Find(reopenedParams, "fileLocation");
     ASSERT_NE(reopened, nullptr);
     PhotoLocationNames names;
     names.local = ReadNameArray(*reopened);

@@ -42,7 +42,7 @@ Calls Starting(const Calls& calls, const std::string& prefix)
 
 API_PrimLine PrimLine(double x1, double y1, double x2, double y2, std::int16_t pen = 1)
 {
-    API_PrimLine line {};
+    auto line = ClearedRecord<API_PrimLine>();
     line.pen.penIndex = pen;
     line.ltypeInd = 1;
     line.c1 = {x1, y1};
@@ -345,7 +345,7 @@ TEST_F(Preview, ATextWithoutAFontIsNotDrawn)
 TEST_F(Preview, TheExtentTakesArcsAndBentEdgesWhole)
 {
     C2DDrawElement list;
-    API_PrimArc arc {};
+    auto arc = ClearedRecord<API_PrimArc>();
     arc.orig = {10, 0};
     arc.r = 1;
     arc.ratio = 1;

@@ -86,7 +86,7 @@ protected:
         element.record.header.guid = Model().NewGuid();
         element.record.header.hasMemo = element.record.header.typeID == API_HatchID;
         Model().content.elements.push_back(element);
-        API_Neig neig;
+        auto neig = ClearedRecord<API_Neig>();
         neig.guid = element.record.header.guid;
         neig.neigID = SimHost::NeigOfElementType(element.record.header.typeID);
         Model().selection.push_back(neig);
@@ -239,7 +239,7 @@ TEST_F(ProfileFillsTest, AProfileFromFillsPlacedAndTakenBackKeepsItsGeometry)
 
     for (const SimHost::StoredElement& e : Model().content.elements)
     {
-        API_Neig neig;
+        auto neig = ClearedRecord<API_Neig>();
         neig.guid = e.record.header.guid;
         neig.neigID = SimHost::NeigOfElementType(e.record.header.typeID);
         Model().selection.push_back(neig);

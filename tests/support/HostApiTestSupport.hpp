@@ -15,7 +15,8 @@ protected:
 
     static API_AddParType Parameter(const char* name, double value)
     {
-        API_AddParType p;
+        API_AddParType p = ClearedRecord<API_AddParType>();
+        p.typeID = APIParT_Real;
         std::strncpy(p.name, name, sizeof p.name - 1);
         p.value = value;
         return p;

@@ -2,6 +2,7 @@
 
 #include "DG/DG.hpp"
 #include "frame/AddOnGlobals.hpp"
+#include "measuring/MainPaletteItems.hpp"
 
 void MainObjectFixture::SetUp()
 {
@@ -29,7 +30,8 @@ void MainObjectFixture::SetItem(std::int16_t item, double value) { Main().SetMai
 
 void MainObjectFixture::ChooseOption(std::int16_t item)
 {
-    for (std::int16_t option = 14; option <= 18; ++option) SetItem(option, option == item ? 1.0 : 0.0);
+    for (std::int16_t option = MainPaletteItems::FirstOptionItem; option <= MainPaletteItems::FifthOptionItem; ++option)
+        SetItem(option, option == item ? 1.0 : 0.0);
 }
 
 std::vector<API_Element> MainObjectFixture::ElementsOfType(API_ElemTypeID type)
@@ -40,11 +42,17 @@ std::vector<API_Element> MainObjectFixture::ElementsOfType(API_ElemTypeID type)
     return found;
 }
 
-void MainObjectFixture::Menu(std::int16_t menu, std::int32_t item)
+API_MenuParams MainObjectFixture::MenuChoice(std::int16_t menu, std::int32_t item)
 {
-    API_MenuParams params;
+    auto params = ClearedRecord<API_MenuParams>();
     params.menuResID = menu;
     params.itemIndex = item;
+    return params;
+}
+
+void MainObjectFixture::Menu(std::int16_t menu, std::int32_t item)
+{
+    const API_MenuParams params = MenuChoice(menu, item);
     for (const auto& [handled, handler] : Host().menuHandlers_)
         if (handled == menu)
         {

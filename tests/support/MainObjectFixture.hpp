@@ -32,6 +32,7 @@ protected:
     std::vector<API_Element> ElementsOfType(API_ElemTypeID type);
     // The menu item chosen, as the host hands it to the add-on's handler.
     void Menu(std::int16_t menu, std::int32_t item = 1);
+    static API_MenuParams MenuChoice(std::int16_t menu, std::int32_t item);
 
 private:
     std::unique_ptr<InProcessHost> host_;

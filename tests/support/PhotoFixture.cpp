@@ -4,6 +4,7 @@
 #include "Graphics/PngWriter.hpp"
 #include "MarkerSupport.hpp"
 #include "frame/Survanto.hpp"
+#include "palettes/PhotoLocationDlg.hpp"
 
 void PhotoFixture::SetUp()
 {
@@ -33,7 +34,8 @@ void PhotoFixture::OpenFolderPalette()
 std::vector<std::string> PhotoFixture::ListedNames()
 {
     std::vector<std::string> names;
-    const short count = DG::ListViewGetItemCount(32495, 1);
-    for (short entry = 1; entry <= count; ++entry) names.push_back(DG::ListViewGetItemText(32495, 1, entry).ToUtf8());
+    const short count = DG::ListViewGetItemCount(PhotoLocationDlg::DialogId, PhotoLocationDlg::PhotoListItem);
+    for (short entry = 1; entry <= count; ++entry)
+        names.push_back(DG::ListViewGetItemText(PhotoLocationDlg::DialogId, PhotoLocationDlg::PhotoListItem, entry).ToUtf8());
     return names;
 }
