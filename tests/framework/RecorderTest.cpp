@@ -1,7 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "InProcessHost.hpp"
+#include "SparseFile.hpp"
 #include "framework/CDataRecorder.hpp"
 
 namespace
@@ -32,23 +30,6 @@ void WriteFile(const std::string& path, const std::string& bytes)
 }
 
 Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// A file of `size` bytes holding only `pieces` (offset, bytes), the rest a hole;
-// false where the file system would give it the disk space.
-bool WriteSparseFile(const std::string& path, std::int64_t size, const std::vector<std::pair<std::int64_t, std::string>>& pieces)
-{
-    const int file = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
-    if (file < 0) return false;
-    bool sparse = ::ftruncate(file, size) == 0;
-    for (const auto& [offset, bytes] : pieces)
-        sparse = sparse && ::pwrite(file, bytes.data(), bytes.size(), offset) == static_cast<ssize_t>(bytes.size());
-    struct stat info
-    {};
-    sparse = sparse && ::fstat(file, &info) == 0 && info.st_blocks * 512 < (1 << 20);
-    ::close(file);
-    if (!sparse) ::unlink(path.c_str());
-    return sparse;
-}
 
 bool IsHostFileMode(std::int32_t mode)
 {

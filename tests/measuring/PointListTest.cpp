@@ -14,6 +14,7 @@
 #include "DG/FileDialog.hpp"
 #include "MarkerFixture.hpp"
 #include "ReplacedServices.hpp"
+#include "SparseFile.hpp"
 #include "frame/MenuIds.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/OwnChangeCounter.hpp"
@@ -32,23 +33,6 @@ std::string ReadBytes(const std::string& path)
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-// A file of `size` bytes holding only `pieces` (offset, bytes), the rest a hole;
-// false where the file system would give it the disk space.
-bool WriteSparseFile(const std::string& path, std::int64_t size, const std::vector<std::pair<std::int64_t, std::string>>& pieces)
-{
-    const int file = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
-    if (file < 0) return false;
-    bool sparse = ::ftruncate(file, size) == 0;
-    for (const auto& [offset, bytes] : pieces)
-        sparse = sparse && ::pwrite(file, bytes.data(), bytes.size(), offset) == static_cast<ssize_t>(bytes.size());
-    struct stat info
-    {};
-    sparse = sparse && ::fstat(file, &info) == 0 && info.st_blocks * 512 < (1 << 20);
-    ::close(file);
-    if (!sparse) ::unlink(path.c_str());
-    return sparse;
-}
 
 // A line of 1024 bytes: the text, blanks, LF.
 std::string KiBLine(const std::string& text) { return text + std::string(1023 - text.size(), ' ') + "\n"; }

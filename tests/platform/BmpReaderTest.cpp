@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <fstream>
-#include <new>
 
 #include "GX/ImageBase.hpp"
 #include "ImageFiles.hpp"
+#include "LargestAllocation.hpp"
 #include "TempFolder.hpp"
 
 // The BMP reader against headers that claim more than their files hold, as the
@@ -15,9 +13,6 @@
 
 namespace
 {
-
-std::atomic<bool> watching {false};
-std::atomic<std::size_t> largestRequest {0};
 
 void Put32(Bytes& bytes, std::size_t at, std::uint32_t value)
 {
@@ -52,20 +47,6 @@ Bytes Claiming(std::int32_t width, std::int32_t height, std::uint16_t bits, std:
 
 }  // namespace
 
-void* operator new(std::size_t size)
-{
-    if (watching)
-    {
-        std::size_t largest = largestRequest;
-        while (size > largest && !largestRequest.compare_exchange_weak(largest, size))
-        {}
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
 TEST(BmpReader, AHeaderClaimingMoreRowsThanTheFileHoldsIsRefusedUnallocated)
 {
     struct Case
@@ -87,14 +68,13 @@ TEST(BmpReader, AHeaderClaimingMoreRowsThanTheFileHoldsIsRefusedUnallocated)
         const std::string path = folder.path() + "/claim.bmp";
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()), std::streamsize(c.file.size()));
         GSPixMapHandle fromData = nullptr, fromFile = nullptr;
-        largestRequest = 0;
-        watching = true;
+        LargestAllocation::Start();
         const bool dataRead = GX::ImageBase::ReadData(c.file, fromData, GSPixMapPixelType32);
         const bool fileRead = GX::ImageBase::ReadFile(IO::Location(path), fromFile, GSPixMapPixelType32);
-        watching = false;
+        const std::size_t largest = LargestAllocation::Stop();
         EXPECT_FALSE(dataRead) << c.name;
         EXPECT_FALSE(fileRead) << c.name;
-        EXPECT_LT(largestRequest.load(), Megabyte) << c.name;
+        EXPECT_LT(largest, Megabyte) << c.name;
     }
 }
 

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <fstream>
-#include <new>
 
 #include "FTM/FileTypeManager.hpp"
 #include "GX/ImageBase.hpp"
 #include "ImageFiles.hpp"
+#include "LargestAllocation.hpp"
 #include "TempFolder.hpp"
 #include "photos/PhotoImages.hpp"
 
@@ -17,9 +15,6 @@
 
 namespace
 {
-
-std::atomic<bool> watching {false};
-std::atomic<std::size_t> largestRequest {0};
 
 constexpr std::size_t Megabyte = std::size_t(1) << 20;
 // 11585 x 11585 pixels, just below the bound of 2^27: 512 MiB as a pixmap.
@@ -85,25 +80,6 @@ Bytes TiffStrip(std::uint32_t width, std::uint32_t height, std::uint16_t compres
     return Append(tiff, data);
 }
 
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (watching)
-    {
-        std::size_t largest = largestRequest;
-        while (size > largest && !largestRequest.compare_exchange_weak(largest, size))
-        {}
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace
-{
-
 class ImageClaims : public ::testing::Test
 {
 protected:
@@ -162,33 +138,31 @@ TEST_F(ImageClaims, PicturesTheirFilesCannotHoldAreRefusedBeforeTheirMemoryIsAsk
         const IO::Location file = Write(c.file);
         GSPixMapHandle fromFile = nullptr, fromData = nullptr;
         std::vector<std::uint8_t> bmp;
-        largestRequest = 0;
-        watching = true;
+        LargestAllocation::Start();
         // As photos, picture elements and orthophoto tiles are read.
         const bool fileRead = GX::ImageBase::ReadFile(file, fromFile, GSPixMapPixelType32);
         const bool dataRead = GX::ImageBase::ReadData(c.file, fromData, GSPixMapPixelType32);
         const bool converted = GX::ImageBase::ReadFileConverted(file, FTM::FileTypeManager::Bmp, bmp);
-        watching = false;
+        const std::size_t largest = LargestAllocation::Stop();
         EXPECT_FALSE(fileRead) << c.name;
         EXPECT_FALSE(dataRead) << c.name;
         EXPECT_FALSE(converted) << c.name;
         GXDeleteGSPixMap(fromFile);
         GXDeleteGSPixMap(fromData);
-        EXPECT_LT(largestRequest.load(), Megabyte) << c.name;
+        EXPECT_LT(largest, Megabyte) << c.name;
     }
 }
 
 TEST_F(ImageClaims, APhotoThatClaimsAHugePictureGivesNoThumbnail)
 {
     const IO::Location photo = Write(TgaClaimingHuge());
-    largestRequest = 0;
-    watching = true;
+    LargestAllocation::Start();
     const bool thumbnailEmpty = MakeThumbnail(photo, 64, 48, 0).IsEmpty();
     const bool photoUnread = ReadPhoto(photo) == nullptr;
-    watching = false;
+    const std::size_t largest = LargestAllocation::Stop();
     EXPECT_TRUE(thumbnailEmpty);
     EXPECT_TRUE(photoUnread);
-    EXPECT_LT(largestRequest.load(), Megabyte);
+    EXPECT_LT(largest, Megabyte);
 }
 
 TEST_F(ImageClaims, ARunLengthTgaIsReadOnlyWhenItsPacketsReachTheLastPixel)
