@@ -28,6 +28,7 @@ CDialogBase::CDialogBase() : resourceModule_(HostGetOwnResourceModule()), iconMo
 CDialogBase::~CDialogBase()
 {
     if (openMode_ == Closed) return;
+    // The window closes either way; a palette the host never knew needs no forgetting.
     if (openMode_ == Palette) IgnoreHostAnswer(HostUnregisterPalette(dialogId_));
     DG::ClosePaletteSilently(dialogId_);
 }
@@ -138,6 +139,7 @@ std::int16_t CDialogBase::StaticDialogCallback(std::int16_t message, std::int16_
     if (palette && message == DG::MsgInit)
     {
         dialog->dialogId_ = dialogId;
+        // An unregistered palette still opens and works; the host only cannot hide or show it with its own.
         IgnoreHostAnswer(HostRegisterPalette(dialogId, PaletteControlCallback, dialog->paletteFlags_, dialog->paletteGuid_));
     }
     if (message == MsgItemsEnabled)
@@ -156,6 +158,7 @@ std::int16_t CDialogBase::StaticDialogCallback(std::int16_t message, std::int16_
     }
     if (palette && message == DG::MsgClose)
     {
+        // The window is closing anyway; there is nothing else to tell the host.
         IgnoreHostAnswer(HostUnregisterPalette(dialogId));
         dialog->BecomeClosed();
     }

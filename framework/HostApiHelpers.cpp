@@ -51,6 +51,7 @@ ClearedLayer ClearLayerFlags(std::int16_t layer, std::int32_t flagsToClear)
     cleared.formerFlags = cleared.attribute.header.flags;
     if ((cleared.formerFlags & flagsToClear) == 0) return cleared;
     cleared.attribute.header.flags = cleared.formerFlags & ~flagsToClear;
+    // A layer that stays locked only makes the change after it fail, and that answer is checked.
     IgnoreHostAnswer(HostModifyAttribute(&cleared.attribute));
     cleared.changed = true;
     return cleared;
@@ -60,6 +61,7 @@ void RestoreLayerFlags(ClearedLayer& cleared)
 {
     if (!cleared.changed) return;
     cleared.attribute.header.flags = cleared.formerFlags;
+    // The change is done or not already; a layer left unlocked is what the user can lock again.
     IgnoreHostAnswer(HostModifyAttribute(&cleared.attribute));
 }
 
@@ -68,6 +70,7 @@ void RestoreLayerFlags(ClearedLayer& cleared)
     return header.lockId > 0 && HostApplyElementTool(&header, 1, APITool_Unlock) == NoError;
 }
 
+// The element has had its change; staying unlocked only leaves it open to the user's edits.
 void LockElement(const API_Elem_Head& header) { IgnoreHostAnswer(HostApplyElementTool(&header, 1, APITool_Lock)); }
 
 [[nodiscard]] GSErrCode ChangeOnce(API_Element* element, API_Element* mask, API_ElementMemo* memo)
@@ -272,6 +275,7 @@ API_Guid RevertElementChange(const API_NotifyElementType& notification, const AP
             // An element the host will not watch still stands; only later changes to it go unnoticed.
             IgnoreHostAnswer(HostAttachElementObserver(&former.header, 0));
             result = former.header.guid;
+            // The element stands again either way; without its user data it is only not known as ours.
             IgnoreHostAnswer(HostSetElementUserData(&former.header, &userData));
         }
     }
@@ -280,6 +284,7 @@ API_Guid RevertElementChange(const API_NotifyElementType& notification, const AP
         auto neig = ClearedRecord<API_Neig>();
         neig.neigID = APINeig_Symb;
         neig.guid = notification.guid;
+        // An edit the host will not take back leaves the user's move standing; nothing else can undo it.
         IgnoreHostAnswer(HostEditElements(&neig, 1, &edit));
     }
     else if (kind == APINotifyElement_Change || tran.typeID == FourCC("STRE") || tran.typeID == FourCC("VSTR") ||
@@ -291,6 +296,7 @@ API_Guid RevertElementChange(const API_NotifyElementType& notification, const AP
         std::memset(static_cast<void*>(&mask), APIMaskMarker, sizeof mask);
         // A refusal even with the layer unlocked leaves the user's change standing; nothing else can undo it.
         IgnoreHostAnswer(ForceChangeElement(&former, &mask, &*memo));
+        // The element's content is back; without its user data it is only not known as ours.
         IgnoreHostAnswer(HostSetElementUserData(&former.header, &userData));
     }
     return result;

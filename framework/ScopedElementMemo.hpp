@@ -33,6 +33,7 @@ public:
     }
 
     // Gives back what the memo holds and keeps it for filling again.
+    // Nothing is left for the caller to do when the host will not take back what it handed out.
     void Empty() { IgnoreHostAnswer(HostDisposeElementMemo(&memo_)); }
 
 private:

@@ -33,6 +33,7 @@ void DeleteShownPolylines(TypVektor<API_Guid>& shown)
     if (shown.IsEmpty()) return;
     std::vector<API_Elem_Head> headers(shown.GetSize(), API_Elem_Head {});
     for (std::uint32_t i = 0; i < shown.GetSize(); ++i) headers[i].guid = shown[i];
+    // The polylines only preview the curve; one the host keeps is an ordinary drawing the user can delete.
     IgnoreHostAnswer(HostDeleteElements(headers.data(), static_cast<std::int32_t>(headers.size())));
     shown.Clear();
 }

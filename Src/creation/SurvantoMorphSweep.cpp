@@ -77,6 +77,7 @@ std::int32_t AddEdge(API_BodyBuilder builder, std::int32_t from, std::int32_t to
 void AddPolygon(API_BodyBuilder builder, const std::vector<std::int32_t>& edges)
 {
     std::int32_t index = 0;
+    // A face the host refuses leaves a hole in the body; the rest of the body is still made.
     IgnoreHostAnswer(HostAddBodyPolygon(builder, edges.data(), static_cast<std::int32_t>(edges.size()), 0,
                                         API_OverriddenAttribute {MorphMaterial, true}, &index));
 }

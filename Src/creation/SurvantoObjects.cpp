@@ -76,6 +76,7 @@ private:
         edit.origC = {centre.x, centre.y, 0.0};
         edit.begC = {from.x, from.y, 0.0};
         edit.endC = {to.x, to.y, 0.0};
+        // The object stands either way; a refused move or turn leaves it where it was, which the user sees.
         IgnoreHostAnswer(HostEditElements(&neig, 1, &edit));
     }
     void Drag(const Vektor2D& from, const Vektor2D& to) { Edit(FourCC("DRAG"), {0.0, 0.0}, from, to); }

@@ -19,6 +19,7 @@ constexpr std::uint32_t WatchedChanges = Win::FILE_NOTIFY_CHANGE_FILE_NAME | Win
 
 void Post(const PointCabWatch& watch, const char (&command)[5], bool silent)
 {
+    // A refused post loses one wake-up; the next change in the folder posts again.
     IgnoreHostAnswer(HostPostAddOnCommand(&watch.ownModule, FourCC(command), 1, silent));
 }
 

@@ -129,6 +129,7 @@ void RaiseOneStorey(const API_Neig& selected, const API_StoryInfo& storeys)
     edit.typeID = FourCC("ELEV");
     edit.withDelete = true;
     edit.endC.z = above->level - former->level;
+    // The element is on the storey above already; only its height is off, which the user sees.
     IgnoreHostAnswer(HostEditElements(&neig, 1, &edit));
 }
 

@@ -67,6 +67,7 @@ PhotoLocationDlg::PhotoLocationDlg() : photoPaletteHeld_(std::make_unique<PhotoP
     SetDialogId(DialogId);
     SetPaletteGuid(photoLocationDlgGuid);
     thumbnailLoader.SetWake(
+        // A lost wake-up is not final: the next thumbnail the loader finishes posts again.
         [module = OwnModuleId()] { IgnoreHostAnswer(HostPostAddOnCommand(&module, FourCC("PHTN"), 1, true)); });
 }
 

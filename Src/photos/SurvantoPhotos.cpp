@@ -140,6 +140,7 @@ void FillPhotoParameters(API_ElementMemo& memo, const IO::Location& photo, const
 [[nodiscard]] bool CreatePhotoObject(API_Element& element, ScopedElementMemo& memo, std::int32_t partIndex, const API_Coord3D& at)
 {
     bool created = false;
+    // Only the element made inside counts, and it is told by the flag set there.
     IgnoreHostAnswer(HostCallUndoableCommand(GS::UniString(), [&] {
         const OwnChangeScope ownChange("PlacePhotoObject");
         element.object.position = {at.x, at.y};
@@ -225,6 +226,7 @@ IO::Location OwnLibraryFolder(const IO::Location& root)
 {
     IO::Location folder = root;
     folder.AppendToLocal(EmbeddedFolderName);
+    // A folder that already exists is refused and is what is wanted; a missing one makes the copy below fail.
     IgnoreHostAnswer(HostEnvironmentRequest(FourCC("CFOL"), &folder, nullptr));
     return folder;
 }
@@ -234,6 +236,7 @@ void CopyIntoFolder(const IO::Location& file, IO::Location folder)
     auto copy = ClearedRecord<API_FileCopyRequest>();
     copy.files.push_back(file);
     copy.overwrite = true;
+    // A file not copied makes the registration after it fail, which is handled there.
     IgnoreHostAnswer(HostEnvironmentRequest(FourCC("CFIL"), &folder, &copy));
 }
 

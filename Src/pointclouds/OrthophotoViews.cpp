@@ -61,6 +61,7 @@ API_Guid CreateCutPlaneView(API_ElemTypeID type, std::int32_t markerKind, const 
     {
         auto floorPlan = ClearedRecord<API_DatabaseInfo>();
         floorPlan.typeID = APIWind_FloorPlanID;
+        // Without the floor plan current the creation below fails, and that answer is checked.
         IgnoreHostAnswer(HostDatabaseRequest(FourCC("CDAT"), &floorPlan, nullptr));
     }
     const bool created = HostCreateElementWithSubElements(&element, &*memo, 1, &marker) == NoError;

@@ -90,12 +90,14 @@ API_Guid CreateScannerCamera(const API_Guid& objectGuid, std::optional<double> x
         API_Elem_Head setHeader {};
         setHeader.typeID = API_CamSetID;
         setHeader.guid = set;
+        // The camera is not made either way; an empty set left behind holds nothing and harms nothing.
         IgnoreHostAnswer(HostDeleteElements(&setHeader, 1));
         return APINULLGuid;
     }
     const API_Guid cameraGuid = camera.header.guid;
     // An element the host will not watch still stands; only later changes to it go unnoticed.
     IgnoreHostAnswer(HostAttachElementObserver(&camera.header, 0));
+    // The links only let the cloud and its camera find each other later; both stand without them.
     IgnoreHostAnswer(HostLinkElements(&objectGuid, &cameraGuid, ScannerLink));
     IgnoreHostAnswer(HostLinkElements(&cameraGuid, &objectGuid, ScannerLink));
     return cameraGuid;

@@ -65,6 +65,7 @@ void LoadTargetFolder(const IO::Location& folder)
     library.available = true;
     library.readOnly = false;
     libraries.list.push_back(library);
+    // A folder the host will not load still gets the files; the parts are then missing until the user adds it.
     IgnoreHostAnswer(HostEnvironmentRequest(FourCC("SLIB"), &libraries.list, nullptr));
 }
 
@@ -77,6 +78,7 @@ void LockElements(const std::vector<API_Guid>& made)
         header.guid = guid;
         headers.push_back(header);
     }
+    // Locking only guards the imported clouds from stray edits; unlocked, they are just as placed.
     IgnoreHostAnswer(HostApplyElementTool(headers.data(), static_cast<std::int32_t>(headers.size()), APITool_Lock));
 }
 

@@ -43,6 +43,7 @@ API_LibPart FindTemplate()
 void WriteTextSection(const char (&type)[5], const std::string& text)
 {
     const API_LibPartSection section = Section(type);
+    // A section the host does not take leaves the part without it; saving the part reports the damage.
     IgnoreHostAnswer(HostNewLibraryPartSection(&section));
     IgnoreHostAnswer(HostWriteLibraryPartSection(static_cast<std::int32_t>(text.size()), text.data()));
     IgnoreHostAnswer(HostEndLibraryPartSection(&section));
@@ -85,6 +86,7 @@ void WriteFirstContent()
                                             Parameter("myStr", APIParT_String, "String parameter", 0.0), MatrixParameter()};
     parameters[2].text = GS::UniString("this is a string");
     std::vector<char> parameterSection;
+    // This content is only a start every part of which is replaced later; the saving below tells whether the part exists.
     IgnoreHostAnswer(HostBuildParameterSection(&parameters, 1.0, 1.0, &parameterSection));
     auto details = ClearedRecord<API_LibPartDetails>();
     details.autoHotspot = true;
@@ -146,6 +148,7 @@ std::optional<std::string> SectionText(std::int32_t libIndex, const API_LibPartS
 void UpdateTextSection(std::int32_t libIndex, const API_LibPartSection& section, const std::string& text)
 {
     const GS::UniString unicode(text);
+    // A section the host does not take keeps the part's first content, which still places and shows.
     IgnoreHostAnswer(HostUpdateLibraryPartSection(libIndex, &section, nullptr, &unicode));
 }
 
@@ -166,6 +169,7 @@ void CopyRawSection(std::int32_t templateIndex, std::int32_t libIndex, const API
 {
     std::vector<char> data;
     if (HostGetLibraryPartSection(templateIndex, &section, &data, nullptr) == NoError)
+        // A picture the host does not take only leaves the part without a preview.
         IgnoreHostAnswer(HostUpdateLibraryPartSection(libIndex, &section, &data, nullptr));
 }
 
@@ -212,9 +216,11 @@ std::int32_t CreatePart(const GS::UniString& name, const IO::Location& folder)
     part.formatVersion = PartFormatVersion;
     part.platformSign = WindowsPlatformSign;
     bool overwrite = true;
+    // Without overwriting the creation below fails on an existing file, and that answer is checked.
     IgnoreHostAnswer(HostEnvironmentRequest(FourCC("OWLP"), &overwrite, nullptr));
     const GSErrCode created = HostCreateLibraryPart(&part);
     overwrite = false;
+    // The switch is set back as a courtesy to later work; the part is made or not already.
     IgnoreHostAnswer(HostEnvironmentRequest(FourCC("OWLP"), &overwrite, nullptr));
     if (created != NoError) return 0;
     WriteFirstContent();
@@ -241,12 +247,14 @@ std::int32_t Survanto::WritePointCloudPart(const GS::UniString& name, const IO::
     if (HostGetLibraryPartParameters(templateIndex, &a, &b, &parameters) != NoError) return 0;
     parameters = PartParameters(std::move(parameters), box, scannerPosition, hasPosition, levelCount);
     std::vector<char> parameterSection;
+    // Refused parameters keep the part's first ones; the part still places and its file is written.
     IgnoreHostAnswer(HostBuildParameterSection(&parameters, box.xMax - box.xMin, box.yMax - box.yMin, &parameterSection));
     const API_LibPartSection pard = Section("PARD");
     IgnoreHostAnswer(HostUpdateLibraryPartSection(libIndex, &pard, &parameterSection, nullptr));
     auto registered = ClearedRecord<API_LibPart>();
     registered.location = std::make_unique<IO::Location>(folder);
     registered.location->AppendToLocal(name.ToUtf8() + ".gsm");
+    // The part's file stands in a loaded library folder; the host finds it on its next library reload.
     IgnoreHostAnswer(HostRegisterLibraryPart(&registered));
 
     // A script the template does not hand out keeps the part's first content.

@@ -96,6 +96,7 @@ void DeletePlacedPicture(API_Guid guid)
     AdvanceProgress();
     auto database = ClearedRecord<API_DatabaseInfo>();
     if (HostDatabaseRequest(FourCC("GCDB"), &guid, &database) == NoError)
+        // A database the host will not make current makes the deletion below fail, which the job survives.
         IgnoreHostAnswer(HostDatabaseRequest(FourCC("CDAT"), &database, nullptr));
     API_Elem_Head head {};
     head.guid = guid;
@@ -163,6 +164,7 @@ void VaroImportPalette::Apply(std::int32_t onlyJob)
     TakeNewViews(run);
 
     GS::UniString phase = RS::GetIndString(AlertStringListId, RefreshPhaseText, CurrentResourceModule());
+    // The progress window only shows how far the work is; the work goes on without it.
     IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRP"), &phase, &maximum));
     importData.ValidateTargets();
     // A command the host does not run places nothing and leaves the jobs' lists as they were.
@@ -340,6 +342,7 @@ void VaroImportPalette::PickOriginPoints()
                 auto goTo = ClearedRecord<API_StoryCmdType>();
                 goTo.action = APIStory_GoTo;
                 goTo.index = job.target.storey;
+                // A storey the host will not show only puts the view elsewhere; the picture is placed on the job's storey.
                 IgnoreHostAnswer(HostEnvironmentRequest(FourCC("CSTO"), &goTo, nullptr));
             }
             auto input = ClearedRecord<API_GetPointType>();

@@ -149,6 +149,7 @@ void SectionPalette::PlaceForEditing()
     auto input = ClearedRecord<API_GetPointType>();
     if (HostInterfaceRequest(FourCC("IPOI"), &input, nullptr) != NoError) return;
     const API_Coord point {input.pos.x, input.pos.y};
+    // Whatever is placed inside stays placed; there is no later step to skip.
     IgnoreHostAnswer(HostCallUndoableCommand(GS::UniString(), [this, &point]() -> GSErrCode {
         const OwnChangeScope ownChange;
         PlaceCurrentPolygonsAt(point);
@@ -174,5 +175,6 @@ void SectionPalette::PlaceCurrentPolygonsAt(const API_Coord& point)
     if (!defaults) return;
     API_Element hotspot = *defaults;
     hotspot.hotspot.position = point;
+    // The fills are placed already; the hotspot only marks the point they were placed at.
     IgnoreHostAnswer(HostCreateElement(&hotspot, nullptr));
 }
