@@ -182,7 +182,7 @@ GSErrCode ZoomToElements(ProjectModel& model, const std::vector<API_Guid>& guids
     {
         const StoredElement* element = model.Find(guid);
         if (element == nullptr) return APIERR_BADID;
-        API_Box3D box {};
+        auto box = ClearedRecord<API_Box3D>();
         if (!ElementBox(*element, model.StoreyLevel(element->record.header.floorInd), box)) continue;
         zoom = any ? API_Box {std::min(zoom.xMin, box.xMin), std::min(zoom.yMin, box.yMin), std::max(zoom.xMax, box.xMax),
                               std::max(zoom.yMax, box.yMax)}
@@ -214,7 +214,7 @@ int ElementNumber(const ProjectModel& model, const API_Guid& guid)
 
 API_NavigatorItem CameraViewItem(const StoredElement& camera)
 {
-    API_NavigatorItem item;
+    auto item = ClearedRecord<API_NavigatorItem>();
     item.itemType = API_CameraNavItem;
     item.mapId = API_ProjectMap;
     item.dbTypeID = APIWind_3DModelID;

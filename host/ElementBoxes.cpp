@@ -17,7 +17,7 @@ namespace
 
 struct BoxBuilder
 {
-    API_Box3D box {};
+    API_Box3D box = ClearedRecord<API_Box3D>();
     bool any = false;
 
     void Add(double x, double y)
@@ -71,12 +71,10 @@ bool MorphBox(const double (&t)[12], const API_MorphBody& body, double level, AP
     return any;
 }
 
-// GDL names are case-insensitive: "ZZYZX" and "zzyzx" are one parameter.
-double ParameterValue(const API_ElementMemo& memo, const char* name)
+double ParameterValue(const StoredElement& element, const char* name)
 {
-    for (const API_AddParType& p : memo.params)
-        if (strncasecmp(p.name, name, sizeof p.name) == 0) return p.value;
-    return 0.0;
+    const API_AddParType* p = element.FindParameter(name);
+    return p != nullptr ? p->value : 0.0;
 }
 
 void AddColumnFootprint(BoxBuilder& b, const API_ColumnType& c, double rise)
@@ -123,7 +121,7 @@ bool ElementBox(const StoredElement& element, double level, API_Box3D& box)
         case API_LampID:
             b.AddRectangle(e.object.position, e.object.mirrored ? -e.object.sizeA : e.object.sizeA, e.object.sizeB,
                            e.object.angle);
-            return b.Finish(level + e.object.elevation, level + e.object.elevation + ParameterValue(element.memo, "zzyzx"), box);
+            return b.Finish(level + e.object.elevation, level + e.object.elevation + ParameterValue(element, "zzyzx"), box);
         case API_ZoneID:
             b.AddPolygon(element.memo.coords);
             return b.Finish(level + e.zone.baseLevel, level + e.zone.baseLevel + e.zone.height, box);

@@ -340,7 +340,7 @@ bool ApplyEdit(StoredElement& element, const API_EditPars& edit)
 // The edit that repeats a user's transformation.
 API_EditPars EditOfTransformation(const API_ActTranPars& t)
 {
-    API_EditPars edit {};
+    auto edit = ClearedRecord<API_EditPars>();
     edit.typeID = t.typeID;
     edit.withDelete = true;
     if (t.typeID == FourCC("DRAG"))

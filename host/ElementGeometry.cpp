@@ -93,10 +93,19 @@ API_Coord3D Transformed(const double (&t)[12], const API_Coord3D& p)
 
 void Enclose(API_Box3D& box, bool& any, const API_Coord3D& p)
 {
-    if (!any) box = {p.x, p.y, p.z, p.x, p.y, p.z};
+    if (!any)
+    {
+        box.xMin = box.xMax = p.x;
+        box.yMin = box.yMax = p.y;
+        box.zMin = box.zMax = p.z;
+    }
     any = true;
-    box = {std::min(box.xMin, p.x), std::min(box.yMin, p.y), std::min(box.zMin, p.z),
-           std::max(box.xMax, p.x), std::max(box.yMax, p.y), std::max(box.zMax, p.z)};
+    box.xMin = std::min(box.xMin, p.x);
+    box.yMin = std::min(box.yMin, p.y);
+    box.zMin = std::min(box.zMin, p.z);
+    box.xMax = std::max(box.xMax, p.x);
+    box.yMax = std::max(box.yMax, p.y);
+    box.zMax = std::max(box.zMax, p.z);
 }
 
 bool HasFiniteGeometry(const API_Element& element, const API_ElementMemo* memo)

@@ -33,7 +33,7 @@ APIElementEventHandlerProc HandlerOf(const Host& host, const ElementNotice& noti
 
 void Tell(APIElementEventHandlerProc handler, std::int32_t kind, const API_Guid& guid = APINULLGuid, API_ElemTypeID type = 0)
 {
-    API_NotifyElementType notification;
+    auto notification = ClearedRecord<API_NotifyElementType>();
     notification.notifID = kind;
     notification.guid = guid;
     notification.typeID = type;

@@ -101,6 +101,21 @@ void TakeMemo(API_ElementMemo& memo, API_ElementMemo& stored)
     stored.pictureData = std::move(picture);
 }
 
+// The parameters a memo just gave the element go where the element keeps them.
+void KeepGivenParameters(ProjectModel& model, StoredElement& element, std::uint64_t memoMask)
+{
+    if ((memoMask & APIMemoMask_AddPars) == 0) return;
+    element.SetParameters(std::move(element.memo.params), model.SharedParameters(element.record));
+    element.memo.params.clear();
+}
+
+API_ElementMemo MemoOf(const StoredElement& element, std::uint64_t memoMask)
+{
+    API_ElementMemo memo = CopyMemo(element.memo, memoMask);
+    if ((memoMask & APIMemoMask_AddPars) != 0) memo.params = element.Parameters();
+    return memo;
+}
+
 GSErrCode CreateElement(HostToken token, API_Element* element, API_ElementMemo* memo)
 {
     ProjectModel& model = ModelOf(token);
@@ -121,7 +136,9 @@ GSErrCode CreateElement(HostToken token, API_Element* element, API_ElementMemo* 
     ReportWallOutline(stored.record);
     FitPolygonalWallToOutline(stored.record, stored.memo);
     if (IsDrawingType(element->header.typeID) && IsViewDatabase(model.currentDatabase)) stored.view = model.currentDatabase;
-    stored.record.header.hasMemo = memo != nullptr && (!stored.memo.coords.empty() || !stored.memo.params.empty() ||
+    stored.SetParameters(std::move(stored.memo.params), model.SharedParameters(stored.record));
+    stored.memo.params.clear();
+    stored.record.header.hasMemo = memo != nullptr && (!stored.memo.coords.empty() || !stored.parameters.Empty() ||
                                                        !stored.memo.morphBody.polygons.empty() ||
                                                        !stored.memo.pictureData.empty() || !stored.shell.shapes.empty());
     *element = stored.record;
@@ -150,6 +167,7 @@ GSErrCode ChangeElement(HostToken token, API_Element* element, const API_Element
     FitPolygonalWallToOutline(changed.record, changed.memo);
     FitTrapezoidWallOutline(changed.record, changed.memo);
     ReportWallOutline(changed.record);
+    KeepGivenParameters(model, changed, memoMask);
     if (withDelete)
     {
         *stored = std::move(changed);
@@ -239,7 +257,7 @@ GSErrCode GetElementMemo(HostToken token, const API_Guid* guid, API_ElementMemo*
     if (guid == nullptr || memo == nullptr) return APIERR_BADPARS;
     const StoredElement* stored = ModelOf(token).Find(*guid);
     if (stored == nullptr) return APIERR_BADID;
-    *memo = CopyMemo(stored->memo, memoMask);
+    *memo = MemoOf(*stored, memoMask);
     return NoError;
 }
 
@@ -251,6 +269,7 @@ GSErrCode ChangeElementMemo(HostToken token, const API_Guid* guid, std::uint64_t
     if (stored == nullptr) return APIERR_BADID;
     if (const GSErrCode refusal = model.CheckChangeable(*stored); refusal != NoError) return refusal;
     ApplyMemo(stored->memo, *memo, memoMask);
+    KeepGivenParameters(model, *stored, memoMask);
     model.MarkChanged();
     return NoError;
 }
@@ -409,7 +428,7 @@ GSErrCode GetNotifiedElementSource(HostToken token, API_Element* element, API_El
     const StoredElement* source = ModelOf(token).FindNotifiedSource(element->header.guid);
     if (source == nullptr) return APIERR_BADID;
     *element = source->record;
-    if (memo != nullptr) *memo = CopyMemo(source->memo, memoMask);
+    if (memo != nullptr) *memo = MemoOf(*source, memoMask);
     if (userData != nullptr) *userData = source->userData;
     return NoError;
 }
@@ -508,7 +527,7 @@ GSErrCode GetElementList(HostToken token, API_ElemTypeID type, std::vector<API_G
 // y growing downwards.
 API_Pixel ModelToPixel(const API_Coord& c)
 {
-    API_Pixel pixel;
+    auto pixel = ClearedRecord<API_Pixel>();
     pixel.x = 400 + static_cast<std::int32_t>(std::lround(c.x * 100.0));
     pixel.y = 300 - static_cast<std::int32_t>(std::lround(c.y * 100.0));
     return pixel;
@@ -588,7 +607,13 @@ GSErrCode EnvironmentRequest(HostToken token, std::int32_t code, void* par1, voi
     info.skipNullFloor = ModelOf(token).storeysNumberedFromOne;
     info.data.clear();
     for (const auto& [index, level] : levels)
-        info.data.push_back({index, level, GS::UniString(ModelOf(token).StoreyName(index))});
+    {
+        auto storey = ClearedRecord<API_StoryType>();
+        storey.index = index;
+        storey.level = level;
+        storey.uName = GS::UniString(ModelOf(token).StoreyName(index));
+        info.data.push_back(storey);
+    }
     return NoError;
 }
 
@@ -696,7 +721,7 @@ GSErrCode UserCopyElements(Host& host, const std::vector<API_Guid>& guids, const
     ProjectModel& model = host.model_;
     for (const API_Guid& guid : guids)
         if (model.Find(guid) == nullptr) return APIERR_BADID;
-    API_EditPars drag {};
+    auto drag = ClearedRecord<API_EditPars>();
     drag.typeID = FourCC("DRAG");
     drag.endC = displacement;
     return model.RunUndoable([&] {
@@ -733,8 +758,8 @@ GSErrCode UserPlaceObject(Host& host, std::int32_t partIndex, const API_Coord3D&
         placed.record.object.angle = angle;
         placed.record.object.sizeA = part->second.sizeA;
         placed.record.object.sizeB = part->second.sizeB;
-        placed.memo.params = part->second.params;
-        placed.record.header.hasMemo = !placed.memo.params.empty();
+        placed.SetParameters(part->second.params, model.SharedParameters(placed.record));
+        placed.record.header.hasMemo = !placed.parameters.Empty();
         model.content.elements.push_back(placed);
         model.MarkChanged();
         std::vector<ElementNotice> notices;

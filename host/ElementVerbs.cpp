@@ -133,7 +133,7 @@ bool ReadUserTransformation(std::istringstream& args, API_ActTranPars& t)
 {
     std::string kind;
     args >> kind;
-    t = API_ActTranPars {};
+    t = ClearedRecord<API_ActTranPars>();
     if (kind == "drag")
     {
         t.typeID = FourCC("DRAG");
@@ -294,7 +294,7 @@ void AddElementVerbs(ScenarioVerbs& verbs)
              {APIWind_FloorPlanID, APIWind_SectionID, APIWind_3DModelID, APIWind_ElevationID, APIWind_InteriorElevationID})
             if (DatabaseName(type) == name)
             {
-                API_DatabaseInfo view {};
+                auto view = ClearedRecord<API_DatabaseInfo>();
                 view.typeID = type;
                 if (!ReadViewOwner(scenario, model, args, view)) return false;
                 CompleteDatabase(model, view);
@@ -325,7 +325,7 @@ void AddElementVerbs(ScenarioVerbs& verbs)
     });
     verbs["user-edit"] = OnModel([](Scenario& scenario, Host& host, ProjectModel& model, std::istringstream& args) {
         std::vector<API_Guid> guids;
-        API_ActTranPars transformation;
+        auto transformation = ClearedRecord<API_ActTranPars>();
         if (!ElementsListed(scenario, model, args, guids)) return false;
         if (!ReadUserTransformation(args, transformation)) return scenario.Fail("unknown or incomplete edit");
         const GSErrCode result = UserEditElements(host, guids, transformation);

@@ -223,7 +223,7 @@ GSErrCode EnvironmentRequest(HostToken token, std::int32_t code, void* par1, voi
     if (code == FourCC("PROJ"))
     {
         auto* info = static_cast<API_ProjectInfo*>(par1);
-        *info = API_ProjectInfo {};
+        *info = ClearedRecord<API_ProjectInfo>();
         if (!host.project_.open) return APIERR_GENERAL;
         info->projectName = std::make_unique<GS::UniString>(host.project_.name);
         // The project's file, once it has one.

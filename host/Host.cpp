@@ -164,7 +164,7 @@ bool Host::Load()
 bool Host::LoadStatic(const AddOnExports& exports)
 {
     exports_ = exports;
-    std::memset(&entry_, 0xCD, sizeof entry_);
+    std::memset(static_cast<void*>(&entry_), 0xCD, sizeof entry_);
     exports_.getExportedFuncAddrs(1, &entry_);
     if (entry_.interfaceWord != AddOnInterfaceWord || entry_.apiVersion != HostApiVersion)
     {
@@ -179,7 +179,7 @@ bool Host::LoadStatic(const AddOnExports& exports)
 
 std::int32_t Host::CheckEnvironment(std::int32_t applicationKind)
 {
-    API_EnvirParams envir;
+    auto envir = ClearedRecord<API_EnvirParams>();
     envir.serverApplication = applicationKind;
     checkResult_ = entry_.checkEnvironment(&envir);
     addOnName_ = envir.addOnName.ToUtf8();

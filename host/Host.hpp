@@ -129,7 +129,7 @@ struct ViewEventCatch
 // A 3D projection the add-on set ('CP3D'), and whether it follows its camera.
 struct ProjectionRequest
 {
-    API_3DProjectionInfo projection {};
+    API_3DProjectionInfo projection = ClearedRecord<API_3DProjectionInfo>();
     bool followsCamera = false;
 };
 
@@ -285,7 +285,7 @@ public:
     std::vector<std::pair<API_ElemTypeID, APIElementEventHandlerProc>> newElementCatches_;
     std::vector<PaletteRegistration> palettes_;
     int keepInMemoryCalls_ = 0;
-    API_ToolBoxItem currentTool_ {};
+    API_ToolBoxItem currentTool_ = ClearedRecord<API_ToolBoxItem>();
     Project project_;
     std::vector<std::string> postedLog_;  // the posted commands the event loop ran, in order
     ProjectModel model_;
@@ -326,7 +326,7 @@ private:
     void* library_handle_ = nullptr;
     void* gdlExtension_ = nullptr;
     AddOnExports exports_;
-    API_ExportedFuncs entry_ {};
+    API_ExportedFuncs entry_ = ClearedRecord<API_ExportedFuncs>();
     HostServiceTable table_ {};
     std::vector<HostSlot> failedSlots_;
     bool initialized_ = false;

@@ -90,7 +90,7 @@ json ParameterJson(const API_AddParType& p)
 
 API_AddParType ParameterFrom(const json& in)
 {
-    API_AddParType p;
+    auto p = ClearedRecord<API_AddParType>();
     const std::string name = in.at("name").get<std::string>();
     if (name.empty() || name.size() >= sizeof p.name) throw std::runtime_error("a parameter name of 1 to 31 characters");
     std::memcpy(p.name, name.data(), name.size());
@@ -255,7 +255,7 @@ bool ReadPartLine(const std::string& line, Section& section, LibraryPartEntry& p
             section = Section::Done;
             return true;
         }
-        API_AddParType parameter;
+        auto parameter = ClearedRecord<API_AddParType>();
         if (!ReadParameter(words, quoted, parameter, error)) return false;
         part.params.push_back(parameter);
         return true;

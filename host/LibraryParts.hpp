@@ -40,7 +40,7 @@ struct LibraryPartEntry
     bool placeable = false;
     std::int16_t formatVersion = 0;
     std::uint16_t platformSign = 0;
-    API_LibPartDetails details {};
+    API_LibPartDetails details = ClearedRecord<API_LibPartDetails>();
     std::vector<LibraryPartSection> sections {};
 
     const LibraryPartSection* Section(std::int32_t type, std::int16_t subIdent) const;

@@ -373,7 +373,13 @@ GSErrCode GetLibraryPartSectionList(HostToken token, std::int32_t libInd, std::v
     if (part == nullptr) return APIERR_BADINDEX;
     if (sections == nullptr) return APIERR_BADPARS;
     sections->clear();
-    for (const LibraryPartSection& section : part->sections) sections->push_back({section.type, section.subIdent});
+    for (const LibraryPartSection& section : part->sections)
+    {
+        auto entry = ClearedRecord<API_LibPartSection>();
+        entry.sectType = section.type;
+        entry.subIdent = section.subIdent;
+        sections->push_back(entry);
+    }
     return NoError;
 }
 
@@ -414,13 +420,22 @@ bool LiesIn(const std::string& path, const std::string& folder)
 std::vector<API_LibraryInfo> LoadedLibraries(const Host& host)
 {
     std::vector<API_LibraryInfo> list;
-    API_LibraryInfo embedded;
+    auto embedded = ClearedRecord<API_LibraryInfo>();
     embedded.location = IO::Location(EmbeddedLibraryPath(host));
     embedded.name = GS::UniString(EmbeddedLibraryName);
     embedded.libraryType = APILibrary_Embedded;
+    embedded.available = true;
     list.push_back(embedded);
     for (const LibraryFolder& folder : host.model_.libraryFolders)
-        list.push_back({IO::Location(folder.path), GS::UniString(folder.name), folder.type, folder.available, folder.readOnly});
+    {
+        auto library = ClearedRecord<API_LibraryInfo>();
+        library.location = IO::Location(folder.path);
+        library.name = GS::UniString(folder.name);
+        library.libraryType = folder.type;
+        library.available = folder.available;
+        library.readOnly = folder.readOnly;
+        list.push_back(library);
+    }
     return list;
 }
 

@@ -84,12 +84,7 @@ ScenarioVerb WithHost(std::function<bool(Scenario&, Host&, std::istringstream&)>
 
 // ---- Markers ------------------------------------------------------------------
 
-const API_AddParType* Parameter(const StoredElement& element, const char* name)
-{
-    for (const API_AddParType& p : element.memo.params)
-        if (strncasecmp(p.name, name, sizeof p.name) == 0) return &p;
-    return nullptr;
-}
+const API_AddParType* Parameter(const StoredElement& element, const char* name) { return element.FindParameter(name); }
 
 std::string NumberParameter(const StoredElement& element, const char* name)
 {

@@ -121,7 +121,7 @@ ScenarioVerb WithHost(std::function<bool(Scenario&, Host&, std::istringstream&)>
 // The module data of that name as a merge block; an empty block when there is none.
 API_ModulData MergeBlock(const ProjectModel& model, const GS::UniString& name)
 {
-    API_ModulData block;
+    auto block = ClearedRecord<API_ModulData>();
     const auto it = model.moduleData.find(name);
     if (it != model.moduleData.end()) FillRecord(it->second, block);
     return block;
@@ -167,7 +167,7 @@ bool MergeModuleData(Host& host, std::int32_t mode, const GS::UniString& name, c
     if (host.mergeHandler_ == nullptr) return false;
     API_ModulData base = MergeBlock(host.model_, name);
     API_ModulData toMerge = MergeBlock(incoming, name);
-    API_ModulData destination;
+    auto destination = ClearedRecord<API_ModulData>();
     destination.dataVersion = toMerge.dataVersion;
     destination.platformSign = toMerge.platformSign;
     result = host.mergeHandler_(mode, &name, &base, &toMerge, &destination);

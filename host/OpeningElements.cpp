@@ -141,10 +141,10 @@ int NumberOf(const ProjectModel& model, const API_Guid& guid)
     return 0;
 }
 
-std::string ParametersText(const API_ElementMemo& memo)
+std::string ParametersText(const StoredElement& element)
 {
     std::string text;
-    for (const API_AddParType& p : memo.params)
+    for (const API_AddParType& p : element.Parameters())
     {
         const std::string name(p.name, strnlen(p.name, sizeof p.name));
         text += (text.empty() ? "" : " ") + name + "=" +
@@ -167,7 +167,7 @@ std::string OpeningRow(const ProjectModel& model, const StoredElement& element)
     row << " | width " << NumberText(o.width, 6) << " | height " << NumberText(o.height, 6) << " | sill "
         << NumberText(o.sillHeight, 6) << " | reveal " << NumberText(o.revealDepth, 6) << " | mirrored " << o.mirrored
         << " opening-side " << o.openingSide << " reference-side " << o.referenceSide << " | setting " << o.placementSetting
-        << " flag " << o.placementFlag << " | storey " << element.record.header.floorInd << " | " << ParametersText(element.memo)
+        << " flag " << o.placementFlag << " | storey " << element.record.header.floorInd << " | " << ParametersText(element)
         << " || this session: parameter scripts run " << element.parameterScriptRuns;
     return row.str();
 }
@@ -541,7 +541,7 @@ void AddOpeningVerbs(ScenarioVerbs& verbs)
         LibraryPartEntry* part = PartOf(scenario, model, index);
         if (part == nullptr) return false;
         const std::string value = Scenario::Rest(args);
-        API_AddParType parameter;
+        auto parameter = ClearedRecord<API_AddParType>();
         std::memcpy(parameter.name, name.data(), name.size());
         if (ParseNumber(value, parameter.value))
         {

@@ -124,7 +124,7 @@ std::string WhyDialogIsNotOpen(short dialog)
 void AddPaletteVerbs(ScenarioVerbs& verbs)
 {
     verbs["menu"] = WithHost([](Scenario& s, Host& host, std::istringstream& args) {
-        API_MenuParams params;
+        auto params = ClearedRecord<API_MenuParams>();
         params.itemIndex = 1;
         if (!(args >> params.menuResID)) return s.Fail("menu <menu id> [item]");
         if (!Scenario::OptionalNumber(args, params.itemIndex)) return s.Fail("menu <menu id> [item]");

@@ -94,7 +94,7 @@ std::optional<std::string> PhotoFact(const Host& host, const std::string& name)
     if (!(words >> number >> parameter)) return "<parameter <n> <name>>";
     const auto& elements = host.model_.content.elements;
     if (number < 1 || number > elements.size()) return "<no element " + std::to_string(number) + ">";
-    for (const API_AddParType& p : elements[number - 1].memo.params)
+    for (const API_AddParType& p : elements[number - 1].Parameters())
     {
         if (parameter != p.name) continue;
         if (!p.arrayTexts.empty())

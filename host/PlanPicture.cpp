@@ -102,12 +102,7 @@ Contours PlanContours(const API_MorphBody& body, const API_MorphPolygon& polygon
     return contours;
 }
 
-const API_AddParType* ParameterOf(const StoredElement& element, const char* name)
-{
-    const auto found = std::find_if(element.memo.params.begin(), element.memo.params.end(),
-                                    [name](const API_AddParType& p) { return strncasecmp(p.name, name, sizeof p.name) == 0; });
-    return found == element.memo.params.end() ? nullptr : &*found;
-}
+const API_AddParType* ParameterOf(const StoredElement& element, const char* name) { return element.FindParameter(name); }
 
 bool HasParameter(const StoredElement& element, const char* name) { return ParameterOf(element, name) != nullptr; }
 

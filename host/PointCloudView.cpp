@@ -86,7 +86,7 @@ bool ReadPointFile(const std::string& path, const API_ObjectType& object, double
 // The 3D window shows a cloud only while its "show3D" parameter is 1.
 bool ShownIn3D(const StoredElement& element)
 {
-    for (const API_AddParType& parameter : element.memo.params)
+    for (const API_AddParType& parameter : element.Parameters())
         if (std::strcmp(parameter.name, "show3D") == 0) return parameter.value == 1.0;
     return false;
 }

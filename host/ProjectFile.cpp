@@ -151,7 +151,7 @@ std::vector<API_AddParType> ParamsFrom(const json& list)
     std::vector<API_AddParType> params;
     for (const json& p : list)
     {
-        API_AddParType parameter;
+        auto parameter = ClearedRecord<API_AddParType>();
         const std::string name = p.at("name").get<std::string>();
         if (name.size() >= sizeof parameter.name) throw std::runtime_error("parameter name too long: " + name);
         std::memcpy(parameter.name, name.data(), name.size());
@@ -237,10 +237,13 @@ json ElementJson(const StoredElement& element)
 {
     std::vector<std::uint8_t> record(sizeof(API_Element));
     std::memcpy(record.data(), &element.record, sizeof(API_Element));
+    json memo = MemoJson(element.memo);
+    const std::vector<API_AddParType> params = element.Parameters();
+    if (!params.empty()) memo["params"] = ParamsJson(params);
     json out {{"description", DescribeElement(element)},
               {"guid", APIGuid2GSGuid(element.record.header.guid).ToText(true)},
               {"record", HexText(record)},
-              {"memo", MemoJson(element.memo)},
+              {"memo", memo},
               {"observed", element.observed}};
     for (const ShellPolygon& shape : element.shell.shapes) out["shellShapes"].push_back(ShellPolygonJson(shape));
     for (const ShellPolygon& contour : element.shell.contours) out["shellContours"].push_back(ShellPolygonJson(contour));
@@ -280,7 +283,7 @@ StoredElement ElementFrom(const json& in)
     if (in.contains("view"))
     {
         const json& view = in.at("view");
-        API_DatabaseInfo database {};
+        auto database = ClearedRecord<API_DatabaseInfo>();
         database.typeID = IntegerFrom<std::int32_t>(view.at("type"), "a view's type");
         database.elementGuid = GuidFrom(view.at("element"), "a view's element");
         if (view.contains("database")) database.databaseUnId = GuidFrom(view.at("database"), "a view's database");

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -24,11 +25,36 @@ struct ElementLink
     std::uint32_t flags = 0;
 };
 
+// A placed object's parameters as the host keeps them: a list shared by every
+// object placed from the same library part, and what differs from it.
+class StoredParameters
+{
+public:
+    using List = std::vector<API_AddParType>;
+
+    // A list whose names differ from the shared one's is kept whole.
+    void Assign(List params, const std::shared_ptr<const List>& shared);
+    List Whole() const;
+    // GDL names are case-insensitive: "ZZYZX" and "zzyzx" are one parameter.
+    const API_AddParType* Find(const char* name) const;
+    bool Empty() const { return common_ == nullptr || common_->empty(); }
+    // The heap this object holds, with its share of the list it shares.
+    std::size_t HeapBytes() const;
+
+private:
+    std::shared_ptr<const List> common_;
+    std::vector<std::pair<std::uint32_t, API_AddParType>> changed_;  // by index into common_, in order
+};
+
+bool SameParameter(const API_AddParType& a, const API_AddParType& b);
+
 struct StoredElement
 {
     API_Element record = ClearedRecord<API_Element>();
+    // The parameters are kept in `parameters`; a listed element's memo holds none.
     API_ElementMemo memo;
-    API_ElementUserData userData;
+    StoredParameters parameters;
+    API_ElementUserData userData = ClearedRecord<API_ElementUserData>();
     bool observed = false;
     // A 2D element drawn in the view of a section, elevation or interior elevation
     // belongs to that view; every other element to the model.
@@ -37,6 +63,15 @@ struct StoredElement
     int parameterScriptRuns = 0;
     std::vector<ElementLink> links;
     ShellGeometry shell;
+
+    StoredParameters::List Parameters() const { return parameters.Whole(); }
+    const API_AddParType* FindParameter(const char* name) const { return parameters.Find(name); }
+    void SetParameters(StoredParameters::List params, const std::shared_ptr<const StoredParameters::List>& shared = nullptr)
+    {
+        parameters.Assign(std::move(params), shared);
+    }
+    // What the element holds, its own heap included.
+    std::size_t StoredBytes() const;
 };
 
 struct GuidHash
@@ -140,7 +175,7 @@ public:
     ProjectModel();
 
     ProjectContent content;
-    API_DatabaseInfo currentDatabase {};
+    API_DatabaseInfo currentDatabase = ClearedRecord<API_DatabaseInfo>();
     std::int32_t frontWindow = APIWind_FloorPlanID;
     API_Guid frontWindowUnId {};  // the view database the front window shows
     double planRotation = 0.0;    // the floor plan's view turned by this angle
@@ -164,7 +199,7 @@ public:
 
     // The state before the user's last action on an element, and its transformation.
     std::vector<StoredElement> notifiedSources;
-    API_ActTranPars runningTransformation {};
+    API_ActTranPars runningTransformation = ClearedRecord<API_ActTranPars>();
 
     StoredElement* Find(const API_Guid& guid);
     const StoredElement* FindNotifiedSource(const API_Guid& guid) const;
@@ -190,10 +225,16 @@ public:
     GSErrCode CheckChangeable(const StoredElement& element) const;
     // The library part a placed element names; null for other elements and unknown indices.
     const LibraryPartEntry* LibraryPartOf(const API_Element& element) const;
+    // The parameters of the part a placed element names, kept once for all its objects;
+    // null for elements without a part.
+    std::shared_ptr<const StoredParameters::List> SharedParameters(const API_Element& element);
+    // The bytes the project's elements take, without the undo steps.
+    std::size_t ElementBytes() const;
 
 private:
     void DropVanishedFromSelection();
 
+    std::map<std::int32_t, std::shared_ptr<const StoredParameters::List>> sharedParameters_;
     std::uint32_t guidCounter_ = 0;
     std::uint64_t changeCount_ = 0;
     int commandDepth_ = 0;

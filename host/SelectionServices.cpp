@@ -30,7 +30,7 @@ bool IsEditable(const Host& host, const StoredElement& element)
 GSErrCode GetSelection(HostToken token, API_SelectionInfo* info, std::vector<API_Neig>* neigs, bool onlyEditable, bool)
 {
     const Host& host = Host::From(token);
-    API_SelectionInfo counts;
+    auto counts = ClearedRecord<API_SelectionInfo>();
     std::vector<API_Neig> reported;
     for (const API_Neig& neig : host.model_.selection)
     {
@@ -111,7 +111,7 @@ void AddSelectionVerbs(ScenarioVerbs& verbs)
         {
             const StoredElement* element = NumberedElement(host->model_, word);
             if (element == nullptr) return s.Fail("no element " + word);
-            API_Neig neig;
+            auto neig = ClearedRecord<API_Neig>();
             neig.neigID = NeigOfElementType(element->record.header.typeID);
             neig.guid = element->record.header.guid;
             chosen.push_back(neig);

@@ -28,11 +28,11 @@ void Teamwork::FillProjectInfo(API_ProjectInfo& info) const
 
 GSErrCode Teamwork::FillSharingInfo(API_SharingInfo& info) const
 {
-    info = API_SharingInfo {};
+    info = ClearedRecord<API_SharingInfo>();
     if (!shared_) return APIERR_GENERAL;
     for (const TeamworkUser& user : users_)
     {
-        API_UserInfo entry {};
+        auto entry = ClearedRecord<API_UserInfo>();
         const std::u16string name = GS::Utf8ToUtf16(user.name);
         const std::size_t units = std::min(name.size(), std::size(entry.loginName) - 1);
         std::copy_n(name.begin(), units, entry.loginName);

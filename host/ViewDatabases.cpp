@@ -76,7 +76,7 @@ int ElementNumber(const ProjectModel& model, const API_Guid& guid)
 
 GSErrCode FrontWindow(const ProjectModel& model, API_DatabaseInfo& window)
 {
-    window = API_DatabaseInfo {};
+    window = ClearedRecord<API_DatabaseInfo>();
     window.typeID = model.frontWindow;
     window.databaseUnId = model.frontWindowUnId;
     if (const ViewDatabase* view = FindView(model, model.frontWindowUnId)) FillFrom(*view, window);
@@ -126,7 +126,7 @@ GSErrCode ContainingDatabase(const ProjectModel& model, const API_Guid& element,
 {
     const StoredElement* stored = model.Find(element);
     if (stored == nullptr) return APIERR_BADID;
-    database = API_DatabaseInfo {};
+    database = ClearedRecord<API_DatabaseInfo>();
     if (stored->view)
     {
         database = *stored->view;
@@ -278,7 +278,7 @@ void NotifyViewEvent(Host& host, std::int32_t event)
     for (const ViewEventCatch& caught : catches)
     {
         if ((caught.mask & event) == 0 || caught.map != ProjectMap || caught.handler == nullptr) continue;
-        API_NotifyViewEventType notification;
+        auto notification = ClearedRecord<API_NotifyViewEventType>();
         notification.notifID = event;
         notification.mapId = caught.map;
         caught.handler(&notification);
@@ -352,7 +352,7 @@ void AddViewVerbs(ScenarioVerbs& verbs)
         std::string kind;
         args >> kind;
         const std::string name = Scenario::Rest(args);
-        API_DatabaseInfo database {};
+        auto database = ClearedRecord<API_DatabaseInfo>();
         database.typeID = kind == "layout" ? APIWind_LayoutID : kind == "worksheet" ? APIWind_WorksheetID : 0;
         if (database.typeID == 0 || name.empty()) return s.Fail("add-view layout|worksheet <name>");
         database.name = GS::UniString(name);

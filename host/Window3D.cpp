@@ -44,7 +44,7 @@ API_3DProjectionInfo Window3D::GetProjection() const
 {
     const Modeler::Camera& camera = GetCamera();
     const Modeler::PerspectiveData perspective = camera.GetPerspectiveData();
-    API_3DProjectionInfo projection {};
+    auto projection = ClearedRecord<API_3DProjectionInfo>();
     projection.cameraGuid = followedCamera_;
     projection.isPersp = camera.GetProjectionCode() == Modeler::Camera::PerspectiveProjection;
     projection.persp.viewCone = perspective.viewCone;

@@ -32,7 +32,7 @@ protected:
     }
     static API_3DProjectionInfo Projection(double viewCone, const API_Coord& pos, const API_Coord& target)
     {
-        API_3DProjectionInfo projection {};
+        auto projection = ClearedRecord<API_3DProjectionInfo>();
         projection.cameraGuid = APIGuidFromString("{01234567-89AB-CDEF-0123-456789ABCDEF}");
         projection.isPersp = true;
         projection.persp.viewCone = viewCone;
@@ -57,7 +57,7 @@ TEST_F(Host3DWindow, ProjectionAndSightCameraAreOneState)
     EXPECT_EQ(observer.last.GetTargetPoint().y, 6.0);
     EXPECT_EQ(observer.last.GetPerspectiveData().viewCone, 50.0);
 
-    API_3DProjectionInfo read {};
+    auto read = ClearedRecord<API_3DProjectionInfo>();
     ASSERT_EQ(HostEnvironmentRequest(FourCC("GP3D"), &read, nullptr), NoError);
     EXPECT_EQ(read.cameraGuid, set.cameraGuid);
     EXPECT_EQ(read.persp.distance, 5.0);
@@ -110,7 +110,7 @@ TEST_F(Host3DWindow, ProjectionFollowingACameraLooksThroughIt)
     camera.record.camera.viewCone = 3.14159265358979323846 / 2.0;
     camera.record.camera.rollAngle = 3.14159265358979323846 / 18.0;
     Model().content.elements.push_back(camera);
-    API_3DProjectionInfo follow {};
+    auto follow = ClearedRecord<API_3DProjectionInfo>();
     follow.cameraGuid = camera.record.header.guid;
     bool followsCamera = true;
     ASSERT_EQ(HostEnvironmentRequest(FourCC("CP3D"), &follow, &followsCamera), NoError);
@@ -119,7 +119,7 @@ TEST_F(Host3DWindow, ProjectionFollowingACameraLooksThroughIt)
     EXPECT_EQ(shown.GetTargetPoint().y, 9.0);
     EXPECT_NEAR(shown.GetRoll(), 10.0, 1e-12);
     EXPECT_NEAR(shown.GetPerspectiveData().viewCone, 90.0, 1e-12);
-    API_3DProjectionInfo read {};
+    auto read = ClearedRecord<API_3DProjectionInfo>();
     ASSERT_EQ(HostEnvironmentRequest(FourCC("GP3D"), &read, nullptr), NoError);
     EXPECT_EQ(read.cameraGuid, follow.cameraGuid);
 }

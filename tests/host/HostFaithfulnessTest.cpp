@@ -98,11 +98,11 @@ TEST_F(HostFaithfulness, GeometryThatIsNoNumberIsRefusedAndNothingStored)
 TEST_F(HostFaithfulness, AFailedCommandLeavesNoSelectionOfElementsItMade)
 {
     const API_Guid kept = CreateObject(1, 1, 1, 1);
-    API_Neig keptNeig;
+    auto keptNeig = ClearedRecord<API_Neig>();
     keptNeig.guid = kept;
     ASSERT_EQ(HostSelectElements(&keptNeig, 1, true), NoError);
     EXPECT_EQ(Undoable([&] {
-                  API_Neig neig;
+                  auto neig = ClearedRecord<API_Neig>();
                   neig.guid = CreateColumn();
                   EXPECT_EQ(HostSelectElements(&neig, 1, true), NoError);
                   return APIERR_GENERAL;
@@ -141,7 +141,8 @@ TEST_F(HostFaithfulness, ElementsAreFoundThroughMakingDeletingAndUndo)
     ASSERT_TRUE(Model().Undo());
     expectFound({a, b, c}, {d});
 
-    API_Neig neigs[3] {};
+    API_Neig neigs[3];
+    for (API_Neig& neig : neigs) neig = ClearedRecord<API_Neig>();
     neigs[0].guid = c;
     neigs[1].guid = a;
     neigs[2].guid = c;
@@ -177,7 +178,7 @@ TEST_F(HostFaithfulness, APostedCommandRunsFromTheEventLoopWithItsOwnSilentMode)
     host->commandHandlers_[command] = RecordPostedRun;
     postedRuns = 0;
     silentModeSeen = true;
-    API_ModulID own;
+    auto own = ClearedRecord<API_ModulID>();
     ASSERT_EQ(HostPostAddOnCommand(&own, command, 1, false), NoError);
     EXPECT_EQ(postedRuns, 0);
     EXPECT_EQ(host->RunPendingCommands(), 1);

@@ -74,14 +74,14 @@ protected:
     {
         API_Elem_Head head;
         head.guid = guid;
-        API_Box3D box {};
+        auto box = ClearedRecord<API_Box3D>();
         EXPECT_EQ(HostDatabaseRequest(FourCC("CABO"), &head, &box), NoError);
         return box;
     }
 
     GSErrCode UserEdit(const API_Guid& guid, std::int32_t kind, API_Coord displacement, double rise = 0.0)
     {
-        API_ActTranPars t {};
+        auto t = ClearedRecord<API_ActTranPars>();
         t.typeID = kind;
         t.displacement = displacement;
         t.displacementZ = rise;
@@ -190,8 +190,13 @@ TEST_F(HostOpenings, OpeningsMoveWithTheirWallAndGoWithIt)
     EXPECT_EQ(BoxText(Box(window)), "x 1.9..3.1 y 1.7..2 z 1.2..2.5");
 
     // Selected together, the opening goes with its wall once.
-    const API_Neig both[] = {{1, wall, 0}, {9, window, 0}};
-    API_EditPars drag {};
+    API_Neig both[2];
+    for (API_Neig& neig : both) neig = ClearedRecord<API_Neig>();
+    both[0].neigID = 1;
+    both[0].guid = wall;
+    both[1].neigID = 9;
+    both[1].guid = window;
+    auto drag = ClearedRecord<API_EditPars>();
     drag.typeID = FourCC("DRAG");
     drag.withDelete = true;
     drag.endC = {-1.0, -2.0, 0.0};
@@ -216,7 +221,7 @@ TEST_F(HostOpenings, PartsTellTheirValueListsAndRunTheirScripts)
 
     std::int32_t index = 4;
     EXPECT_EQ(HostUtilityRequest(FourCC("OPAR"), &index, nullptr), APIERR_BADINDEX);
-    API_GetParamValuesType values;
+    auto values = ClearedRecord<API_GetParamValuesType>();
     std::strcpy(values.name, "gs_reveal_type_new");
     EXPECT_NE(HostUtilityRequest(FourCC("GPVL"), &values, nullptr), NoError) << "no list is open";
     index = 3;
@@ -228,7 +233,7 @@ TEST_F(HostOpenings, PartsTellTheirValueListsAndRunTheirScripts)
     EXPECT_EQ(BMGetHandleSize(values.realValues), static_cast<GSSize>(2 * sizeof(double)));
     BMKillHandle(&values.uniStringValues);
     BMKillHandle(&values.realValues);
-    API_GetParamValuesType unknown;
+    auto unknown = ClearedRecord<API_GetParamValuesType>();
     std::strcpy(unknown.name, "gs_nothing");
     EXPECT_EQ(HostUtilityRequest(FourCC("GPVL"), &unknown, nullptr), APIERR_BADPARS);
     EXPECT_EQ(HostUtilityRequest(FourCC("CPAR"), nullptr, nullptr), NoError);

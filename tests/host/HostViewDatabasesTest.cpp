@@ -42,7 +42,7 @@ protected:
     {
         auto element = ClearedRecord<API_Element>();
         element.header.typeID = type;
-        API_SubElement marker;
+        auto marker = ClearedRecord<API_SubElement>();
         marker.subElem = ClearedRecord<API_Element>();
         marker.subType = subType;
         EXPECT_EQ(HostGetElementDefaultsWithSubElements(&element, nullptr, 1, &marker), NoError);
@@ -68,7 +68,7 @@ protected:
 
     GSErrCode Info(std::int32_t type, const API_Guid& unId, API_DatabaseInfo& info)
     {
-        info = API_DatabaseInfo {};
+        info = ClearedRecord<API_DatabaseInfo>();
         info.typeID = type;
         info.databaseUnId = unId;
         return HostDatabaseRequest(FourCC("GDBI"), &info, nullptr);
@@ -76,7 +76,7 @@ protected:
 
     GSErrCode Current(std::int32_t type, const API_Guid& unId)
     {
-        API_DatabaseInfo database {};
+        auto database = ClearedRecord<API_DatabaseInfo>();
         database.typeID = type;
         database.databaseUnId = unId;
         return HostDatabaseRequest(FourCC("CDAT"), &database, nullptr);
@@ -108,7 +108,7 @@ TEST_F(HostViewDatabases, SectionsAndElevationsMakeTheirViewsAndTakeThemAlong)
     EXPECT_EQ(List("GEDI").size(), 1u);
     EXPECT_TRUE(List("GIED").empty() && List("GLDI").empty() && List("GWDI").empty());
 
-    API_DatabaseInfo info;
+    auto info = ClearedRecord<API_DatabaseInfo>();
     ASSERT_EQ(Info(APIWind_SectionID, sections[0], info), NoError);
     EXPECT_EQ(info.name.ToUtf8(), "Schnitt A");
     EXPECT_EQ(info.ref.ToUtf8(), "S-01");
@@ -118,7 +118,7 @@ TEST_F(HostViewDatabases, SectionsAndElevationsMakeTheirViewsAndTakeThemAlong)
     ASSERT_EQ(Current(APIWind_SectionID, sections[0]), NoError);
     API_Guid picture {};
     ASSERT_EQ(Picture({0, 0, 1, 1}, 0, BmpRow({{0, 0, 255}}), &picture), NoError);
-    API_DatabaseInfo containing {};
+    auto containing = ClearedRecord<API_DatabaseInfo>();
     ASSERT_EQ(HostDatabaseRequest(FourCC("GCDB"), &picture, &containing), NoError);
     EXPECT_EQ(containing.typeID, APIWind_SectionID);
     EXPECT_EQ(containing.databaseUnId, sections[0]);
@@ -176,21 +176,22 @@ TEST_F(HostViewDatabases, ToolDefaultsKeepTheirReferenceId)
 
 TEST_F(HostViewDatabases, WorksheetsAndWindows)
 {
-    API_DatabaseInfo sheet {};
+    auto sheet = ClearedRecord<API_DatabaseInfo>();
     sheet.typeID = APIWind_WorksheetID;
     sheet.name = GS::UniString("Blatt");
     sheet.ref = GS::UniString("Blatt");
     ASSERT_EQ(HostDatabaseRequest(FourCC("NDAT"), &sheet, nullptr), NoError);
     EXPECT_EQ(List("GWDI"), std::vector<API_Guid> {sheet.databaseUnId});
-    API_DatabaseInfo wrongKind {};
+    auto wrongKind = ClearedRecord<API_DatabaseInfo>();
     wrongKind.typeID = APIWind_SectionID;
     EXPECT_EQ(HostDatabaseRequest(FourCC("NDAT"), &wrongKind, nullptr), APIERR_BADPARS);
 
-    API_WindowInfo window {};
+    auto window = ClearedRecord<API_WindowInfo>();
     window.typeID = APIWind_WorksheetID;
     window.databaseUnId = sheet.databaseUnId;
     ASSERT_EQ(HostAutomationRequest(FourCC("CHWD"), &window, nullptr), NoError);
-    API_DatabaseInfo front {}, current {};
+    auto front = ClearedRecord<API_DatabaseInfo>();
+    auto current = ClearedRecord<API_DatabaseInfo>();
     ASSERT_EQ(HostDatabaseRequest(FourCC("GWIN"), &front, nullptr), NoError);
     ASSERT_EQ(HostDatabaseRequest(FourCC("GDAT"), &current, nullptr), NoError);
     EXPECT_EQ(front.typeID, APIWind_WorksheetID);
@@ -287,7 +288,7 @@ TEST_F(HostInputAndLayers, PointInputProgressStoreysToolboxAndViewTurn)
 {
     host->inputAnswers_.push_back(SimHost::InputAnswer::Picked(API_Coord3D {1, 2, 3}));
     host->inputAnswers_.push_back(SimHost::InputAnswer {});
-    API_GetPointType input {};
+    auto input = ClearedRecord<API_GetPointType>();
     ASSERT_EQ(HostInterfaceRequest(FourCC("IPOI"), &input, nullptr), NoError);
     EXPECT_EQ(input.pos.y, 2.0);
     EXPECT_EQ(HostInterfaceRequest(FourCC("IPOI"), &input, nullptr), APIERR_CANCEL);
@@ -304,21 +305,22 @@ TEST_F(HostInputAndLayers, PointInputProgressStoreysToolboxAndViewTurn)
     EXPECT_EQ(host->Fact("progress"), "\"Survanto Add-On\" \"Bilder\" 2/3 closed");
 
     Model().content.storeyLevels[1] = 3.0;
-    API_StoryCmdType go;
+    auto go = ClearedRecord<API_StoryCmdType>();
     go.index = 1;
     ASSERT_EQ(HostEnvironmentRequest(FourCC("CSTO"), &go, nullptr), NoError);
     EXPECT_EQ(Model().currentStorey, 1);
     go.index = 5;
     EXPECT_EQ(HostEnvironmentRequest(FourCC("CSTO"), &go, nullptr), APIERR_BADINDEX);
 
-    API_ToolBoxItem fill {API_HatchID, 0};
+    auto fill = ClearedRecord<API_ToolBoxItem>();
+    fill.typeID = API_HatchID;
     ASSERT_EQ(HostEnvironmentRequest(FourCC("STBX"), &fill, nullptr), NoError);
-    API_ToolBoxItem current {};
+    auto current = ClearedRecord<API_ToolBoxItem>();
     ASSERT_EQ(HostEnvironmentRequest(FourCC("GTBX"), &current, nullptr), NoError);
     EXPECT_EQ(current.typeID, API_HatchID);
 
     Model().planRotation = Pi / 6;
-    API_Tranmat tranmat {};
+    auto tranmat = ClearedRecord<API_Tranmat>();
     ASSERT_EQ(HostDatabaseRequest(FourCC("GZOM"), nullptr, &tranmat), NoError);
     EXPECT_NEAR(std::atan2(tranmat.tmx[4], tranmat.tmx[0]), Pi / 6, 1e-12);
 }

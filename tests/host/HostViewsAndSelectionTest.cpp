@@ -52,7 +52,7 @@ protected:
         Model().selection.clear();
         for (const API_Guid& guid : guids)
         {
-            API_Neig neig;
+            auto neig = ClearedRecord<API_Neig>();
             neig.guid = guid;
             Model().selection.push_back(neig);
         }
@@ -155,7 +155,7 @@ TEST_F(HostServicesForCreators, DrawingsMadeInAViewBelongToItsElement)
     EXPECT_EQ(host->Fact("element 2"), "line (1,1)-(2,2) storey 0 layer 1 in interior-elevation of element 1 segment 2");
     EXPECT_EQ(host->Fact("element 3").find(" in "), std::string::npos) << "a column belongs to the model";
 
-    Model().currentDatabase = API_DatabaseInfo {};
+    Model().currentDatabase = ClearedRecord<API_DatabaseInfo>();
     Model().currentDatabase.typeID = APIWind_SectionID;
     Line(1, 1, 2, 2);
     EXPECT_EQ(host->Fact("element 4").find(" in "), std::string::npos) << "a section window without its element";
@@ -169,7 +169,7 @@ TEST_F(HostServicesForCreators, TheSelectionLeavesOutWhatTheUserMayNotEditWhenAs
     const API_Guid heldByColleague = Line(0, 2, 1, 2);
     Select({free, onLockedLayer, heldByColleague});
 
-    API_SelectionInfo info;
+    auto info = ClearedRecord<API_SelectionInfo>();
     std::vector<API_Neig> neigs;
     ASSERT_EQ(HostGetSelection(&info, &neigs, false, true), NoError);
     EXPECT_EQ(neigs.size(), 3u);
@@ -213,7 +213,7 @@ TEST_F(HostServicesForCreators, LibraryPartsTellTheirVersion)
     SimHost::LibraryPartEntry& entry = Model().libraryParts[3];
     entry.uniqueId = "{11111111-2222-3333-4444-555555555555}-{66666666-7777-8888-9999-AAAAAAAAAAAA}";
     entry.version = 34;
-    API_LibPart part;
+    auto part = ClearedRecord<API_LibPart>();
     part.index = 3;
     ASSERT_EQ(HostGetLibraryPart(&part), NoError);
     EXPECT_EQ(part.version, 34);

@@ -41,7 +41,7 @@ protected:
 TEST_F(LibraryFolder, TheAddOnsLibraryIsFoundByUniqueId)
 {
     LoadOwnLibrary(Host());
-    API_LibPart part;
+    auto part = ClearedRecord<API_LibPart>();
     std::snprintf(part.uniqueId, sizeof part.uniqueId, "%s",
                   "{2B4469A5-2D30-426D-B5E1-C290A9528079}-{CE7708ED-B319-4A93-9422-0E3411D692F7}");
     ASSERT_EQ(HostSearchLibraryPart(&part), NoError);
@@ -72,13 +72,13 @@ TEST_F(LibraryFolder, AddedAndLoadedPartsAreOneLibrary)
     Host().model_.libraryParts[9].uniqueId = PartId;
     Host().model_.libraryParts[9].version = 32;
     LoadOwnLibrary(Host());
-    API_LibPart part;
+    auto part = ClearedRecord<API_LibPart>();
     std::snprintf(part.uniqueId, sizeof part.uniqueId, "%s", PartId);
     ASSERT_EQ(HostSearchLibraryPart(&part), NoError);
     EXPECT_EQ(part.index, 9);
     EXPECT_EQ(part.version, 32);
 
-    API_LibPart loaded;
+    auto loaded = ClearedRecord<API_LibPart>();
     loaded.index = 10;
     ASSERT_EQ(HostGetLibraryPart(&loaded), NoError) << "the folder's parts follow the highest index";
     EXPECT_EQ(loaded.name.ToUtf8(), "Survanto Messpunkt");
@@ -165,7 +165,7 @@ TEST_F(LibraryFolder, HandWrittenAndSavedPartsAreOneLibrary)
     saved.uniqueId = "{8E1A2B3C-0000-4000-8000-00000000C003}-{8E1A2B3C-0000-4000-8000-00000000D004}";
     saved.name = "Gespeichert";
     saved.path = folder.path() + "/generated/saved.gsm";
-    API_AddParType show;
+    auto show = ClearedRecord<API_AddParType>();
     std::snprintf(show.name, sizeof show.name, "%s", "show3D");
     show.typeID = APIParT_Boolean;
     show.value = 1.0;
@@ -176,7 +176,7 @@ TEST_F(LibraryFolder, HandWrittenAndSavedPartsAreOneLibrary)
     ASSERT_TRUE(SimHost::SaveLibraryPartFile(saved, error)) << error;
 
     ASSERT_TRUE(SimHost::LoadLibraryFolder(Host(), folder.path(), error)) << error;
-    API_LibPart byName;
+    auto byName = ClearedRecord<API_LibPart>();
     byName.name = GS::UniString("Gespeichert");
     ASSERT_EQ(HostSearchLibraryPart(&byName), NoError);
     EXPECT_STREQ(byName.uniqueId, saved.uniqueId.c_str());
@@ -190,11 +190,12 @@ TEST_F(LibraryFolder, HandWrittenAndSavedPartsAreOneLibrary)
     ASSERT_EQ(params.size(), 1u);
     EXPECT_STREQ(params[0].name, "show3D");
     std::vector<char> script;
-    const API_LibPartSection section {FourCC("3DSC"), 0};
+    auto section = ClearedRecord<API_LibPartSection>();
+    section.sectType = FourCC("3DSC");
     ASSERT_EQ(HostGetLibraryPartSection(byName.index, &section, &script, nullptr), NoError);
     EXPECT_EQ(std::string(script.begin(), script.end()), "! x");
 
-    API_LibPart byId;
+    auto byId = ClearedRecord<API_LibPart>();
     std::snprintf(byId.uniqueId, sizeof byId.uniqueId, "%s", PartId);
     ASSERT_EQ(HostSearchLibraryPart(&byId), NoError);
     EXPECT_EQ(byId.name.ToUtf8(), "Teil");

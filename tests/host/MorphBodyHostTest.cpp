@@ -99,13 +99,13 @@ TEST_F(MorphBodyHost, AMorphKeepsItsBodyAndReportsItsBox)
     EXPECT_TRUE(kept.morphMaterialMapTable[kept.morphBody.polygons[0].materialIndex].overridden);
     EXPECT_EQ(kept.morphMaterialMapTable[kept.morphBody.polygons[1].materialIndex].attributeIndex, 7);
 
-    API_Box3D box {};
+    auto box = ClearedRecord<API_Box3D>();
     ASSERT_EQ(HostDatabaseRequest(FourCC("CABO"), &morph.header, &box), NoError);
     EXPECT_EQ(std::vector<double>({box.xMin, box.yMin, box.zMin, box.xMax, box.yMax, box.zMax}),
               std::vector<double>({0, 0, 0, 2, 2, 3}));
 
     // Moved by the user, the body goes with the morph.
-    API_ActTranPars drag {};
+    auto drag = ClearedRecord<API_ActTranPars>();
     drag.typeID = FourCC("DRAG");
     drag.displacement = {10, 0};
     drag.displacementZ = 1;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "GX/ImageBase.hpp"
 #include "GX/PixMap.hpp"
@@ -37,11 +39,11 @@ public:
     Plan(const Plan&) = delete;
     Plan& operator=(const Plan&) = delete;
 
-    Pixel At(double x, double y) const
+    Pixel At(double x, double y) const { return Cell(Column(x), Row(y)); }
+    std::int32_t Column(double x) const { return static_cast<std::int32_t>(40.5 + (x - xMin_) * scale_); }
+    std::int32_t Row(double y) const
     {
-        const auto column = static_cast<std::int32_t>(40.5 + (x - xMin_) * scale_);
-        const auto row = static_cast<std::int32_t>(GXGetGSPixMapHeight(picture_) - 40.5 - (y - yMin_) * scale_);
-        return Cell(column, row);
+        return static_cast<std::int32_t>(GXGetGSPixMapHeight(picture_) - 40.5 - (y - yMin_) * scale_);
     }
     Pixel Cell(std::int32_t column, std::int32_t row) const
     {
@@ -95,11 +97,27 @@ SimHost::StoredElement Marker(double x, double y, const char* kind)
     SimHost::StoredElement marker;
     marker.record.header.typeID = API_ObjectID;
     marker.record.object.position = {x, y};
-    API_AddParType parameter;
+    auto parameter = ClearedRecord<API_AddParType>();
+    parameter.typeID = APIParT_Real;
     std::strncpy(parameter.name, kind, sizeof parameter.name - 1);
     marker.memo.params.push_back(parameter);
     return marker;
 }
+
+SimHost::StoredElement Station(double x, double y, const std::string& name, bool current)
+{
+    SimHost::StoredElement station = Marker(x, y, "strStandortID");
+    station.memo.params.back().typeID = APIParT_String;
+    station.memo.params.back().text = GS::UniString(name);
+    auto active = ClearedRecord<API_AddParType>();
+    active.typeID = APIParT_Boolean;
+    std::strncpy(active.name, "bIsActual", sizeof active.name - 1);
+    active.value = current ? 1.0 : 0.0;
+    station.memo.params.push_back(active);
+    return station;
+}
+
+bool Dark(const Pixel& p) { return p.red + p.green + p.blue < 3 * 128; }
 
 }  // namespace
 
@@ -192,4 +210,67 @@ TEST_F(PlanPictureTest, SlabsMarkersStationsAndTheScaleAreDrawn)
     // above the bottom: 230 pixels from x = 731 to 961 on row 527.
     EXPECT_EQ(plan.Cell(846, 527).red + plan.Cell(846, 527).blue, 0);
     EXPECT_TRUE(plan.Cell(650, 527).White());
+}
+
+// The roof of the first test alone, 4 m x 2 m at 230 pixels a metre: its eave on
+// y = 0 and its ridge on y = 2 drawn thick, and an arrow down the slope from
+// (3, 1.5) to (3, 0.5) through the middle of its corners.
+TEST_F(PlanPictureTest, ARoofShowsItsEaveRidgeAndSlope)
+{
+    ASSERT_TRUE(Run("start\nnew-project\n")) << out_.str();
+    SimHost::StoredElement roof = Polygon(API_RoofID, {{1, 0}, {5, 0}, {5, 2}, {1, 2}});
+    roof.record.roof.baseLineBegC = {5, 0};
+    roof.record.roof.baseLineEndC = {1, 0};
+    roof.record.roof.slopeAngle = 0.785398163;
+    Add(roof);
+    Draw("1 roofs");
+    const Plan plan(file_, 1, 0, 4);
+    const struct
+    {
+        double x, y;
+        int red, green, blue;
+        const char* what;
+    } lines[] = {{2, 0, 120, 30, 20, "eave"},    {4.5, 0, 120, 30, 20, "eave"},        {2, 2, 190, 60, 50, "ridge"},
+                 {4.5, 2, 190, 60, 50, "ridge"}, {3, 1.3, 120, 30, 20, "slope arrow"}, {3, 0.7, 120, 30, 20, "slope arrow"}};
+    for (const auto& line : lines)
+    {
+        const Pixel p = plan.At(line.x, line.y);
+        EXPECT_EQ(p.red, line.red) << line.what << " at " << line.x << ", " << line.y;
+        EXPECT_EQ(p.green, line.green) << line.what << " at " << line.x << ", " << line.y;
+        EXPECT_EQ(p.blue, line.blue) << line.what << " at " << line.x << ", " << line.y;
+    }
+    const Pixel beside = plan.At(2, 1.3);
+    EXPECT_NE(beside.green, 30) << "the arrow runs through the middle only";
+}
+
+// The station measured from now is a filled square with white cross hairs, an
+// earlier one a frame with blue cross hairs, each named beside it (14 pixels high,
+// right of and above the 20 pixel square). 6 m x 2 m at 153.3 pixels a metre.
+TEST_F(PlanPictureTest, StationsShowWhetherTheyAreCurrentAndTheirName)
+{
+    ASSERT_TRUE(Run("start\nnew-project\n")) << out_.str();
+    Add(Polygon(API_SlabID, {{0, 0}, {6, 0}, {6, 2}, {0, 2}}));
+    Add(Station(1.5, 1, "12", true));
+    Add(Station(4.5, 1, "7", false));
+    Draw("2 stations");
+    const Plan plan(file_, 0, 0, 6);
+    const Pixel currentInside = plan.At(1.5 + 5 / 153.33, 1 + 5 / 153.33);
+    const Pixel earlierInside = plan.At(4.5 + 5 / 153.33, 1 + 5 / 153.33);
+    const Pixel currentHairs = plan.At(1.5, 1), earlierHairs = plan.At(4.5, 1);
+    EXPECT_GT(currentInside.blue, currentInside.red + 100);
+    EXPECT_TRUE(earlierInside.White());
+    EXPECT_TRUE(currentHairs.White());
+    EXPECT_GT(earlierHairs.blue, earlierHairs.red + 100);
+    // The names' boxes: from 14 pixels right of the centre, 24 to 10 pixels above it.
+    const auto nameCells = [&](double x) {
+        std::vector<bool> cells;
+        for (std::int32_t row = plan.Row(1) - 24; row < plan.Row(1) - 10; ++row)
+            for (std::int32_t column = plan.Column(x) + 14; column < plan.Column(x) + 34; ++column)
+                cells.push_back(Dark(plan.Cell(column, row)));
+        return cells;
+    };
+    const std::vector<bool> twelve = nameCells(1.5), seven = nameCells(4.5);
+    EXPECT_GT(std::count(twelve.begin(), twelve.end(), true), 10) << "the name is drawn";
+    EXPECT_GT(std::count(seven.begin(), seven.end(), true), 5) << "the name is drawn";
+    EXPECT_NE(twelve, seven) << "different names are different glyphs";
 }

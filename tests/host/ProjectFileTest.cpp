@@ -60,14 +60,16 @@ SimHost::StoredElement SampleWall()
     wall.memo.coords = {{0, 0}, {0.1, 0.2}, {0.3, 0.4}};
     wall.memo.pends = {0, 2};
     wall.memo.parcs = {{1, 2, -0.75}};
-    API_AddParType parameter;
+    auto parameter = ClearedRecord<API_AddParType>();
     std::strcpy(parameter.name, "strStandortID");
     parameter.typeID = APIParT_String;
     parameter.text = GS::UniString("Standort \xC3\xA4");
     wall.memo.params = {parameter};
     wall.memo.sectionSegments = {{2}};
     wall.memo.sectionMainCoords = {{5, 6}};
-    wall.userData = {3, 0x5757, {9, 8, 7}};
+    wall.userData.dataVersion = 3;
+    wall.userData.platformSign = 0x5757;
+    wall.userData.data = {9, 8, 7};
     wall.observed = true;
     return wall;
 }
@@ -124,7 +126,7 @@ TEST_F(ProjectFileTest, SavingAndOpeningRestoresElementsAndModuleDataByteForByte
     SimHost::StoredElement drawing;
     drawing.record.header.typeID = API_LineID;
     drawing.record.header.guid = APIGuidFromString("{5EED0002-51D0-4000-8000-53696D487374}");
-    drawing.view = API_DatabaseInfo {};
+    drawing.view = ClearedRecord<API_DatabaseInfo>();
     drawing.view->typeID = APIWind_InteriorElevationID;
     drawing.view->elementGuid = SampleWall().record.header.guid;
     drawing.view->segmentNumber = 2;
@@ -161,9 +163,9 @@ TEST_F(ProjectFileTest, SavingAndOpeningRestoresElementsAndModuleDataByteForByte
     EXPECT_EQ(wall.memo.pends, original.memo.pends);
     ASSERT_EQ(wall.memo.parcs.size(), 1u);
     EXPECT_EQ(wall.memo.parcs[0].arcAngle, -0.75);
-    ASSERT_EQ(wall.memo.params.size(), 1u);
-    EXPECT_STREQ(wall.memo.params[0].name, "strStandortID");
-    EXPECT_EQ(wall.memo.params[0].text, original.memo.params[0].text);
+    ASSERT_EQ(wall.Parameters().size(), 1u);
+    EXPECT_STREQ(wall.Parameters()[0].name, "strStandortID");
+    EXPECT_EQ(wall.Parameters()[0].text, original.Parameters()[0].text);
     ASSERT_EQ(wall.memo.sectionSegments.size(), 1u);
     EXPECT_EQ(wall.memo.sectionSegments[0].mainCoordCount, 2);
     EXPECT_EQ(wall.memo.sectionMainCoords.size(), 1u);

@@ -23,9 +23,9 @@ TEST_F(SimulatedHost, RefusesToChangeOrDeleteOnALockedLayerAndChangesNothing)
               APIERR_PAGELOCKED);
     API_Elem_Head header = Get(guid).header;
     EXPECT_EQ(Undoable([&] { return InUndoableCommand([&] { return HostDeleteElements(&header, 1); }); }), APIERR_PAGELOCKED);
-    API_Neig neig;
+    auto neig = ClearedRecord<API_Neig>();
     neig.guid = guid;
-    API_EditPars drag {};
+    auto drag = ClearedRecord<API_EditPars>();
     drag.typeID = FourCC("DRAG");
     drag.withDelete = true;
     drag.endC = {1, 0, 0};
@@ -145,23 +145,23 @@ TEST_F(SimulatedHost, BoxesAndElevationEditsFollowTheStoreys)
     column.column.bottomOffset = 0.5;
     ASSERT_EQ(InUndoableCommand([&] { return HostCreateElement(&column, nullptr); }), NoError);
 
-    API_Box3D box {};
+    auto box = ClearedRecord<API_Box3D>();
     ASSERT_EQ(HostDatabaseRequest(FourCC("CABO"), &column.header, &box), NoError);
     EXPECT_DOUBLE_EQ(box.zMin, 3.5);
     EXPECT_DOUBLE_EQ(box.zMax, 6.5);
     EXPECT_DOUBLE_EQ(box.xMin, 1.75);
     EXPECT_DOUBLE_EQ(box.yMax, 2.25);
 
-    API_Neig neig;
+    auto neig = ClearedRecord<API_Neig>();
     neig.guid = column.header.guid;
-    API_EditPars elevation {};
+    auto elevation = ClearedRecord<API_EditPars>();
     elevation.typeID = FourCC("ELEV");
     elevation.withDelete = true;
     elevation.endC = {0, 0, -3};
     ASSERT_EQ(InUndoableCommand([&] { return HostEditElements(&neig, 1, &elevation); }), NoError);
     EXPECT_DOUBLE_EQ(Get(column.header.guid).column.bottomOffset, -2.5);
 
-    API_StoryInfo storeys;
+    auto storeys = ClearedRecord<API_StoryInfo>();
     ASSERT_EQ(HostEnvironmentRequest(FourCC("GSTO"), &storeys, nullptr), NoError);
     EXPECT_EQ(storeys.firstStory, 0);
     EXPECT_EQ(storeys.lastStory, 1);

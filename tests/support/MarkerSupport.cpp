@@ -28,7 +28,7 @@ std::vector<const SimHost::StoredElement*> PlacedObjectsOf(const SimHost::Projec
 
 API_AddParType MakeParameter(const char* name, std::int32_t type, double value)
 {
-    API_AddParType parameter;
+    auto parameter = ClearedRecord<API_AddParType>();
     std::strncpy(parameter.name, name, sizeof parameter.name - 1);
     parameter.typeID = type;
     parameter.value = value;
@@ -40,10 +40,9 @@ namespace
 
 const API_AddParType* Parameter(const SimHost::StoredElement& element, const char* name)
 {
-    for (const API_AddParType& p : element.memo.params)
-        if (strncasecmp(p.name, name, sizeof p.name) == 0) return &p;
-    ADD_FAILURE() << "no parameter " << name;
-    return nullptr;
+    const API_AddParType* p = element.FindParameter(name);
+    if (p == nullptr) ADD_FAILURE() << "no parameter " << name;
+    return p;
 }
 
 }  // namespace
