@@ -43,33 +43,14 @@ bool QuintairData::Read(CDataRecorder& recorder, std::int32_t streamVersion)
     return Read(recorder, streamVersion, listRead, std::nullopt);
 }
 
-namespace
-{
-
-// The record count, bounded by the least a record takes. A sole record whose
-// owner is known is kept however short it was cut, so its count is taken
-// without that bound.
-bool ReadRecordCount(CDataRecorder& recorder, StreamReader& reader, bool soleOwnerKnown, std::int32_t& count)
-{
-    std::int32_t read = 0;
-    if (!reader.ReadCount(read, soleOwnerKnown ? 0 : QuintairDataUserData::MinimumStreamBytes)) return false;
-    if (soleOwnerKnown && read != 1 && std::int64_t(read) * QuintairDataUserData::MinimumStreamBytes > recorder.GetBytesLeft())
-    {
-        reader.Stop();
-        return false;
-    }
-    count = read;
-    return true;
-}
-
-}  // namespace
-
 bool QuintairData::Read(CDataRecorder& recorder, std::int32_t streamVersion, bool& listRead,
                         const std::optional<GS::Guid>& soleRecordOwner)
 {
     StreamReader reader(recorder);
     std::int32_t count = 0;
-    if (!ReadRecordCount(recorder, reader, soleRecordOwner.has_value(), count)) return false;
+    // A sole record whose owner is known is kept however short it was cut.
+    const std::int32_t keptCount = soleRecordOwner ? 1 : -1;
+    if (!reader.ReadCount(count, QuintairDataUserData::MinimumStreamBytes, keptCount)) return false;
     Clear();
     listRead = true;
     for (std::int32_t i = 0; i < count && reader.IsWhole(); ++i)

@@ -53,9 +53,14 @@ bool StreamReader::ReadPath(IO::Location& value)
 
 bool StreamReader::ReadCount(std::int32_t& count, std::int64_t minimumItemBytes)
 {
+    return ReadCount(count, minimumItemBytes, -1);
+}
+
+bool StreamReader::ReadCount(std::int32_t& count, std::int64_t minimumItemBytes, std::int32_t keptCount)
+{
     std::int32_t read = 0;
     if (!Read(read)) return false;
-    if (read < 0 || std::int64_t(read) * minimumItemBytes > recorder_.GetBytesLeft())
+    if (read < 0 || (read != keptCount && std::int64_t(read) * minimumItemBytes > recorder_.GetBytesLeft()))
     {
         Stop();
         return false;

@@ -32,6 +32,9 @@ public:
     // The number of items that follow, each at least `minimumItemBytes` long;
     // a negative count, or more items than the bytes left can hold, stops the stream.
     bool ReadCount(std::int32_t& count, std::int64_t minimumItemBytes);
+    // The same, but a count of exactly `keptCount` is taken however few bytes are left:
+    // an item that may be read as far as it goes.
+    bool ReadCount(std::int32_t& count, std::int64_t minimumItemBytes, std::int32_t keptCount);
 
     // A nested record that reads itself from the same recorder; its failure
     // stops this stream too.
