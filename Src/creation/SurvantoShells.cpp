@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "API/AddOnInterface.hpp"
+#include "API/Database.hpp"
 #include "Geometry/CurveGeometry.hpp"
 #include "Geometry/Geometry.hpp"
 #include "creation/ShellMemo.hpp"
@@ -35,13 +36,32 @@ constexpr double SamePointDistance = GeometricTolerance;
 constexpr std::int32_t ExtrudedProfileCode = 2;
 constexpr std::int32_t ExtrudedEdgeCode = 7;
 
-// The wall a point measured on it lies in, searched at the point's own height so
-// that walls of other storeys do not take it.
+// The level of the storey a height lies on: the highest storey level not above
+// it, below the first storey the first one's; 0 when the host tells no storeys.
+double LevelOfStoreyHolding(double height)
+{
+    auto storeys = ClearedRecord<API_StoryInfo>();
+    if (HostEnvironmentRequest(FourCC("GSTO"), &storeys, nullptr) != NoError || storeys.data.empty()) return 0.0;
+    double level = storeys.data.front().level;
+    for (const API_StoryType& storey : storeys.data)
+        if (height >= storey.level - GeometricTolerance) level = storey.level;
+    return level;
+}
+
+// The wall a locating point measured on it lies in. A wall holding the point's
+// height comes first, so that walls of other storeys do not take it. A point
+// taken a little above a wall's top or below its foot lies in none: then the
+// walls standing between the level of the point's storey and the point count,
+// that level lifted past the search's tolerance so that walls of the storey
+// below, which end there, stay out.
 bool FindWall(const Survanto& survanto, const Vector& point, API_Element& wall)
 {
     double position = 0.0, depth = 0.0;
     bool stationSide = false;
-    return FindWallAtPoint(survanto, point.x, point.y, point.z, point.z, wall, position, depth, stationSide);
+    if (FindWallAtPoint(survanto, point.x, point.y, point.z, point.z, wall, position, depth, stationSide)) return true;
+    const double storeyFloor = LevelOfStoreyHolding(point.z) + 2.0 * GeometricTolerance;
+    return FindWallAtPoint(survanto, point.x, point.y, std::min(storeyFloor, point.z), std::max(storeyFloor, point.z), wall,
+                           position, depth, stationSide);
 }
 
 // The turn from p0 to p2 along the circle through the three points that passes
