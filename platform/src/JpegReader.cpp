@@ -32,7 +32,6 @@ struct JpegDecoder
     std::vector<std::uint8_t>* bmp;
     std::int32_t fullWidth;
     std::int32_t fullHeight;
-    std::uint64_t fileBytes;
 };
 
 [[noreturn]] void LeaveDecoder(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1); }
@@ -44,15 +43,53 @@ void CountWarning(j_common_ptr info, int level)
 
 void Silent(j_common_ptr) {}
 
-// Each block of 8 x 8 samples of each component takes at least one bit, the
-// Huffman code of its DC difference: a header whose blocks the file cannot hold
-// is refused before libjpeg or the picture asks for their memory.
-bool HoldsItsBlocks(const jpeg_decompress_struct& info, std::uint64_t fileBytes)
+// Past the segment of the marker just read, by the length in front of its data;
+// false at the end of the file.
+bool SkipSegment(std::FILE* file)
+{
+    const int high = std::getc(file), low = std::getc(file);
+    if (high == EOF || low == EOF) return false;
+    const int length = high << 8 | low;
+    return length >= 2 && fseeko(file, off_t(length - 2), SEEK_CUR) == 0;
+}
+
+// The bytes of entropy-coded data in the file's scans, which alone carry the
+// blocks (tables, comments and APPn segments do not), counted from the start
+// until they reach enough; the file's position is kept.
+std::uint64_t ScanBytes(std::FILE* file, std::uint64_t enough)
+{
+    const off_t here = ftello(file);
+    if (here < 0 || fseeko(file, 2, SEEK_SET) != 0) return 0;
+    std::uint64_t counted = 0;
+    bool inScan = false;
+    for (int byte = std::getc(file); byte != EOF && counted < enough; byte = std::getc(file))
+    {
+        if (byte != 0xFF)
+        {
+            if (inScan) ++counted;
+            continue;
+        }
+        int marker = std::getc(file);
+        while (marker == 0xFF) marker = std::getc(file);
+        if (marker == 0x00 && inScan) ++counted;
+        // A stuffed zero, a restart marker or TEM stands alone; EOI ends the data.
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        if (marker == EOF || marker == 0xD9 || !SkipSegment(file)) break;
+        inScan = marker == 0xDA;
+    }
+    return fseeko(file, here, SEEK_SET) == 0 ? counted : 0;
+}
+
+// Each block of 8 x 8 samples of each component takes at least one bit of a
+// scan, the Huffman code of its DC difference: a header whose blocks the scans
+// cannot hold is refused before libjpeg or the picture asks for their memory.
+bool HoldsItsBlocks(const jpeg_decompress_struct& info, std::FILE* file)
 {
     std::uint64_t blocks = 0;
     for (int c = 0; c < info.num_components; ++c)
         blocks += std::uint64_t(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
-    return blocks <= fileBytes * 8;
+    const std::uint64_t enough = (blocks + 7) / 8;
+    return ScanBytes(file, enough) >= enough;
 }
 
 // Data that runs out is a warning, after which libjpeg would make grey rows to
@@ -99,13 +136,15 @@ bool Decode(JpegDecoder& decoder, std::FILE* file, const FitBox& fit)
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
-    if (!FitsPixelBound(info.image_width, info.image_height) || !HoldsItsBlocks(info, decoder.fileBytes)) return false;
+    if (!FitsPixelBound(info.image_width, info.image_height) || !HoldsItsBlocks(info, file)) return false;
     decoder.fullWidth = static_cast<std::int32_t>(info.image_width);
     decoder.fullHeight = static_cast<std::int32_t>(info.image_height);
     info.scale_num = 1;
     info.scale_denom = static_cast<unsigned>(JpegReduction(info.image_width, info.image_height, fit));
     info.out_color_space = decoder.bmp != nullptr ? JCS_EXT_BGR : JCS_EXT_BGRA;
+    // A progressive file is read whole here: data that ran out is known before the picture is made.
     jpeg_start_decompress(&info);
+    if (info.err->num_warnings != 0) return false;
     if (!(decoder.bmp != nullptr ? ReadIntoBmp(decoder) : ReadIntoPixMap(decoder))) return false;
     jpeg_finish_decompress(&info);
     return info.err->num_warnings == 0;
@@ -117,7 +156,6 @@ bool Run(JpegDecoder& decoder, std::FILE* file, const FitBox& fit)
     decoder.errors.manager.error_exit = LeaveDecoder;
     decoder.errors.manager.emit_message = CountWarning;
     decoder.errors.manager.output_message = Silent;
-    decoder.fileBytes = FileBytes(file);
     const bool decoded = Decode(decoder, file, fit);
     jpeg_destroy_decompress(&decoder.info);
     return decoded;

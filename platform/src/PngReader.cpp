@@ -1,5 +1,6 @@
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -18,22 +19,48 @@
 namespace
 {
 
-// Each row takes a filter byte and at least a bit a pixel, and deflate makes at
-// most 1032 bytes of one: a header whose rows the file cannot hold is refused
-// before the picture's memory is asked for.
-bool HoldsItsRows(std::uint64_t width, std::uint64_t height, std::uint64_t fileBytes)
+std::uint64_t BigEndian32(const std::uint8_t* p)
 {
-    return height * (1 + (width + 7) / 8) <= fileBytes * 1032;
+    return std::uint64_t(p[0]) << 24 | std::uint64_t(p[1]) << 16 | std::uint64_t(p[2]) << 8 | p[3];
+}
+
+// The bytes of the image data chunks, which alone carry the pixels, counted from
+// the file's start until they reach enough; a chunk counts only what the file
+// holds of it. The file's position is kept.
+std::uint64_t ImageDataBytes(std::FILE* file, std::uint64_t enough)
+{
+    const std::uint64_t fileBytes = FileBytes(file);
+    const off_t here = ftello(file);
+    if (here < 0 || fseeko(file, 8, SEEK_SET) != 0) return 0;
+    std::uint64_t counted = 0, at = 8;
+    std::uint8_t chunk[8];
+    while (counted < enough && std::fread(chunk, 1, sizeof chunk, file) == sizeof chunk && std::memcmp(chunk + 4, "IEND", 4) != 0)
+    {
+        const std::uint64_t length = BigEndian32(chunk);
+        at += sizeof chunk;
+        if (std::memcmp(chunk + 4, "IDAT", 4) == 0) counted += std::min(length, fileBytes - at);
+        at += length + 4;
+        if (at >= fileBytes || fseeko(file, off_t(at), SEEK_SET) != 0) break;
+    }
+    return fseeko(file, here, SEEK_SET) == 0 ? counted : 0;
+}
+
+// Each row takes a filter byte and at least a bit a pixel, and deflate makes at
+// most 1032 bytes of one: a header whose rows the image data cannot hold is
+// refused before the picture's memory is asked for.
+bool HoldsItsRows(std::FILE* file, std::uint64_t width, std::uint64_t height)
+{
+    const std::uint64_t enough = (height * (1 + (width + 7) / 8) + 1031) / 1032;
+    return ImageDataBytes(file, enough) >= enough;
 }
 
 // The image's header read; false, the image freed, when it cannot be or claims
-// more rows than the file holds.
+// more rows than the image data holds.
 bool Begin(png_image& image, std::FILE* file)
 {
-    const std::uint64_t fileBytes = FileBytes(file);
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_stdio(&image, file) != 0 && HoldsItsRows(image.width, image.height, fileBytes)) return true;
+    if (png_image_begin_read_from_stdio(&image, file) != 0 && HoldsItsRows(file, image.width, image.height)) return true;
     png_image_free(&image);
     return false;
 }
@@ -92,7 +119,7 @@ bool SizeRow(std::vector<std::uint8_t>& row, std::size_t bytes)
 
 // libpng reports errors through a long jump back here; nothing with a destructor
 // lives between this frame and libpng's.
-RowReading ReadRgbaRows(png_structp png, png_infop info, std::FILE* file, std::uint64_t fileBytes, std::vector<std::uint8_t>& row,
+RowReading ReadRgbaRows(png_structp png, png_infop info, std::FILE* file, std::vector<std::uint8_t>& row,
                         std::vector<std::uint8_t>& data)
 {
     if (setjmp(png_jmpbuf(png)) != 0) return RowReading::Failed;
@@ -103,7 +130,7 @@ RowReading ReadRgbaRows(png_structp png, png_infop info, std::FILE* file, std::u
     int depth = 0, colour = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
     if (depth != 8 || colour != PNG_COLOR_TYPE_RGB_ALPHA || interlace != PNG_INTERLACE_NONE) return RowReading::OtherKind;
-    if (!FitsPixelBound(width, height) || !HoldsItsRows(width, height, fileBytes)) return RowReading::Failed;
+    if (!FitsPixelBound(width, height) || !HoldsItsRows(file, width, height)) return RowReading::Failed;
     png_set_expand(png);
     png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
     png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
@@ -125,8 +152,7 @@ RowReading ReadRgbaRows(std::FILE* file, std::vector<std::uint8_t>& data)
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, LeaveRows, IgnoreWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     std::vector<std::uint8_t> row;
-    const std::uint64_t fileBytes = FileBytes(file);
-    const RowReading reading = info != nullptr ? ReadRgbaRows(png, info, file, fileBytes, row, data) : RowReading::Failed;
+    const RowReading reading = info != nullptr ? ReadRgbaRows(png, info, file, row, data) : RowReading::Failed;
     png_destroy_read_struct(&png, &info, nullptr);
     return reading;
 }

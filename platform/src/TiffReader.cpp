@@ -7,7 +7,7 @@
 #include "ImageCodecs.hpp"
 
 // libtiff reads through our FILE, so files in memory work as well; its messages
-// go nowhere, and an error in the image data makes it unreadable.
+// go nowhere, and an error or a warning in the image data makes it unreadable.
 
 namespace
 {
@@ -29,6 +29,11 @@ toff_t SizeProc(thandle_t handle) { return toff_t(FileBytes(FileOf(handle))); }
 int MapProc(thandle_t, void**, toff_t*) { return 0; }
 void UnmapProc(thandle_t, void*, toff_t) {}
 int Silent(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int CountWarning(TIFF*, void* warnings, const char*, const char*, va_list)
+{
+    ++*static_cast<std::uint32_t*>(warnings);
+    return 1;
+}
 
 struct TiffCloser
 {
@@ -39,10 +44,10 @@ struct TiffCloser
 // the samples themselves; a PackBits run takes 2 bytes for 128; deflate gives at
 // most 1032 bytes a byte; an LZW code of 9 bits or more stands for at most as many
 // bytes as codes came since the table was cleared (under 2300 bytes a byte); a
-// JPEG block of 64 samples of up to 16 bits takes at least one bit. Other codecs
-// (fax, LZMA, Zstandard, WebP, ...) pack a plain picture tighter still: a blank
-// fax row of 32768 pixels takes one bit.
-std::uint64_t MostDecodedPerByte(std::uint16_t compression)
+// JPEG block of 64 samples of up to 16 bits takes at least one bit; a fax row
+// takes at least one bit, a blank one of Group 4 no more. Other codecs (LZMA,
+// Zstandard, WebP, ...) pack a plain picture tighter still.
+std::uint64_t MostDecodedPerByte(TIFF* tiff, std::uint16_t compression)
 {
     switch (compression)
     {
@@ -52,6 +57,10 @@ std::uint64_t MostDecodedPerByte(std::uint16_t compression)
         case COMPRESSION_DEFLATE: return 1032;
         case COMPRESSION_JPEG: return 1024;
         case COMPRESSION_LZW: return 4096;
+        case COMPRESSION_CCITTRLE:
+        case COMPRESSION_CCITTRLEW:
+        case COMPRESSION_CCITTFAX3:
+        case COMPRESSION_CCITTFAX4: return 8 * (TIFFIsTiled(tiff) != 0 ? TIFFTileRowSize64(tiff) : TIFFScanlineSize64(tiff));
         default: return std::uint64_t(1) << 15;
     }
 }
@@ -86,7 +95,23 @@ bool HoldsItsPixels(TIFF* tiff, std::uint32_t height, std::uint64_t fileBytes)
         dataBytes += count;
         decodedBytes += DecodedBytes(tiff, i, height, rowsPerStrip, stripsPerPlane);
     }
-    return pieces > 0 && decodedBytes <= dataBytes * MostDecodedPerByte(compression);
+    return pieces > 0 && decodedBytes <= dataBytes * MostDecodedPerByte(tiff, compression);
+}
+
+// libtiff fills what a strip's data does not reach with a warning only (a fax
+// strip that ends before its rows): a warning while the pixels are decoded
+// refuses the picture, as a cut file of any other kind is. Those about the
+// directory or the colour map, before, do not.
+bool DecodeEveryPixel(TIFF* tiff, std::uint32_t* words, std::uint32_t width, std::uint32_t height, const std::uint32_t* warnings)
+{
+    char message[1024] = "";
+    TIFFRGBAImage image;
+    if (TIFFRGBAImageOK(tiff, message) == 0 || TIFFRGBAImageBegin(&image, tiff, 1, message) == 0) return false;
+    image.req_orientation = ORIENTATION_TOPLEFT;
+    const std::uint32_t before = *warnings;
+    const bool decoded = TIFFRGBAImageGet(&image, words, width, height) == 1;
+    TIFFRGBAImageEnd(&image);
+    return decoded && *warnings == before;
 }
 
 }  // namespace
@@ -96,7 +121,8 @@ PixMapPtr ReadTiff(std::FILE* file)
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (options == nullptr) return nullptr;
     TIFFOpenOptionsSetErrorHandlerExtR(options, Silent, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, Silent, nullptr);
+    std::uint32_t warnings = 0;
+    TIFFOpenOptionsSetWarningHandlerExtR(options, CountWarning, &warnings);
     std::unique_ptr<TIFF, TiffCloser> tiff(
         TIFFClientOpenExt("image", "rm", file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc, UnmapProc, options));
     TIFFOpenOptionsFree(options);
@@ -113,7 +139,7 @@ PixMapPtr ReadTiff(std::FILE* file)
     // which on this little-endian machine are the bytes red, green, blue, alpha.
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels are read as little-endian words");
     auto* words = reinterpret_cast<std::uint32_t*>(pixMap->pixels.data());
-    if (TIFFReadRGBAImageOriented(tiff.get(), width, height, words, ORIENTATION_TOPLEFT, 1) != 1) return nullptr;
+    if (!DecodeEveryPixel(tiff.get(), words, width, height, &warnings)) return nullptr;
     // libtiff gives colours multiplied by alpha; pixmaps keep them apart.
     for (std::size_t i = 0; i < pixMap->pixels.size(); i += 4)
     {

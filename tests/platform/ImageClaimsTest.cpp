@@ -11,7 +11,8 @@
 
 // Image files whose headers claim more pixels than their data can give: each
 // reader refuses them before it asks for the picture's memory, and still reads
-// files that hold every pixel they claim.
+// files that hold every pixel they claim. Padding that carries no pixels does
+// not count, and a TIFF strip whose data ends before its rows is refused.
 
 namespace
 {
@@ -99,6 +100,44 @@ struct Claim
     Bytes file;
 };
 
+// A baseline or progressive JPEG of 16 x 16 whose frame header claims 11585 x 11585.
+Bytes JpegClaimingHuge(bool progressive)
+{
+    Bytes jpeg = MakeJpegOf(16, 16, Bytes(16 * 16, 0x80), JpegPixels::Grey, 90, progressive);
+    const std::uint8_t frame = progressive ? 0xC2 : 0xC0;
+    for (std::size_t at = 2; at + 8 < jpeg.size(); ++at)
+        if (jpeg[at] == 0xFF && jpeg[at + 1] == frame)
+        {
+            jpeg[at + 5] = Huge >> 8, jpeg[at + 6] = Huge & 0xFF;
+            jpeg[at + 7] = Huge >> 8, jpeg[at + 8] = Huge & 0xFF;
+            break;
+        }
+    return jpeg;
+}
+
+// The JPEG with segments of the marker, each of 65533 zero bytes, right after its start.
+Bytes PaddedJpeg(const Bytes& jpeg, std::uint8_t marker, int segments)
+{
+    Bytes padded(jpeg.begin(), jpeg.begin() + 2);
+    for (int i = 0; i < segments; ++i)
+    {
+        padded.insert(padded.end(), {0xFF, marker, 0xFF, 0xFF});
+        padded.resize(padded.size() + 65533, 0);
+    }
+    return Append(padded, Bytes(jpeg.begin() + 2, jpeg.end()));
+}
+
+// The PNG with a chunk inserted in front of the chunk whose type field lies at offset.
+Bytes WithPngChunk(const Bytes& png, std::size_t typeOffset, const char* type, std::uint32_t length)
+{
+    Bytes chunk(12 + std::size_t(length), 0);
+    for (int i = 0; i < 4; ++i) chunk[i] = std::uint8_t(length >> (24 - 8 * i)), chunk[4 + i] = std::uint8_t(type[i]);
+    SealPngChunk(chunk, 4);
+    Bytes with(png.begin(), png.begin() + std::ptrdiff_t(typeOffset - 4));
+    with = Append(with, chunk);
+    return Append(with, Bytes(png.begin() + std::ptrdiff_t(typeOffset - 4), png.end()));
+}
+
 }  // namespace
 
 TEST_F(ImageClaims, PicturesTheirFilesCannotHoldAreRefusedBeforeTheirMemoryIsAskedFor)
@@ -112,6 +151,10 @@ TEST_F(ImageClaims, PicturesTheirFilesCannotHoldAreRefusedBeforeTheirMemoryIsAsk
             jpegClaiming[at + 7] = Huge >> 8, jpegClaiming[at + 8] = Huge & 0xFF;
             break;
         }
+    // Grey 1024 x 1024 noise, progressive, cut halfway through the scans that follow its DC scan.
+    Bytes noise(1024 * 1024);
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = std::uint8_t(i * 2654435761u >> 13);
+    const Bytes progressive = MakeJpegOf(1024, 1024, noise, JpegPixels::Grey, 90, true);
     Bytes pngClaiming = MakePng(4, 3, Bytes(4 * 3 * 4, 0xFF));
     const std::size_t ihdr = FindPngChunk(pngClaiming, "IHDR");
     for (int i = 0; i < 2; ++i)
@@ -120,6 +163,14 @@ TEST_F(ImageClaims, PicturesTheirFilesCannotHoldAreRefusedBeforeTheirMemoryIsAsk
         pngClaiming[ihdr + 10 + i] = std::uint8_t(Huge >> (8 - 8 * i));
     }
     SealPngChunk(pngClaiming, ihdr);
+    // 11585 rows of a filter byte and 1449 bytes, deflated at most 1032 to 1, take
+    // 16277 bytes of image data: a private chunk of 20000 bytes makes up the rest.
+    const Bytes pngPadded = WithPngChunk(pngClaiming, FindPngChunk(pngClaiming, "IDAT"), "prVt", 20000);
+    // Its end an image data chunk that claims 2^31 - 1 bytes and holds 16.
+    const Bytes pngLastDataPastTheEnd = Append(
+        Truncated(pngPadded, 12), {0x7F, 0xFF, 0xFF, 0xFF, 'I', 'D', 'A', 'T', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    // A blank row of Group 4 fax takes one bit: 11585 rows take 1449 bytes, 4600 take 575.
+    const Bytes faxClaiming = MakeFaxTiff(Huge, Huge, Bytes(std::size_t(4600) * ((Huge + 7) / 8), 0));
     const Bytes strip(16, 0);
     const Claim claims[] = {
         {"23-byte run-length TGA", TgaClaimingHuge()},
@@ -130,8 +181,15 @@ TEST_F(ImageClaims, PicturesTheirFilesCannotHoldAreRefusedBeforeTheirMemoryIsAsk
         {"TIFF, deflate", TiffStrip(Huge, Huge, 8, strip, 16)},
         {"TIFF, Zstandard", TiffStrip(Huge, Huge, 50000, strip, 16)},
         {"TIFF strip past the end", TiffStrip(4096, 4096, 1, strip, 4096 * 4096)},
+        {"TIFF, Group 4 fax of 4600 of its rows", faxClaiming},
         {"JPEG", jpegClaiming},
+        // 1449 x 1449 blocks take 262 KB at a bit each; 5 segments of 64 KB outweigh them.
+        {"JPEG padded with comments", PaddedJpeg(JpegClaimingHuge(false), 0xFE, 5)},
+        {"progressive JPEG padded with APP segments", PaddedJpeg(JpegClaimingHuge(true), 0xEF, 5)},
+        {"progressive JPEG cut in its later scans", Truncated(progressive, progressive.size() / 2)},
         {"PNG", pngClaiming},
+        {"PNG padded with a private chunk", pngPadded},
+        {"PNG whose last image data runs past the end", pngLastDataPastTheEnd},
     };
     for (const Claim& c : claims)
     {
@@ -204,4 +262,51 @@ TEST_F(ImageClaims, AnUncompressedTiffThatHoldsItsStripIsRead)
     const std::uint8_t* pixels = GXGetGSPixMapBaseAddr(pixMap);
     EXPECT_EQ(Bytes(pixels, pixels + 16), (Bytes {10, 10, 10, 255, 20, 20, 20, 255, 30, 30, 30, 255, 40, 40, 40, 255}));
     GXDeleteGSPixMap(pixMap);
+}
+
+TEST_F(ImageClaims, ATiffStripThatEndsBeforeItsRowsIsRefused)
+{
+    // 64 x 64 pixels of stripes, every other row shifted: each row has many changes.
+    constexpr std::uint32_t Side = 64, RowBytes = Side / 8;
+    Bytes rows(Side * RowBytes);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = i / RowBytes % 2 == 0 ? 0xAA : 0xCC;
+    Bytes rowPixels(std::size_t(Side) * Side * 4);
+    for (std::size_t p = 0; p < std::size_t(Side) * Side; ++p)
+    {
+        const std::uint8_t grey = (rows[p / 8] >> (7 - p % 8) & 1) != 0 ? 255 : 0;
+        rowPixels[4 * p] = rowPixels[4 * p + 1] = rowPixels[4 * p + 2] = grey;
+        rowPixels[4 * p + 3] = 255;
+    }
+    // A flat grey of 128 has no AC and a DC of 0, so it comes back exactly.
+    const Bytes flat = MakeJpegOf(int(Side), int(Side), Bytes(Side * Side, 128), JpegPixels::Grey, 90, false);
+    Bytes flatPixels(std::size_t(Side) * Side * 4, 128);
+    for (std::size_t p = 3; p < flatPixels.size(); p += 4) flatPixels[p] = 255;
+    Bytes noise(Side * Side);
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = std::uint8_t(i * 2654435761u >> 13);
+    const Bytes noisy = MakeJpegOf(int(Side), int(Side), noise, JpegPixels::Grey, 90, false);
+    const Bytes noisyCut = Truncated(noisy, noisy.size() / 2);
+    struct Case
+    {
+        const char* name;
+        Bytes file;
+        Bytes pixels;  // empty when refused
+    };
+    const Case cases[] = {
+        {"fax, every row", MakeFaxTiff(Side, Side, rows), rowPixels},
+        {"fax, 16 of its rows", MakeFaxTiff(Side, Side, Bytes(rows.begin(), rows.begin() + 16 * RowBytes)), {}},
+        {"JPEG, whole", TiffStrip(Side, Side, 7, flat, std::uint32_t(flat.size())), flatPixels},
+        {"JPEG, cut in its scan", TiffStrip(Side, Side, 7, noisyCut, std::uint32_t(noisyCut.size())), {}},
+    };
+    for (const Case& c : cases)
+    {
+        GSPixMapHandle pixMap = nullptr;
+        const bool read = GX::ImageBase::ReadData(c.file, pixMap, GSPixMapPixelType32);
+        EXPECT_EQ(read, !c.pixels.empty()) << c.name;
+        if (read && !c.pixels.empty())
+        {
+            const std::uint8_t* pixels = GXGetGSPixMapBaseAddr(pixMap);
+            EXPECT_EQ(Bytes(pixels, pixels + c.pixels.size()), c.pixels) << c.name;
+        }
+        GXDeleteGSPixMap(pixMap);
+    }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -28,6 +29,28 @@ std::uint32_t Crc32(const std::uint8_t* data, std::size_t n)
         for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     return crc ^ 0xFFFFFFFFu;
+}
+
+// The file libtiff writes when fill has set the fields and written the strips.
+Bytes WrittenByLibtiff(const std::function<void(TIFF*)>& fill)
+{
+    char path[] = "/tmp/survanto-tiff-XXXXXX";
+    const int descriptor = mkstemp(path);
+    if (descriptor < 0) throw std::runtime_error("tiff file");
+    close(descriptor);
+    TIFF* tiff = TIFFOpen(path, "w");
+    if (tiff == nullptr) throw std::runtime_error("tiff");
+    fill(tiff);
+    TIFFClose(tiff);
+    Bytes file;
+    if (std::FILE* in = std::fopen(path, "rb"))
+    {
+        std::uint8_t buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) file.insert(file.end(), buffer, buffer + n);
+        std::fclose(in);
+    }
+    std::remove(path);
+    return file;
 }
 
 }  // namespace
@@ -85,39 +108,39 @@ Bytes MakeJpegOf(std::int32_t width, std::int32_t height, const Bytes& pixels, J
 
 Bytes MakeTiff(std::int32_t width, std::int32_t height, const Bytes& bgra)
 {
-    char path[] = "/tmp/survanto-tiff-XXXXXX";
-    const int descriptor = mkstemp(path);
-    if (descriptor < 0) throw std::runtime_error("tiff file");
-    close(descriptor);
-    TIFF* tiff = TIFFOpen(path, "w");
-    if (tiff == nullptr) throw std::runtime_error("tiff");
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(width));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(height));
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
-    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::uint32_t(height));
-    Bytes row(std::size_t(width) * 4);
-    for (std::int32_t y = 0; y < height; ++y)
-    {
-        const std::uint8_t* in = bgra.data() + std::size_t(y) * row.size();
-        for (std::size_t i = 0; i < row.size(); i += 4)
-            row[i] = in[i + 2], row[i + 1] = in[i + 1], row[i + 2] = in[i], row[i + 3] = in[i + 3];
-        TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0);
-    }
-    TIFFClose(tiff);
-    Bytes file;
-    if (std::FILE* in = std::fopen(path, "rb"))
-    {
-        std::uint8_t buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) file.insert(file.end(), buffer, buffer + n);
-        std::fclose(in);
-    }
-    std::remove(path);
-    return file;
+    return WrittenByLibtiff([&](TIFF* tiff) {
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(width));
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(height));
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::uint32_t(height));
+        Bytes row(std::size_t(width) * 4);
+        for (std::int32_t y = 0; y < height; ++y)
+        {
+            const std::uint8_t* in = bgra.data() + std::size_t(y) * row.size();
+            for (std::size_t i = 0; i < row.size(); i += 4)
+                row[i] = in[i + 2], row[i + 1] = in[i + 1], row[i + 2] = in[i], row[i + 3] = in[i + 3];
+            TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0);
+        }
+    });
+}
+
+Bytes MakeFaxTiff(std::uint32_t width, std::uint32_t height, const Bytes& packedRows)
+{
+    return WrittenByLibtiff([&](TIFF* tiff) {
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+        TIFFWriteEncodedStrip(tiff, 0, const_cast<std::uint8_t*>(packedRows.data()), tmsize_t(packedRows.size()));
+    });
 }
 
 Bytes MakeTga(std::int32_t width, std::int32_t height, const Bytes& bgra)

@@ -18,6 +18,9 @@ enum class JpegPixels
 Bytes MakeJpegOf(std::int32_t width, std::int32_t height, const Bytes& pixels, JpegPixels layout, int quality, bool progressive);
 // 8-bit RGBA strips through libtiff.
 Bytes MakeTiff(std::int32_t width, std::int32_t height, const Bytes& bgra);
+// Rows of 1 bit a pixel, packed from the top bit, a set bit white, in one CCITT
+// Group 4 strip that claims all height rows however many rows are given.
+Bytes MakeFaxTiff(std::uint32_t width, std::uint32_t height, const Bytes& packedRows);
 // Uncompressed 32-bit true colour, rows top-down.
 Bytes MakeTga(std::int32_t width, std::int32_t height, const Bytes& bgra);
 

@@ -1,7 +1,8 @@
 // Writes the image fuzzer's seeds into a folder: small pictures of every kind the
 // readers take. BMP and PNG as the platform's writers make them (every BMP row
 // padding, opaque and with alpha); JPEG (baseline and progressive, grey and colour),
-// TIFF and TGA (uncompressed and run-length encoded) built here.
+// TIFF (RGBA and Group 4 fax, one fax strip ending before its rows) and TGA
+// (uncompressed and run-length encoded) built here.
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -69,6 +70,19 @@ Bytes RunLengthTga()
     return tga;
 }
 
+// 16 x 9 pixels of stripes as Group 4 fax, whole and with a strip that gives 3 of
+// its 9 rows; and a file of some 700 bytes whose strip of 4600 blank rows claims
+// 11585, the pixel bound's side.
+bool WriteFax(const std::string& folder)
+{
+    constexpr std::uint32_t Huge = 11585;
+    const Bytes rows = {0xAA, 0xCC, 0xF0, 0x0F, 0x33, 0x55, 0xFF, 0x00, 0x81,
+                        0x7E, 0xAA, 0xCC, 0xF0, 0x0F, 0x33, 0x55, 0xFF, 0x00};
+    return Save(folder + "/seed-fax.tif", MakeFaxTiff(16, 9, rows)) &&
+           Save(folder + "/seed-fax-cut.tif", MakeFaxTiff(16, 9, Bytes(rows.begin(), rows.begin() + 6))) &&
+           Save(folder + "/seed-fax-claiming.tif", MakeFaxTiff(Huge, Huge, Bytes(std::size_t(4600) * ((Huge + 7) / 8), 0)));
+}
+
 bool WriteBuiltHere(const std::string& folder, const Picture& picture)
 {
     const Bytes bgra = Pixels(picture);
@@ -94,7 +108,7 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     const Picture pictures[] = {{1, 1, false},  {2, 3, false}, {3, 2, false}, {5, 4, false},
                                 {16, 9, false}, {1, 2, true},  {3, 3, true},  {7, 2, true}};
-    bool written = Save(folder + "/seed-run-length.tga", RunLengthTga());
+    bool written = Save(folder + "/seed-run-length.tga", RunLengthTga()) && WriteFax(folder);
     for (const Picture& picture : pictures)
         written = written && WriteByPlatform(folder, picture) && WriteBuiltHere(folder, picture);
     if (!written)
