@@ -16,6 +16,9 @@ void RemoveHandledReceiver(std::uint64_t id);
 // when it cannot be made.
 std::string MessageSubFolder(const std::string& messageName, std::string& error);
 
+// The folder of a process of this user that names none in its environment.
+std::string UsersMessageFolder();
+
 constexpr std::size_t MessageBytes = 16;
 
 }  // namespace Win

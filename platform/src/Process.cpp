@@ -11,6 +11,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "MessageDispatch.hpp"
 #include "Win/WindowMessages.hpp"
 
 extern char** environ;
@@ -77,6 +78,23 @@ bool HasEnded(const std::string& processFolder)
     return close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z' || line[close + 2] == 'X';
 }
 
+// The message folder a process's environment names, the default one where it
+// names none; empty when its environment cannot be read (another user's).
+std::string MessageFolderOf(const std::string& processFolder)
+{
+    std::ifstream in(processFolder + "/environ", std::ios::binary);
+    if (!in) return {};
+    const std::string prefix = std::string(MessageFolderVariable) + "=";
+    std::string entry;
+    bool readAny = false;
+    while (std::getline(in, entry, '\0'))
+    {
+        readAny = true;
+        if (entry.compare(0, prefix.size(), prefix) == 0) return entry.substr(prefix.size());
+    }
+    return readAny ? UsersMessageFolder() : std::string();
+}
+
 std::string ExecutableName(const std::string& processFolder)
 {
     char target[4096];
@@ -111,11 +129,12 @@ bool RunningProcessNames(std::vector<std::string>& names)
     names.clear();
     DIR* proc = opendir("/proc");
     if (proc == nullptr) return false;
+    const std::string desktop = MessageFolder();
     while (const dirent* entry = readdir(proc))
     {
         if (!IsProcessId(entry->d_name)) continue;
         const std::string folder = std::string("/proc/") + entry->d_name;
-        if (!HasEnded(folder)) names.push_back(ExecutableName(folder));
+        if (!HasEnded(folder) && MessageFolderOf(folder) == desktop) names.push_back(ExecutableName(folder));
     }
     closedir(proc);
     return true;

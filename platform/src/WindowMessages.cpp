@@ -49,13 +49,6 @@ Dispatch& TheDispatch()
     return dispatch;
 }
 
-std::string DefaultMessageFolder()
-{
-    const char* variable = std::getenv(MessageFolderVariable);
-    if (variable != nullptr && *variable != '\0') return variable;
-    return "/tmp/survanto-messages-" + std::to_string(getuid());
-}
-
 std::string OctalMode(mode_t mode)
 {
     std::ostringstream text;
@@ -114,7 +107,16 @@ void SendTo(int sender, const std::string& path, const unsigned char* bytes)
     if (sent < 0 && errno == ECONNREFUSED) unlink(path.c_str());
 }
 
+std::string DefaultMessageFolder()
+{
+    const char* variable = std::getenv(MessageFolderVariable);
+    if (variable != nullptr && *variable != '\0') return variable;
+    return UsersMessageFolder();
+}
+
 }  // namespace
+
+std::string UsersMessageFolder() { return "/tmp/survanto-messages-" + std::to_string(getuid()); }
 
 void SetMessageFolder(const std::string& folder)
 {

@@ -201,6 +201,31 @@ TEST_F(InstrumentApplication, ARunningApplicationReconnectsBothDevices)
     EXPECT_EQ(Host().Fact("instrument-commands"), "16/1 16/2 14/0");
 }
 
+// Another host's instrument application runs on a desktop of its own: this one
+// asks the user, starts its own and hears its first event.
+TEST_F(InstrumentApplication, AnotherDesktopsApplicationIsNotThisOnes)
+{
+    TempFolder elsewhere, otherDesktop;
+    fs::copy_file(INSTRUMENT_APPLICATION_PATH, fs::path(elsewhere.path()) / "Orbolink.exe");
+    fs::permissions(otherDesktop.path(), fs::perms::owner_all);
+    const std::string desktop = Win::MessageFolder();
+    Win::SetMessageFolder(otherDesktop.path());
+    const int other = Win::CreateProcess(elsewhere.path() + "/Orbolink.exe", "");
+    Win::SetMessageFolder(desktop);
+    ASSERT_NE(other, 0);
+    ASSERT_TRUE(Await([&] {
+        const std::vector<std::string> lines = Lines(fs::path(elsewhere.path()) / "instrument.log");
+        return lines.size() >= 2 && lines[1].rfind("started", 0) == 0;
+    }));
+
+    Install("Orbolink.exe", "send 14 1\n");
+    OpenPalette({1});
+    ASSERT_NE(AwaitStart(), 0);
+    EXPECT_TRUE(Await([] { return DG::RecordedAlerts().size() >= 2; })) << Alerts();
+    EXPECT_EQ(Alerts(), Question + "[Survanto - Meldung.: Geräte verbunden.]");
+    EndProcess(other);
+}
+
 TEST_F(InstrumentApplication, ProcessNamesAsCases)
 {
     Install("oRBOLINK.EXE");

@@ -32,8 +32,11 @@ int CreateProcess(const std::string& applicationName, const std::string& command
 // Whether the system tells its version, which the process list is read by.
 bool SystemVersionReadable();
 
-// The executable name of every living process (its base name; "Unknown" where it
-// cannot be read); false when the process list cannot be read.
+// The executable name of every living process of this desktop (its base name;
+// "Unknown" where it cannot be read); false when the process list cannot be read.
+// A process belongs to the desktop whose message folder its environment names, as
+// each host's programs run on a machine of their own: another host's instrument
+// application is no application of this one.
 bool RunningProcessNames(std::vector<std::string>& names);
 
 }  // namespace Win
