@@ -8,6 +8,7 @@
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
 #include "frame/AddOnGlobals.hpp"
+#include "frame/StringLists.hpp"
 #include "frame/Survanto.hpp"
 #include "frame/UInterface.hpp"
 #include "framework/SystemUtilities.hpp"
@@ -22,7 +23,6 @@ constexpr std::size_t OwnVersionLength = 39;
 constexpr std::size_t PageVersionLength = 19;
 constexpr double Margin = 0.00001;
 
-constexpr std::int16_t DescriptionList = 32542;
 constexpr std::int16_t DescriptionVersion = 2;
 constexpr std::int32_t TextNewVersion = 59;
 constexpr std::int32_t ButtonDownload = 60;
@@ -48,7 +48,8 @@ double PageVersionNumber(const std::string& text)
 // The description's version from its first blank on, leading blank included.
 std::string OwnVersionText()
 {
-    const std::string description = RS::GetIndString(DescriptionList, DescriptionVersion, CurrentResourceModule()).ToUtf8();
+    const std::string description =
+        RS::GetIndString(DescriptionStringListId, DescriptionVersion, CurrentResourceModule()).ToUtf8();
     const std::size_t blank = description.find(' ');
     return blank == std::string::npos ? std::string() : description.substr(blank, OwnVersionLength);
 }

@@ -13,6 +13,7 @@
 #include "frame/AddOnGlobals.hpp"
 #include "frame/ElementObserver.hpp"
 #include "frame/MenuIds.hpp"
+#include "frame/StringLists.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/BackgroundThreadList.hpp"
 #include "framework/CAttributeData.hpp"
@@ -40,7 +41,6 @@ namespace
 
 constexpr std::int32_t NoEnvironment = 0;
 constexpr std::int32_t NormalMenuAddOn = 2;
-constexpr std::int16_t DescriptionList = 32542;
 constexpr std::int16_t ModuleIdResource = 32500;
 
 // The photo object subtype: its template file resource, string list and icons.
@@ -306,8 +306,8 @@ std::int32_t CheckEnvironment(API_EnvirParams* envir)
     if (envir == nullptr || envir->serverApplication != 1) return NoEnvironment;
     // Before the main object exists no language module is current: the add-on's own texts serve.
     const GSResModule module = CurrentResourceModule() != 0 ? CurrentResourceModule() : HostGetOwnResourceModule();
-    envir->addOnName = RS::GetIndString(DescriptionList, 1, module);
-    envir->addOnDescription = RS::GetIndString(DescriptionList, 2, module);
+    envir->addOnName = RS::GetIndString(DescriptionStringListId, 1, module);
+    envir->addOnDescription = RS::GetIndString(DescriptionStringListId, 2, module);
     return NormalMenuAddOn;
 }
 
