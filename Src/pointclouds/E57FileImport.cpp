@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "API/AddOnInterface.hpp"
 #include "RS/ResourceModule.hpp"
@@ -71,7 +72,8 @@ bool E57FileImport::CancelledAt(std::int32_t value)
 }
 
 // The value moves on at a third and at two thirds of the records; a cancel ends the
-// reading and keeps the points read so far.
+// reading and keeps the points read so far. Points left out for their place are
+// noted for the user.
 std::uint64_t E57FileImport::MeasureScan(const E57Scan& scan, std::int32_t pass, CloudExtent& extent, Outcome& outcome)
 {
     const std::uint64_t records = scan.RecordCount();
@@ -85,7 +87,12 @@ std::uint64_t E57FileImport::MeasureScan(const E57Scan& scan, std::int32_t pass,
         outcome.cancelled = true;
         return false;
     };
-    return scan.TakeBox(extent.box, extent.points, beforeBlock, batch_);
+    std::uint64_t leftOut = 0;
+    const std::uint64_t read = scan.TakeBox(extent.box, extent.points, beforeBlock, batch_, &leftOut);
+    if (leftOut > 0)
+        outcome.leftOut.push_back(
+            {scan.Name().empty() ? GS::UniString(std::to_string(pass + 1)) : GS::UniString(scan.Name()), leftOut});
+    return read;
 }
 
 PointThinning E57FileImport::Thinning(const E57Scan* positioned) const

@@ -34,6 +34,14 @@ struct E57ImportOptions
 class E57FileImport
 {
 public:
+    // The points of one scan left out for their place: no number, or beyond any
+    // survey's reach. The scan by its name, else by its number in the file from 1.
+    struct LeftOutPoints
+    {
+        GS::UniString scan;
+        std::uint64_t points = 0;
+    };
+
     // What the import of a file came to.
     struct Outcome
     {
@@ -42,6 +50,8 @@ public:
         bool cancelled = false;
         // A scan gave no part, or the reader failed and ended the file.
         bool failed = false;
+        // The scans read that left points out, in the file's order.
+        std::vector<LeftOutPoints> leftOut;
     };
 
     E57FileImport(Survanto& survanto, const E57ImportOptions& options);

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "e57/CompressedVectorNode.hpp"
 #include "e57/FloatNode.hpp"
 #include "e57/IntegerNode.hpp"
 #include "e57/ScaledIntegerNode.hpp"
+#include "e57/StringNode.hpp"
 #include "e57/VectorKernels.hpp"
-#include "framework/FiniteCoord.hpp"
 #include "pointclouds/PoseMatrix.hpp"
 #include "pointclouds/PoseQuaternion.hpp"
 #include "pointclouds/ScanBounds.hpp"
@@ -18,17 +17,6 @@
 
 namespace
 {
-
-// Metres from the project origin in any direction: no survey's station stands
-// farther out, so a pose beyond it is a damaged value, not a place.
-constexpr double FarthestStation = 1e9;
-
-// A station that is a number and lies within reach of a survey.
-bool IsSurveyStation(const API_Coord3D& p)
-{
-    return IsFinite(p) && std::fabs(p.x) <= FarthestStation && std::fabs(p.y) <= FarthestStation &&
-           std::fabs(p.z) <= FarthestStation;
-}
 
 double NumberOf(const e57::Node& node)
 {
@@ -93,17 +81,16 @@ private:
 };
 
 // Marks the records that give a point as GivesPoint does: not flagged invalid, a
-// number on every axis (a magnitude no larger than the largest double). No branch,
-// so that the loops take several records at a time.
+// number within a survey's reach on every axis. No branch, so that the loops take
+// several records at a time.
 inline __attribute__((always_inline)) void MarkLoops(const std::int64_t* __restrict invalid, const double* __restrict xs,
                                                      const double* __restrict ys, const double* __restrict zs, std::size_t count,
                                                      std::uint8_t* __restrict taken)
 {
-    const double largest = std::numeric_limits<double>::max();
     for (std::size_t i = 0; i < count; ++i)
-        taken[i] = static_cast<std::uint8_t>(static_cast<int>(std::abs(xs[i]) <= largest) &
-                                             static_cast<int>(std::abs(ys[i]) <= largest) &
-                                             static_cast<int>(std::abs(zs[i]) <= largest));
+        taken[i] = static_cast<std::uint8_t>(static_cast<int>(std::abs(xs[i]) <= PointReach) &
+                                             static_cast<int>(std::abs(ys[i]) <= PointReach) &
+                                             static_cast<int>(std::abs(zs[i]) <= PointReach));
     if (invalid == nullptr) return;
     for (std::size_t i = 0; i < count; ++i) taken[i] = static_cast<std::uint8_t>(taken[i] & (invalid[i] == 0));
 }
@@ -121,6 +108,13 @@ __attribute__((target("avx2"))) void TransformWithAvx2(const PoseMatrix& pose, d
     pose.TransformInPlace(xs, ys, zs, count);
 }
 #endif
+
+// The records flagged invalid among the first count (no flags: none is).
+std::uint64_t FlaggedAmong(const std::int64_t* invalid, std::size_t count)
+{
+    if (invalid == nullptr) return 0;
+    return static_cast<std::uint64_t>(std::count_if(invalid, invalid + count, [](std::int64_t flag) { return flag != 0; }));
+}
 
 void MarkPoints(const std::int64_t* invalid, const double* xs, const double* ys, const double* zs, std::size_t count,
                 std::uint8_t* taken)
@@ -170,6 +164,8 @@ void PutBatch(const Binding& fields, std::size_t records, const ScanColours& col
 E57Scan::E57Scan(const e57::ImageFile& file, const e57::StructureNode& scan) : file_(&file), scan_(scan)
 {
     Geometry::TMIdentity(&pose_);
+    if (scan_.isDefined("name") && scan_.get("name").is(e57::NodeType::String))
+        name_ = e57::StringNode(scan_.get("name")).value();
     ReadPose();
     const e57::CompressedVectorNode points(scan_.get("points"));
     const e57::StructureNode prototype = points.prototype();
@@ -195,7 +191,7 @@ void E57Scan::ReadPose()
     // A pose that is no number or stands out of any survey's reach places nothing:
     // the scan is taken as one without a station.
     const bool usable = std::isfinite(quaternion.w) && std::isfinite(quaternion.x) && std::isfinite(quaternion.y) &&
-                        std::isfinite(quaternion.z) && IsSurveyStation(scanner);
+                        std::isfinite(quaternion.z) && WithinReach(scanner, StationReach);
     if (!usable) return;
     TRANMAT rotation, translation;
     quaternion.ToMatrix(rotation);
@@ -211,7 +207,7 @@ std::uint64_t E57Scan::RecordCount() const
 }
 
 std::uint64_t E57Scan::TakeBox(PointCloudBox& box, std::uint64_t& points, const BeforeBlock& beforeBlock,
-                               const RecordBatch& batch) const
+                               const RecordBatch& batch, std::uint64_t* leftOut) const
 {
     if (!hasCartesian_) return 0;
     const e57::CompressedVectorNode cloud(scan_.get("points"));
@@ -227,7 +223,7 @@ std::uint64_t E57Scan::TakeBox(PointCloudBox& box, std::uint64_t& points, const 
     // of it, as if each were read on its own, and a cancel takes the box again from
     // the 40s let through.
     std::uint32_t taken[RecordBatch::Records / BlockSize];
-    std::uint64_t records = 0, pointsSoFar = 0;
+    std::uint64_t records = 0, pointsSoFar = 0, flagged = 0;
     bool going = beforeBlock(pointsSoFar);
     while (going)
     {
@@ -244,12 +240,14 @@ std::uint64_t E57Scan::TakeBox(PointCloudBox& box, std::uint64_t& points, const 
             going = got == BlockSize && beforeBlock(pointsSoFar);
         }
         records += agreed;
+        flagged += FlaggedAmong(fields.Invalid(), agreed);
         if (agreed == inBatch) continue;
         bounds = before;
         bounds.Widen(batch.X(), batch.Y(), batch.Z(), fields.Invalid(), 0, agreed, pose, BlockSize, taken);
     }
     if (!empty || pointsSoFar > 0) bounds.Into(box);
     points += pointsSoFar;
+    if (leftOut != nullptr) *leftOut += records - flagged - pointsSoFar;
     return records;
 }
 

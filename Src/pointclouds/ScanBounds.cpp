@@ -88,7 +88,9 @@ struct Lanes
     {
         __m256d low[3] = {lows[0], lows[1], lows[2]}, high[3] = {highs[0], highs[1], highs[2]};
         // The sum of numbers stays a number; once a value is none, or the sum grows
-        // beyond the largest, it does not come back. Such a block is tested again.
+        // beyond the largest, it does not come back. A number beyond a survey's reach
+        // takes its lane's side of the box beyond it: every lane holds records of the
+        // block, and the box so far lies within. Such a block is tested again.
         __m256d sum = _mm256_setzero_pd();
         __m256i flags = _mm256_setzero_si256();
         for (std::size_t i = begin; i < end; i += 4)
@@ -104,8 +106,12 @@ struct Lanes
                 high[axis] = _mm256_max_pd(p[axis], high[axis]);
             }
         }
-        const __m256d finite = _mm256_cmp_pd(_mm256_sub_pd(sum, sum), _mm256_setzero_pd(), _CMP_EQ_OQ);
-        if (_mm256_movemask_pd(finite) != 0xF || !_mm256_testz_si256(flags, flags)) return false;
+        __m256d within = _mm256_cmp_pd(_mm256_sub_pd(sum, sum), _mm256_setzero_pd(), _CMP_EQ_OQ);
+        const __m256d reach = _mm256_set1_pd(PointReach), negativeReach = _mm256_set1_pd(-PointReach);
+        for (int axis = 0; axis < 3; ++axis)
+            within = _mm256_and_pd(within, _mm256_and_pd(_mm256_cmp_pd(low[axis], negativeReach, _CMP_GE_OQ),
+                                                         _mm256_cmp_pd(high[axis], reach, _CMP_LE_OQ)));
+        if (_mm256_movemask_pd(within) != 0xF || !_mm256_testz_si256(flags, flags)) return false;
         for (int axis = 0; axis < 3; ++axis) lows[axis] = low[axis], highs[axis] = high[axis];
         return true;
     }
@@ -114,7 +120,7 @@ struct Lanes
     SURVANTO_WIDE std::uint32_t WidenEachTested(const double* xs, const double* ys, const double* zs, const std::int64_t* invalid,
                                                 std::size_t begin, std::size_t end)
     {
-        const __m256d largest = _mm256_set1_pd(std::numeric_limits<double>::max());
+        const __m256d reach = _mm256_set1_pd(PointReach);
         const __m256d infinity = _mm256_set1_pd(std::numeric_limits<double>::infinity());
         const __m256d negativeInfinity = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
         const __m256d sign = _mm256_set1_pd(-0.0);
@@ -130,7 +136,7 @@ struct Lanes
             __m256d p[3];
             Transform(xs, ys, zs, i, p);
             for (int row = 0; row < 3; ++row)
-                valid = _mm256_and_pd(valid, _mm256_cmp_pd(_mm256_andnot_pd(sign, p[row]), largest, _CMP_LE_OQ));
+                valid = _mm256_and_pd(valid, _mm256_cmp_pd(_mm256_andnot_pd(sign, p[row]), reach, _CMP_LE_OQ));
             // A record that gives no point lies beyond every side: it changes nothing.
             for (int axis = 0; axis < 3; ++axis)
             {

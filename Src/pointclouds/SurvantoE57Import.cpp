@@ -2,9 +2,11 @@
 // loaded library, and every chosen file read into parts inside one undoable command
 // under the progress window.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "API/AddOnInterface.hpp"
+#include "DG/DG.hpp"
 #include "DG/FileDialog.hpp"
 #include "FTM/FileTypeManager.hpp"
 #include "IO/Folder.hpp"
@@ -27,6 +29,8 @@ constexpr std::int16_t TitleText = 19;
 constexpr std::int16_t ProgressTitle = 108;
 constexpr std::int32_t ErrorTitle = AlertErrorTitle;
 constexpr std::int32_t NoPointCloudText = 96;
+constexpr std::int32_t WarningTitle = AlertWarningTitle;
+constexpr std::int32_t PointsLeftOutText = 128;
 constexpr std::int32_t OkButton = AlertOkButton;
 
 // The host's own library folder, else the project's "Point Cloud" folder, else the
@@ -116,20 +120,56 @@ private:
     std::int16_t phases_;
 };
 
+void ReplaceAll(std::u16string& text, const std::u16string& what, const std::u16string& with)
+{
+    for (std::size_t at = text.find(what); at != std::u16string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
+// One line for each scan of the file that left points out.
+void AddLeftOutLines(const IO::Location& file, const std::vector<E57FileImport::LeftOutPoints>& scans, std::u16string& lines)
+{
+    const std::u16string entry = RS::GetIndString(AlertStringListId, PointsLeftOutText, CurrentResourceModule()).Units();
+    for (const E57FileImport::LeftOutPoints& scan : scans)
+    {
+        std::u16string line = entry;
+        ReplaceAll(line, u"[SCAN]", scan.scan.Units());
+        ReplaceAll(line, u"[FILEPATH]", GS::UniString(file.ToPath()).Units());
+        ReplaceAll(line, u"[SKIPPED]", GS::UniString(std::to_string(scan.points)).Units());
+        if (!lines.empty()) lines += u"\r\n";
+        lines += line;
+    }
+}
+
+// One warning for the whole import names every scan that left points out, with their number.
+void TellLeftOutPoints(const std::u16string& lines)
+{
+    const GSResModule module = CurrentResourceModule();
+    DG::AlertRecord alert;
+    alert.type = AlertWarning;
+    alert.title = RS::GetIndString(AlertStringListId, WarningTitle, module);
+    alert.text1 = GS::UniString(lines);
+    alert.button1 = RS::GetIndString(AlertStringListId, OkButton, module);
+    DG::Alert(alert);
+}
+
 // The command's body: each chosen file in the dialog's order until the user cancels.
 GSErrCode ImportE57Scans(Survanto& survanto, const DG::FileDialog& dialog, const E57OpenFilePanel& panel)
 {
     const OwnChangeScope own("ImportE57Scans");
     bool failed = false;
+    std::u16string leftOut;
     const E57ImportOptions options = OptionsOf(panel, dialog.GetSelectionCount());
     for (std::size_t i = 0; i < dialog.GetSelectionCount(); ++i)
     {
         LoadTargetFolder(panel.targetFolder);
         const E57FileImport::Outcome outcome = E57FileImport(survanto, options).Run(dialog.GetSelectedFile(i));
         failed = failed || outcome.failed;
+        AddLeftOutLines(dialog.GetSelectedFile(i), outcome.leftOut, leftOut);
         if (outcome.cancelled) break;
         if (panel.lockElements && !outcome.made.empty()) LockElements(outcome.made);
     }
+    if (!leftOut.empty()) TellLeftOutPoints(leftOut);
     if (failed)
         ShowAlert(AlertError, AlertStringListId, ErrorTitle, NoPointCloudText, NoAlertText, OkButton, NoAlertText, NoAlertText,
                   CurrentResourceModule(), AlertStringType);

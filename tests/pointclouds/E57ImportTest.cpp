@@ -32,6 +32,14 @@ constexpr short ByDistance = E57OpenFilePanelItems::ByDistanceCheck;
 constexpr short LockCheck = E57OpenFilePanelItems::LockCheck;
 constexpr short NameEdit = E57OpenFilePanelItems::NameEdit;
 
+// The warning's line for a scan that left points out for their place.
+std::string LeftOut(const std::string& scan, const std::string& file, int points)
+{
+    return "Aus dem Scan \"" + scan + "\" der Datei \"" + file + "\" wurden " + std::to_string(points) +
+           " Punkte ausgelassen: Ihre Koordinaten sind keine Zahlen oder liegen weiter als 2.000.000 km vom "
+           "Projektursprung entfernt.";
+}
+
 e57test::Pose Posed(std::array<double, 4> rotation, std::array<double, 3> translation)
 {
     return e57test::Pose {rotation, translation};
@@ -386,6 +394,108 @@ TEST_F(E57ImportFixture, PointsThatAreNoNumbersAreLeftOut)
     EXPECT_EQ(cloud.points.size(), 2u);
     EXPECT_EQ(cloud.box[0], 1.0f);
     EXPECT_EQ(cloud.box[5], 4.0f);
+    EXPECT_EQ(AlertTexts(), std::vector<std::string> {LeftOut("nan", file, 3)});
+}
+
+// A point farther out than any survey reaches is left out as one that is no number:
+// a station stands within 1e9 m of the origin on every axis and measures nothing as
+// far from itself, so a survey's points lie within 2e9 m. Otherwise the far point
+// alone sets the box minimum, and the points near the origin, stored as float
+// offsets from it, all fall on one place. Three points
+// near the origin and one far one; the near ones come back to the millimetre, the
+// object stands at their box, and the user is told of the one left out. With and
+// without the processor's wide loops.
+struct FarPointCase
+{
+    const char* name;
+    API_Coord3D far;
+};
+
+std::ostream& operator<<(std::ostream& out, const FarPointCase& c) { return out << c.name; }
+
+class FarPoint : public E57ImportFixture, public ::testing::WithParamInterface<FarPointCase>
+{
+protected:
+    void TearDown() override
+    {
+        e57::VectorKernels::allow(true);
+        E57ImportFixture::TearDown();
+    }
+};
+
+const FarPointCase FarPoints[] = {
+    {"3e9 west", {-3e9, 0, 0}},
+    {"just beyond the reach", {0, std::nextafter(2e9, 3e9), 0}},
+    {"plus 1e308", {1e308, 0, 0}},
+    {"minus 1e308 down", {0, 0, -1e308}},
+    {"plus infinity north", {0, std::numeric_limits<double>::infinity(), 0}},
+    {"minus infinity", {-std::numeric_limits<double>::infinity(), 0, 0}},
+};
+
+TEST_P(FarPoint, IsLeftOutAndTheNearPointsKeepTheirPlaces)
+{
+    const FarPointCase& c = GetParam();
+    const API_Coord3D records[4] = {{1.1, 2.0, 3.0}, c.far, {1.2, 2.5, 3.0}, {1.3, 2.0, 3.5}};
+    const std::string file =
+        WriteE57("far.e57", {DoubleScan(
+                                "Nord", 4, [&records](std::uint64_t r) { return records[r]; }, Posed({1, 0, 0, 0}, {0, 0, 0}))});
+    for (const bool wide : {true, false})
+    {
+        const std::string part = wide ? "wide" : "narrow";
+        e57::VectorKernels::allow(wide);
+        DG::ClearRecordedAlerts();
+        Import({file}, {Click(ThinOut), Text(NameEdit, part)});
+        const CloudFile cloud = PointFile(part);
+        ASSERT_EQ(cloud.points.size(), 3u) << part;
+        for (std::size_t i = 0; i < 3; ++i)
+        {
+            const API_Coord3D& expected = records[i == 0 ? 0 : i + 1];
+            EXPECT_NEAR(cloud.points[i].x, expected.x, 1e-3) << part << " point " << i;
+            EXPECT_NEAR(cloud.points[i].y, expected.y, 1e-3) << part << " point " << i;
+            EXPECT_NEAR(cloud.points[i].z, expected.z, 1e-3) << part << " point " << i;
+        }
+        const float box[6] = {1.1f, 1.3f, 2.0f, 2.5f, 3.0f, 3.5f};
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(cloud.box[i], box[i]) << part << " box " << i;
+        const auto objects = ElementsOfType(API_ObjectID);
+        ASSERT_FALSE(objects.empty());
+        EXPECT_NEAR(objects.back().object.position.x, 1.1, 1e-9) << part;
+        EXPECT_NEAR(objects.back().object.position.y, 2.0, 1e-9) << part;
+        EXPECT_NEAR(objects.back().object.elevation, 3.0, 1e-9) << part;
+        EXPECT_NEAR(PartParameter(*Part(part), "originalXSize").value, 0.2, 1e-9) << part;
+        EXPECT_EQ(AlertTexts(), std::vector<std::string> {LeftOut("Nord", file, 1)}) << part;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FarPoint, ::testing::ValuesIn(FarPoints), CaseName());
+
+// One warning names each scan that left points out, by its name or else by its
+// number in the file, with the points left out for their place; records flagged
+// invalid are dropped without a word, as are those of a scan that lost none.
+TEST_F(E57ImportFixture, EachScanThatLeftPointsOutIsNamedWithTheirNumber)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    e57test::ScanLayout flagged = DoubleScan(
+        "Nord", 5, [](std::uint64_t) { return API_Coord3D {}; }, Posed({1, 0, 0, 0}, {0, 0, 0}));
+    flagged.fields.push_back({"cartesianInvalidState", e57test::FieldKind::Integer, 0, 2});
+    flagged.source = [nan](std::uint64_t r, e57test::FieldValue* v) {
+        const double places[5][3] = {{1, 1, 1}, {5e9, 0, 0}, {2, 2, 2}, {-3e9, 0, 0}, {0, 0, nan}};
+        const std::int64_t flags[5] = {0, 0, 1, 2, 0};
+        for (int axis = 0; axis < 3; ++axis) v[axis].real = places[r][axis];
+        v[3].integer = flags[r];
+    };
+    const auto unnamedPlaces = [](std::uint64_t r) { return r == 1 ? API_Coord3D {0, -1e308, 0} : API_Coord3D {1, 2, 3}; };
+    const std::string file = WriteE57("three.e57", {flagged, DoubleScan("", 3, unnamedPlaces, Posed({1, 0, 0, 0}, {0, 0, 0})),
+                                                    DoubleScan(
+                                                        "Süd", 2,
+                                                        [](std::uint64_t r) {
+                                                            return API_Coord3D {double(r), 0, 0};
+                                                        },
+                                                        Posed({1, 0, 0, 0}, {0, 0, 0}))});
+    Import({file}, {Click(ThinOut)});
+    EXPECT_EQ(PartNames(), (std::vector<std::string> {"three_ 0", "three_ 1", "three_ 2"}));
+    EXPECT_EQ(PointFile("three_ 0").points.size(), 1u);
+    EXPECT_EQ(PointFile("three_ 1").points.size(), 2u);
+    EXPECT_EQ(AlertTexts(), std::vector<std::string> {LeftOut("Nord", file, 2) + "\r\n" + LeftOut("2", file, 1)});
 }
 
 // Seen from the scanner at the origin, the points take turns in the four bands of

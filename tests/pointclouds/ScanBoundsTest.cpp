@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -36,8 +37,8 @@ TRANMAT Pose(double angle, double tx, double ty, double tz)
 }
 
 // The box as the import defines it: of the records not flagged, whose place is a
-// number, the first sets the box and every further one widens it. Counts the points
-// of each block of records.
+// number no farther than 2e9 m from the origin on any axis, the first sets the box
+// and every further one widens it. Counts the points of each block of records.
 PointCloudBox Expected(const Records& r, const PoseMatrix& pose, PointCloudBox box, bool empty, std::size_t& taken,
                        std::size_t blockSize, std::vector<std::uint32_t>& perBlock)
 {
@@ -46,7 +47,8 @@ PointCloudBox Expected(const Records& r, const PoseMatrix& pose, PointCloudBox b
     for (std::size_t i = 0; i < r.x.size(); ++i)
     {
         const API_Coord3D p = pose.Transformed(r.x[i], r.y[i], r.z[i]);
-        if (r.invalid[i] != 0 || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
+        const bool withinReach = std::fabs(p.x) <= 2e9 && std::fabs(p.y) <= 2e9 && std::fabs(p.z) <= 2e9;
+        if (r.invalid[i] != 0 || !withinReach) continue;
         box.Add(p, empty && taken == 0);
         ++taken;
         ++perBlock[i / blockSize];
@@ -96,11 +98,36 @@ std::vector<BoundsCase> Cases()
         for (const double x : {3.0, first, 5.0, 6.0, -first, 7.0, 8.0, 9.0, 4.0}) c.records.Add(x, -0.0, -0.0);
         cases.push_back(c);
     }
-    // Numbers near the largest, whose sums are none: each still gives its point.
+    // Numbers near the largest, whose sums are none: none lies within a survey's reach.
     BoundsCase largest {"numbers near the largest", {}, Pose(0, 0, 0, 0), true, {}};
     const double large = 0.9 * std::numeric_limits<double>::max();
     for (int i = 0; i < 12; ++i) largest.records.Add(i % 3 == 0 ? large : -large, large / (i + 1), i == 5 ? -large : 1.0);
     cases.push_back(largest);
+    // Places at a survey's reach and just beyond it, on every axis, some moved there
+    // by the pose, each in another lane among points near the origin: the box holds
+    // those at the reach and none beyond.
+    const double reach = 2e9, beyond = std::nextafter(2e9, 3e9);
+    const double edges[][3] = {{reach, 0, 0},   {-beyond, 0, 0}, {0, -reach, 1}, {0, beyond, 1},     {0, 0, reach},
+                               {0, 0, -beyond}, {-3e9, 0, 0},    {0, 1e308, 0},  {1.6e9, 0, 0},      {-9e8, 0, 0},
+                               {0, 0, -1e308},  {0, 1.4e9, 0},   {1e9, 1e9, 0},  {-reach, reach, 0}, {4e9, 0, 0}};
+    for (const bool moved : {false, true})
+    {
+        BoundsCase edge {moved ? "at and beyond the reach, moved by 1e9" : "at and beyond the reach",
+                         {},
+                         Pose(0, moved ? 1e9 : 0, moved ? 1e9 : 0, 0),
+                         true,
+                         {}};
+        std::mt19937 near(3);
+        std::uniform_real_distribution<double> small(-5.0, 5.0);
+        for (std::size_t i = 0; i < 5 * std::size(edges); ++i)
+        {
+            if (i % 5 == i / 5 % 4)
+                edge.records.Add(edges[i / 5][0], edges[i / 5][1], edges[i / 5][2]);
+            else
+                edge.records.Add(small(near), small(near), small(near));
+        }
+        cases.push_back(edge);
+    }
     BoundsCase inside {"a box so far that stays", {}, Pose(0, 0, 0, 0), false, {-10, -10, -10, 10, 10, 10}};
     BoundsCase outside {"a box so far that widens", {}, Pose(0, 0, 0, 0), false, {-1, -1, -1, 1, 1, 1}};
     BoundsCase flagged {"every record flagged", {}, Pose(0, 0, 0, 0), false, {-1, -1, -1, 1, 1, 1}};
