@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 
 #include "SafeFiles.hpp"
 
@@ -47,10 +48,12 @@ bool StillNamed(int descriptor, const std::string& path)
 
 AsideClaim::AsideClaim(const std::string& target)
 {
-    RemoveStaleAsides(target);
+    const std::optional<std::string> finalTarget = FinalTarget(target);
+    if (!finalTarget) return;
+    RemoveStaleAsides(*finalTarget);
     for (int attempt = 0; attempt < MakingAttempts; ++attempt)
     {
-        std::string path = AsidePattern(target);
+        std::string path = AsidePattern(*finalTarget);
         const int descriptor = ::mkostemp(path.data(), O_CLOEXEC);
         if (descriptor < 0) return;
         const bool locked = LockForWriting(descriptor);

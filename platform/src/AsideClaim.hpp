@@ -4,12 +4,13 @@
 namespace SafeFiles
 {
 
-// The aside file of one write, made under the target's aside pattern once the
-// target's aside files no living writer holds are removed. The claim locks the file
-// for its lifetime, so that the removal at another writer's start leaves it alone; a
-// crashed writer's lock ends with its process. The writer writes through
-// Descriptor() and closes it when it likes: the lock lasts through a duplicate of
-// it until the claim ends, which is after the file is put in place or removed.
+// The aside file of one write, made beside the file the target's links name in the
+// end (FinalTarget) under its aside pattern, once its aside files no living writer
+// holds are removed. The claim locks the file for its lifetime, so that the removal
+// at another writer's start leaves it alone; a crashed writer's lock ends with its
+// process. The writer writes through Descriptor() and closes it when it likes: the
+// lock lasts through a duplicate of it until the claim ends, which is after the file
+// is put in place or removed.
 class AsideClaim
 {
 public:
@@ -18,7 +19,7 @@ public:
     AsideClaim& operator=(const AsideClaim&) = delete;
     ~AsideClaim();
 
-    // False when the target's folder refused the new file.
+    // False when the target's folder refused the new file or a link was not followed.
     bool IsMade() const { return descriptor_ >= 0; }
     // The writer's descriptor, open for reading and writing; the writer closes it.
     int Descriptor() const { return descriptor_; }

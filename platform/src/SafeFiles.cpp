@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "AsideClaim.hpp"
 
@@ -55,7 +58,49 @@ constexpr const char* AsideMark = "survanto-";
 // mkstemp fills its six places with ASCII letters and digits.
 constexpr std::size_t UniquePlaces = 6;
 
-std::string AsidePrefixOf(const std::string& name) { return "." + name + "." + AsideMark; }
+// The longest name the folder takes; 255 where it does not tell.
+std::size_t LongestNameIn(const std::string& folder)
+{
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : 255;
+}
+
+// FNV-1a: the same name gives the same text in every process and every version, so
+// a write finds the aside files an earlier one left.
+std::string HashTextOf(const std::string& name)
+{
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const unsigned char c : name)
+    {
+        hash ^= c;
+        hash *= 0x100000001b3u;
+    }
+    constexpr const char* digits = "0123456789abcdef";
+    std::string text(16, '0');
+    for (auto place = text.rbegin(); place != text.rend(); ++place, hash >>= 4) *place = digits[hash & 15u];
+    return text;
+}
+
+// At most `room` bytes of the name, never a part of a UTF-8 character.
+std::string HeadOf(const std::string& name, std::size_t room)
+{
+    std::size_t cut = std::min(room, name.size());
+    while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0u) == 0x80u) --cut;
+    return name.substr(0, cut);
+}
+
+// ".<name>.survanto-" before the unique places. A name too long for that in its
+// folder keeps its head and the hash of the whole name after the mark,
+// ".<head>.survanto-<hash>-", so that every name the folder takes can be written.
+std::string AsidePrefixOf(const std::string& folder, const std::string& name)
+{
+    const std::string whole = "." + name + "." + AsideMark;
+    const std::size_t longest = LongestNameIn(folder);
+    if (whole.size() + UniquePlaces <= longest) return whole;
+    const std::string tail = "." + std::string(AsideMark) + HashTextOf(name) + "-";
+    const std::size_t fixed = 1 + tail.size() + UniquePlaces;
+    return "." + HeadOf(name, longest > fixed ? longest - fixed : 0) + tail;
+}
 
 bool IsAsideNameOf(const char* entry, const std::string& prefix)
 {
@@ -95,6 +140,37 @@ void RemoveIfStale(int folder, const char* entry)
         ::fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 && IsSameFile(opened, named))
         ::unlinkat(folder, entry, 0);
     ::close(descriptor);
+}
+
+// Linux follows at most 40 links in one lookup.
+constexpr int MostLinksFollowed = 40;
+
+// As the kernel's protected_symlinks: in a sticky folder that anyone may write to,
+// such as /tmp, only a link of the writer or of the folder's owner is followed;
+// another user's may have been put there to have a file of the writer replaced.
+bool MayFollow(const struct stat& link, const std::string& folder)
+{
+    struct stat info
+    {};
+    if (::stat(folder.c_str(), &info) != 0) return false;
+    const bool shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == info.st_uid;
+}
+
+std::optional<std::string> LinkTextOf(const std::string& path)
+{
+    std::string text(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), text.data(), text.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return std::nullopt;
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+std::string NamedBy(const std::string& link, const std::string& text)
+{
+    if (text.front() == '/') return text;
+    const std::string folder = FolderOf(link);
+    return folder == "/" ? "/" + text : folder + "/" + text;
 }
 
 struct FolderCloser
@@ -188,18 +264,38 @@ Refusal ReadRegular(const std::string& path, std::string& bytes, std::uint64_t m
     return refusal;
 }
 
+std::optional<std::string> FinalTarget(const std::string& path)
+{
+    std::string target = path;
+    for (int followed = 0; followed <= MostLinksFollowed; ++followed)
+    {
+        struct stat info
+        {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+        if (!MayFollow(info, FolderOf(target))) return std::nullopt;
+        const std::optional<std::string> text = LinkTextOf(target);
+        if (!text) return std::nullopt;
+        target = NamedBy(target, *text);
+    }
+    return std::nullopt;
+}
+
 std::string AsidePattern(const std::string& path)
 {
-    return FolderOf(path) + "/" + AsidePrefixOf(NameOf(path)) + std::string(UniquePlaces, 'X');
+    const std::string folder = FolderOf(path);
+    return folder + "/" + AsidePrefixOf(folder, NameOf(path)) + std::string(UniquePlaces, 'X');
 }
 
 void RemoveStaleAsides(const std::string& path)
 {
-    const std::string name = NameOf(path);
+    const std::optional<std::string> target = FinalTarget(path);
+    if (!target) return;
+    const std::string name = NameOf(*target);
     if (name.empty()) return;
-    const std::unique_ptr<DIR, FolderCloser> folder(::opendir(FolderOf(path).c_str()));
+    const std::string folderPath = FolderOf(*target);
+    const std::unique_ptr<DIR, FolderCloser> folder(::opendir(folderPath.c_str()));
     if (!folder) return;
-    const std::string prefix = AsidePrefixOf(name);
+    const std::string prefix = AsidePrefixOf(folderPath, name);
     while (const dirent* entry = ::readdir(folder.get()))
         if (IsAsideNameOf(entry->d_name, prefix)) RemoveIfStale(::dirfd(folder.get()), entry->d_name);
 }
@@ -215,12 +311,13 @@ bool CommitAside(int descriptor, const std::string& asidePath, const std::string
 
 bool PutInPlace(const std::string& asidePath, const std::string& path)
 {
-    if (std::rename(asidePath.c_str(), path.c_str()) != 0)
+    const std::optional<std::string> target = FinalTarget(path);
+    if (!target || std::rename(asidePath.c_str(), target->c_str()) != 0)
     {
         ::unlink(asidePath.c_str());
         return false;
     }
-    SyncFolder(FolderOf(path));
+    SyncFolder(FolderOf(*target));
     return true;
 }
 

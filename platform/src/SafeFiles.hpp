@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 // Reading files a user may have put anything in the place of, and replacing files
@@ -33,22 +34,31 @@ int OpenRegular(const std::string& path, Refusal& refusal);
 Refusal ReadRegular(const std::string& path, std::string& bytes,
                     std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
 
+// The file a write of path replaces: path itself, or the file its chain of links
+// names in the end, also one still missing, so that the links stay and the file
+// they name gets the new content. Nothing where an open would not follow a link:
+// a loop, or another user's link in a sticky folder open to all, such as /tmp.
+std::optional<std::string> FinalTarget(const std::string& path);
+
 // A name in the target's folder that no other writer uses:
-// ".<name>.survanto-XXXXXX" for mkstemp.
+// ".<name>.survanto-XXXXXX" for mkstemp; for a name too long for that in its folder,
+// ".<head of the name>.survanto-<hash of the name>-XXXXXX". The path is the final
+// target (FinalTarget).
 std::string AsidePattern(const std::string& path);
 
 // Removes the aside files of the target that no living writer holds (AsideClaim):
-// those a crash left behind. Only regular files of this user whose names match the
-// pattern exactly are removed; another program's ".<name>.XXXXXX" is not ours.
+// those a crash left behind, beside the file its links name. Only regular files of
+// this user whose names match the pattern exactly are removed; another program's
+// ".<name>.XXXXXX" is not ours.
 void RemoveStaleAsides(const std::string& path);
 
 // The permissions a replacement takes: those of the file it replaces, so a
 // private file stays private, else the fallback.
 mode_t KeptMode(const std::string& path, mode_t fallback = 0644);
 
-// Flushes the bytes and then puts the aside file in the target's place and flushes
-// the folder, so the rename itself survives a power cut. False, and the aside file
-// removed, when any step fails.
+// Flushes the bytes and then puts the aside file in the place of the target's final
+// file (FinalTarget) and flushes the folder, so the rename itself survives a power
+// cut. False, and the aside file removed, when any step fails.
 bool CommitAside(int descriptor, const std::string& asidePath, const std::string& path);
 
 // The rename and folder flush of CommitAside alone, for an aside file already flushed and closed.
