@@ -134,9 +134,10 @@ bool ElementBox(const StoredElement& element, double level, API_Box3D& box)
         case API_ArcID:
         case API_CircleID: b.Add(e.arc.centre, e.arc.radius); return b.Finish(level, level, box);
         case API_HotspotID: b.Add(e.hotspot.position); return b.Finish(level + e.hotspot.height, level + e.hotspot.height, box);
+        // Its level is the absolute height it shows, not one above its storey.
         case API_LevelDimensionID:
             b.Add(e.levelDimension.position);
-            return b.Finish(level + e.levelDimension.level, level + e.levelDimension.level, box);
+            return b.Finish(e.levelDimension.level, e.levelDimension.level, box);
         case API_MorphID: return MorphBox(e.morph.transformation, element.memo.morphBody, level, box);
         case API_ShellID: return ShellBox(element, level, box);
         default: return false;

@@ -213,16 +213,22 @@ protected:
     // south-west of the points either way.
     std::vector<Made> Play(const Survey& survey, bool moved)
     {
+        survey(StartSurvey(moved));
+        std::vector<Made> made;
+        for (const SimHost::StoredElement& e : Model().content.elements)
+            made.push_back({e.record.header.typeID, QuantitiesOf(e)});
+        return made;
+    }
+
+    // A fresh project, its home storey and the station moved with the survey; the shift.
+    API_Coord3D StartSurvey(bool moved)
+    {
         Host().NewProject();
         Model().content.storeyLevels[0] = moved ? Up : 0.0;
         const API_Coord3D shift = moved ? API_Coord3D {East, North, Up} : API_Coord3D {0.0, 0.0, 0.0};
         measuringState.stationX = shift.x - 5.0;
         measuringState.stationY = shift.y - 5.0;
-        survey(shift);
-        std::vector<Made> made;
-        for (const SimHost::StoredElement& e : Model().content.elements)
-            made.push_back({e.record.header.typeID, QuantitiesOf(e)});
-        return made;
+        return shift;
     }
 
     static std::vector<API_Coord3D> Shifted(const std::vector<API_Coord3D>& points, const API_Coord3D& shift)
@@ -342,9 +348,13 @@ TEST_F(SurveyTranslationTest, EveryCreatorMakesTheSameElementsMovedAtNationalGri
          [&](const API_Coord3D& s) {
              Measure(14, {{0, 0, 2.5}, {4.2, 1.3, 2.5}}, s), Main().CreateBeam();
          }},
+        {"beam chain",
+         [&](const API_Coord3D& s) {
+             Measure(15, {{0, 0, 2.5}, {4.2, 1.3, 3.1}, {5.1, 2.2, 2.5}, {4.6, 6.1, 2.5}}, s), Main().CreateBeam();
+         }},
         {"sloping beam",
          [&](const API_Coord3D& s) {
-             Measure(15, {{0, 0, 2.5}, {4.2, 1.3, 3.1}}, s), Main().CreateBeam();
+             Measure(16, {{0, 0, 2.5}, {4.2, 1.3, 3.1}}, s), Main().CreateBeam();
          }},
         {"slab",
          [&](const API_Coord3D& s) {
@@ -584,4 +594,46 @@ TEST_F(SurveyTranslationTest, EveryCreatorMakesTheSameElementsMovedAtNationalGri
             }
         }
     }
+}
+
+// The sloping beam worked out by hand: a rise of 0.6 over the plan run r = sqrt(4.2² + 1.3²)
+// slopes it by atan(0.6 / r); the middle-left anchor puts its top half the section
+// height, measured upright, above the measured line, and the station mirrors that
+// anchor to the right when it sees the line from its left. Near the origin and at
+// national-grid coordinates alike, with heights above the home storey.
+TEST_F(SurveyTranslationTest, ASlopingBeamHasItsLevelAndSlopeFromThePointsFarFromTheOrigin)
+{
+    const double run = std::sqrt(4.2 * 4.2 + 1.3 * 1.3);
+    const double slope = std::atan(0.6 / run);
+    const double halfUpright = 0.25 * std::sqrt(run * run + 0.36) / run;
+    struct Case
+    {
+        const char* name;
+        API_Coord3D from, to;
+        double slope, level, offset;
+    };
+    const Case cases[] = {
+        {"rising, station on the right", {0, 0, 2.5}, {4.2, 1.3, 3.1}, slope, 2.5 + halfUpright, -0.125},
+        {"falling, station on the left", {4.2, 1.3, 3.1}, {0, 0, 2.5}, -slope, 3.1 + halfUpright, 0.125},
+    };
+    for (const Case& c : cases)
+        for (const bool moved : {false, true})
+        {
+            const std::string name = std::string(c.name) + (moved ? ", moved" : ", near");
+            const API_Coord3D shift = StartSurvey(moved);
+            ChooseAnchor(4);
+            Measure(16, {c.from, c.to}, shift);
+            Main().CreateBeam();
+            const API_Element beam = OnlyElement(API_BeamID);
+            const API_BeamType& b = beam.beam;
+            EXPECT_NEAR(b.begC.x, c.from.x + shift.x, LengthTolerance) << name;
+            EXPECT_NEAR(b.begC.y, c.from.y + shift.y, LengthTolerance) << name;
+            EXPECT_NEAR(b.endC.x, c.to.x + shift.x, LengthTolerance) << name;
+            EXPECT_NEAR(b.endC.y, c.to.y + shift.y, LengthTolerance) << name;
+            EXPECT_TRUE(b.isSlanted) << name;
+            EXPECT_NEAR(b.slantAngle, c.slope, AngleTolerance) << name;
+            EXPECT_NEAR(b.level, c.level, LengthTolerance) << name;
+            EXPECT_NEAR(b.offset, c.offset, LengthTolerance) << name;
+            EXPECT_EQ(beam.header.floorInd, 0) << name;
+        }
 }
