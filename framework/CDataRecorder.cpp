@@ -17,6 +17,8 @@ namespace
 {
 
 constexpr std::int32_t FallbackBufferSize = 500;
+// A C-runtime file's line is looked at in pieces of this many bytes.
+constexpr std::size_t CFilePeekSize = 4096;
 
 bool IsNotFoundStatus(std::int32_t status) { return status >= IO::FileNotFound && status <= IO::InvalidLocation; }
 
@@ -26,6 +28,22 @@ bool IsLineBreak(const unsigned char* unit, std::size_t unitSize)
     return unitSize == 1 ? breakByte : breakByte && unit[1] == 0;
 }
 
+// The offset of the first line break among `length` bytes of whole units, or `length`.
+std::size_t FindLineBreak(const unsigned char* bytes, std::size_t length, std::size_t unitSize)
+{
+    if (unitSize == 1)
+        return static_cast<std::size_t>(
+            std::find_if(bytes, bytes + length, [](unsigned char byte) { return byte == 0x0D || byte == 0x0A; }) - bytes);
+    std::size_t at = 0;
+    while (at < length && !IsLineBreak(bytes + at, unitSize)) at += unitSize;
+    return at;
+}
+
+bool IsAscii(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::size_t Utf8SequenceLength(unsigned char lead)
 {
     if (lead >= 0xF0) return 4;
@@ -33,19 +51,37 @@ std::size_t Utf8SequenceLength(unsigned char lead)
     return lead >= 0xC0 ? 2 : 1;
 }
 
-// Drops a character whose bytes were cut off at the end.
-void DropSplitUtf8(std::string& text)
+// The first `length` bytes of the text less a character whose bytes were cut off at their end.
+std::size_t WholeUtf8Length(const std::string& text, std::size_t length)
 {
-    std::size_t start = text.size();
+    std::size_t start = length;
     while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
-    if (start == 0) return;
+    if (start == 0) return length;
     --start;
-    if (text.size() - start < Utf8SequenceLength(static_cast<unsigned char>(text[start]))) text.resize(start);
+    return length - start < Utf8SequenceLength(static_cast<unsigned char>(text[start])) ? start : length;
 }
 
 void DropSplitSurrogate(std::u16string& units)
 {
     if (!units.empty() && units.back() >= 0xD800 && units.back() < 0xDC00) units.pop_back();
+}
+
+// The line in the target encoding, not yet cut.
+std::string ConvertedLine(const std::string& line, std::int32_t detected, GSCharCode target)
+{
+    if (detected == CDataRecorder::EncodingUtf16LE)
+    {
+        std::u16string units(line.size() / 2, u'\0');
+        std::memcpy(units.data(), line.data(), units.size() * sizeof(char16_t));
+        DropSplitSurrogate(units);
+        return GS::Utf16ToCharCode(units, target);
+    }
+    if (detected == CDataRecorder::EncodingUtf8)
+    {
+        const std::string whole = line.substr(0, WholeUtf8Length(line, line.size()));
+        return target == CC_UTF8 ? whole : GS::Utf16ToCharCode(GS::CharCodeToUtf16(whole, CC_UTF8), target);
+    }
+    return target == CC_UTF8 ? GS::Utf16ToCharCode(GS::CharCodeToUtf16(line, CC_WestEuropean), CC_UTF8) : line;
 }
 
 }  // namespace
@@ -124,12 +160,14 @@ std::int32_t CDataRecorder::OpenRead()
             hostFile_.reset();
             return 1;
         }
+        filePosition_ = 0;
         if (mode_ == ModeHostFileUtf16)
         {
             unsigned char mark[2] {};
             std::uint64_t read = 0;
             const bool marked = hostFile_->ReadBin(reinterpret_cast<char*>(mark), 2, read) == 0 && read == 2 && mark[0] == 0xFF &&
                                 mark[1] == 0xFE;
+            filePosition_ = static_cast<std::int64_t>(read);
             if (!marked) return 1;
         }
     }
@@ -162,6 +200,7 @@ std::int32_t CDataRecorder::OpenWrite()
                 hostFile_.reset();
                 return 1;
             }
+            filePosition_ = 0;
         }
         catch (...)
         {
@@ -192,6 +231,7 @@ std::int32_t CDataRecorder::Close()
         buffer_.reset();
         bufferPosition_ = 0;
         bufferFill_ = 0;
+        filePosition_ = 0;
     }
     openedForWriting_ = false;
     return result;
@@ -265,8 +305,19 @@ bool CDataRecorder::FlushCollected()
 {
     if (bufferPosition_ == 0) return true;
     const bool written = hostFile_->WriteBin(buffer_.get(), static_cast<std::uint64_t>(bufferPosition_)) == 0;
+    if (written)
+        filePosition_ += bufferPosition_;
+    else
+        SyncFilePosition();
     bufferPosition_ = 0;
     return written;
+}
+
+// After a failed write the file alone knows how far it got.
+void CDataRecorder::SyncFilePosition()
+{
+    std::int64_t at = 0;
+    if (hostFile_->GetPosition(at) == 0) filePosition_ = at;
 }
 
 // Bytes are collected in the transfer buffer; a transfer that does not fit into
@@ -276,7 +327,15 @@ bool CDataRecorder::WriteHostFile(const void* data, std::size_t n)
     if (hostFile_ == nullptr || !openedForWriting_) return false;
     const auto capacity = static_cast<std::size_t>(bufferSize_);
     if (static_cast<std::size_t>(bufferPosition_) + n >= capacity && !FlushCollected()) return false;
-    if (n >= capacity) return hostFile_->WriteBin(static_cast<const char*>(data), n) == 0;
+    if (n >= capacity)
+    {
+        const bool written = hostFile_->WriteBin(static_cast<const char*>(data), n) == 0;
+        if (written)
+            filePosition_ += static_cast<std::int64_t>(n);
+        else
+            SyncFilePosition();
+        return written;
+    }
     std::memcpy(buffer_.get() + bufferPosition_, data, n);
     bufferPosition_ += static_cast<std::int32_t>(n);
     return true;
@@ -294,16 +353,24 @@ bool CDataRecorder::ReadHostFile(void* data, std::size_t n)
     }
     if (static_cast<std::uint64_t>(GetBytesLeft()) < n) return false;
     if (n > static_cast<std::size_t>(bufferSize_)) return ReadHostFileDirectly(data, n);
-    std::memmove(buffer_.get(), buffer_.get() + bufferPosition_, buffered);
-    bufferPosition_ = 0;
-    bufferFill_ = static_cast<std::int32_t>(buffered);
-    std::uint64_t read = 0;
-    hostFile_->ReadBin(buffer_.get() + bufferFill_, static_cast<std::uint64_t>(bufferSize_ - bufferFill_), read);
-    bufferFill_ += static_cast<std::int32_t>(read);
+    RefillTransferBuffer();
     if (static_cast<std::size_t>(bufferFill_) < n) return false;
     std::memcpy(data, buffer_.get(), n);
     bufferPosition_ = static_cast<std::int32_t>(n);
     return true;
+}
+
+// The unread rest moves to the front, the file fills the buffer behind it.
+void CDataRecorder::RefillTransferBuffer()
+{
+    const std::int32_t buffered = bufferFill_ - bufferPosition_;
+    std::memmove(buffer_.get(), buffer_.get() + bufferPosition_, static_cast<std::size_t>(buffered));
+    bufferPosition_ = 0;
+    bufferFill_ = buffered;
+    std::uint64_t read = 0;
+    hostFile_->ReadBin(buffer_.get() + bufferFill_, static_cast<std::uint64_t>(bufferSize_ - bufferFill_), read);
+    bufferFill_ += static_cast<std::int32_t>(read);
+    filePosition_ += static_cast<std::int64_t>(read);
 }
 
 // A transfer larger than the transfer buffer: the buffered bytes, then the rest
@@ -315,14 +382,14 @@ bool CDataRecorder::ReadHostFileDirectly(void* data, std::size_t n)
     std::uint64_t read = 0;
     if (hostFile_->ReadBin(rest.data(), rest.size(), read) != 0 || read != rest.size())
     {
-        std::int64_t filePosition = 0;
-        if (hostFile_->GetPosition(filePosition) == 0) hostFile_->SetPosition(filePosition - static_cast<std::int64_t>(read));
+        hostFile_->SetPosition(filePosition_);
         return false;
     }
     std::memcpy(data, buffer_.get() + bufferPosition_, buffered);
     std::memcpy(static_cast<char*>(data) + buffered, rest.data(), rest.size());
     bufferPosition_ = 0;
     bufferFill_ = 0;
+    filePosition_ += static_cast<std::int64_t>(read);
     return true;
 }
 
@@ -536,72 +603,113 @@ void CDataRecorder::DetectEncoding()
 }
 
 // Converts the line to the target encoding and cuts it to the capacity, whole
-// characters only.
+// characters only. ASCII reads the same in every encoding but UTF-16.
 void CDataRecorder::DeliverLine(const std::string& line, char* buffer, unsigned capacity) const
 {
     const GSCharCode target = targetEncoding_ == EncodingUtf8 ? CC_UTF8 : CC_WestEuropean;
-    std::string text = line;
-    if (detectedEncoding_ == EncodingUtf16LE)
-    {
-        std::u16string units(line.size() / 2, u'\0');
-        std::memcpy(units.data(), line.data(), units.size() * sizeof(char16_t));
-        DropSplitSurrogate(units);
-        text = GS::Utf16ToCharCode(units, target);
-    }
-    else if (detectedEncoding_ == EncodingUtf8)
-    {
-        DropSplitUtf8(text);
-        if (target != CC_UTF8) text = GS::Utf16ToCharCode(GS::CharCodeToUtf16(text, CC_UTF8), target);
-    }
-    else if (target == CC_UTF8)
-    {
-        text = GS::Utf16ToCharCode(GS::CharCodeToUtf16(line, CC_WestEuropean), CC_UTF8);
-    }
-    if (text.size() > capacity)
-    {
-        text.resize(capacity);
-        if (target == CC_UTF8) DropSplitUtf8(text);
-    }
-    std::memcpy(buffer, text.data(), text.size());
-    buffer[text.size()] = 0;
-    buffer[text.size() + 1] = 0;
+    const bool asRead = detectedEncoding_ != EncodingUtf16LE && IsAscii(line);
+    const std::string converted = asRead ? std::string() : ConvertedLine(line, detectedEncoding_, target);
+    const std::string& text = asRead ? line : converted;
+    std::size_t length = std::min<std::size_t>(text.size(), capacity);
+    if (target == CC_UTF8 && length < text.size()) length = WholeUtf8Length(text, length);
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = 0;
+    buffer[length + 1] = 0;
 }
 
-// Blank lines never come out: every run of CR and LF units ends one line.
-int CDataRecorder::ReadLine(char* buffer, unsigned capacity)
+// The bytes from the position on that are at hand without moving it: at least
+// `minimum` unless the data ends first.
+std::size_t CDataRecorder::PeekBytes(const unsigned char*& at, std::size_t minimum)
+{
+    if (IsMemoryMode())
+    {
+        if (memoryStart_ == nullptr || memoryOffset_ < 0 || memoryOffset_ >= memorySize_) return 0;
+        at = reinterpret_cast<const unsigned char*>(memoryStart_ + memoryOffset_);
+        return static_cast<std::size_t>(memorySize_ - memoryOffset_);
+    }
+    if (IsCFileMode())
+    {
+        if (cFile_ == nullptr) return 0;
+        const off_t start = ::ftello(cFile_);
+        cFilePeek_.resize(std::max(minimum, CFilePeekSize));
+        const std::size_t got = std::fread(cFilePeek_.data(), 1, cFilePeek_.size(), cFile_);
+        std::clearerr(cFile_);
+        ::fseeko(cFile_, start, SEEK_SET);
+        at = cFilePeek_.data();
+        return got;
+    }
+    if (hostFile_ == nullptr || openedForWriting_) return 0;
+    if (static_cast<std::size_t>(bufferFill_ - bufferPosition_) < minimum) RefillTransferBuffer();
+    at = reinterpret_cast<const unsigned char*>(buffer_.get() + bufferPosition_);
+    return static_cast<std::size_t>(bufferFill_ - bufferPosition_);
+}
+
+// Moves the position over `n` bytes that PeekBytes gave.
+void CDataRecorder::SkipBytes(std::size_t n)
+{
+    if (IsMemoryMode())
+        memoryOffset_ += static_cast<std::int64_t>(n);
+    else if (IsCFileMode())
+        ::fseeko(cFile_, static_cast<off_t>(n), SEEK_CUR);
+    else
+        bufferPosition_ += static_cast<std::int32_t>(n);
+}
+
+// The units up to the line's break, the first `kept` bytes of them into the line.
+// Where the rest of a long line is skipped, the reading stops at each of the
+// watch's looks, so that it is looked at there.
+CDataRecorder::LineEnd CDataRecorder::TakeLineUnits(std::size_t unitSize, std::size_t kept, LineWatch* watch)
+{
+    for (;;)
+    {
+        const unsigned char* at = nullptr;
+        std::size_t length = PeekBytes(at, unitSize) / unitSize * unitSize;
+        if (length == 0) return LineEnd::DataEnd;
+        if (watch != nullptr && lineBytes_.size() == kept && !IsLineBreak(at, unitSize))
+        {
+            const std::int64_t position = GetPosition();
+            if (position >= watch->NextLook() && !watch->Look(position)) return LineEnd::Stopped;
+            const std::int64_t ahead = watch->NextLook() - position;
+            if (ahead > 0)
+            {
+                const auto upToLook = static_cast<std::size_t>(std::min<std::int64_t>(ahead, static_cast<std::int64_t>(length)));
+                length = (upToLook + unitSize - 1) / unitSize * unitSize;
+            }
+        }
+        const std::size_t end = FindLineBreak(at, length, unitSize);
+        lineBytes_.append(reinterpret_cast<const char*>(at), std::min(end, kept - lineBytes_.size()));
+        SkipBytes(end);
+        if (end < length) return LineEnd::Break;
+    }
+}
+
+// Skips the run of CR and LF units at the position; false when the data ends in it.
+bool CDataRecorder::SkipLineBreaks(std::size_t unitSize)
+{
+    for (;;)
+    {
+        const unsigned char* at = nullptr;
+        const std::size_t length = PeekBytes(at, unitSize) / unitSize * unitSize;
+        if (length == 0) return false;
+        std::size_t run = 0;
+        while (run < length && IsLineBreak(at + run, unitSize)) run += unitSize;
+        SkipBytes(run);
+        if (run < length) return true;
+    }
+}
+
+// Blank lines never come out: every run of CR and LF units ends one line. A file
+// is read in pieces of its transfer buffer, a memory block where it lies.
+int CDataRecorder::ReadLine(char* buffer, unsigned capacity, LineWatch* watch)
 {
     if (!(IsMemoryMode() || IsCFileMode() || mode_ == ModeHostFileText || mode_ == ModeHostFileBinary)) return LineMoreFollows;
     if (detectedEncoding_ == EncodingUnknown) DetectEncoding();
     const std::size_t unitSize = detectedEncoding_ == EncodingUtf16LE ? 2 : 1;
-    const std::size_t kept = capacity / unitSize * unitSize;
-    std::string line;
-    unsigned char unit[2] {};
-    bool ended = false;
-    for (;;)
-    {
-        if (!ReadBytes(unit, unitSize))
-        {
-            ended = true;
-            break;
-        }
-        if (IsLineBreak(unit, unitSize)) break;
-        if (line.size() < kept) line.append(reinterpret_cast<const char*>(unit), unitSize);
-    }
-    while (!ended)
-    {
-        const std::int64_t before = GetPosition();
-        if (!ReadBytes(unit, unitSize))
-        {
-            ended = true;
-        }
-        else if (!IsLineBreak(unit, unitSize))
-        {
-            SetPosition(before);
-            break;
-        }
-    }
-    DeliverLine(line, buffer, capacity);
-    return ended ? LineLast : LineMoreFollows;
+    lineBytes_.clear();
+    const LineEnd end = TakeLineUnits(unitSize, capacity / unitSize * unitSize, watch);
+    const bool last = end != LineEnd::Break || !SkipLineBreaks(unitSize);
+    DeliverLine(lineBytes_, buffer, capacity);
+    return last ? LineLast : LineMoreFollows;
 }
 
 bool CDataRecorder::FindBytes(const char* pattern, std::size_t n)
@@ -632,9 +740,8 @@ std::int64_t CDataRecorder::GetPosition()
     if (IsCountMode()) return memorySize_;
     if (IsMemoryMode()) return memoryOffset_;
     if (IsCFileMode()) return cFile_ != nullptr ? static_cast<std::int64_t>(::ftello(cFile_)) : 0;
-    std::int64_t filePosition = 0;
-    if (hostFile_ == nullptr || hostFile_->GetPosition(filePosition) != 0) return 0;
-    return filePosition - bufferFill_ + bufferPosition_;
+    if (hostFile_ == nullptr) return 0;
+    return filePosition_ - bufferFill_ + bufferPosition_;
 }
 
 void CDataRecorder::SetPosition(std::int64_t position)
@@ -653,10 +760,8 @@ void CDataRecorder::SetPosition(std::int64_t position)
     }
     else if (hostFile_ != nullptr)
     {
-        std::int64_t filePosition = 0;
-        if (hostFile_->GetPosition(filePosition) != 0) return;
-        const std::int64_t bufferStart = filePosition - bufferFill_;
-        if (!openedForWriting_ && position >= bufferStart && position <= filePosition)
+        const std::int64_t bufferStart = filePosition_ - bufferFill_;
+        if (!openedForWriting_ && position >= bufferStart && position <= filePosition_)
         {
             bufferPosition_ = static_cast<std::int32_t>(position - bufferStart);
             return;
@@ -664,7 +769,7 @@ void CDataRecorder::SetPosition(std::int64_t position)
         if (openedForWriting_) FlushCollected();
         bufferPosition_ = 0;
         bufferFill_ = 0;
-        hostFile_->SetPosition(position);
+        if (hostFile_->SetPosition(position) == 0) filePosition_ = position;
     }
 }
 

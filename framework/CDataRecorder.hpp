@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "API/Types.hpp"
 #include "GS/UniString.hpp"
@@ -41,6 +42,20 @@ public:
     static constexpr int LineLast = 2;
 
     static constexpr std::int32_t DefaultBufferSize = 40000;
+
+    // Looks in while ReadLine skips the rest of a line longer than its capacity, as
+    // in a file without line breaks: Look is called each time the position reaches
+    // NextLook(). False from Look ends the reading there, the line's kept part
+    // delivered as the last line.
+    class LineWatch
+    {
+    public:
+        virtual std::int64_t NextLook() const = 0;
+        virtual bool Look(std::int64_t position) = 0;
+
+    protected:
+        ~LineWatch() = default;
+    };
 
     explicit CDataRecorder(std::int32_t targetEncoding);
     CDataRecorder(const CDataRecorder&) = delete;
@@ -89,7 +104,8 @@ public:
     bool ReadUniString(GS::UniString& text);
 
     // The next text line into buffer (capacity + 2 bytes): LineMoreFollows or LineLast.
-    int ReadLine(char* buffer, unsigned capacity);
+    // A watch, where given, looks in on a line that runs on.
+    int ReadLine(char* buffer, unsigned capacity, LineWatch* watch = nullptr);
     bool FindBytes(const char* pattern, std::size_t n);
 
     // Positions and sizes are 64-bit: files pass 2 GiB.
@@ -101,6 +117,13 @@ public:
     std::int64_t GetBytesLeft();
 
 private:
+    enum class LineEnd
+    {
+        Break,
+        DataEnd,
+        Stopped
+    };
+
     bool IsCountMode() const;
     bool IsMemoryMode() const;
     bool IsHostFileMode() const;
@@ -112,10 +135,16 @@ private:
     bool WriteHostFile(const void* data, std::size_t n);
     bool ReadHostFile(void* data, std::size_t n);
     bool ReadHostFileDirectly(void* data, std::size_t n);
+    void RefillTransferBuffer();
     bool FlushCollected();
+    void SyncFilePosition();
     bool WriteCount(std::int32_t count, bool countLeftOut);
     bool WriteUnits(const char16_t* units, std::size_t count);
     void DetectEncoding();
+    std::size_t PeekBytes(const unsigned char*& at, std::size_t minimum);
+    void SkipBytes(std::size_t n);
+    LineEnd TakeLineUnits(std::size_t unitSize, std::size_t kept, LineWatch* watch);
+    bool SkipLineBreaks(std::size_t unitSize);
     void DeliverLine(const std::string& line, char* buffer, unsigned capacity) const;
 
     std::int32_t detectedEncoding_ = EncodingUnknown;
@@ -130,9 +159,16 @@ private:
     std::int32_t bufferSize_ = DefaultBufferSize;
     std::int32_t bufferPosition_ = 0;
     std::int32_t bufferFill_ = 0;
+    // Where the host file stands: behind the buffered bytes when reading, behind the
+    // bytes handed to it when writing. Kept here, so positions cost no system call.
+    std::int64_t filePosition_ = 0;
     bool openedForWriting_ = false;
     char* memoryStart_ = nullptr;
     std::int64_t memoryOffset_ = 0;  // may lie beyond the block after SetPosition
     std::int64_t memorySize_ = 0;    // the byte count in the size-count modes
     std::unique_ptr<IO::File> hostFile_;
+    // The line being read, kept between lines so that its storage is reused.
+    std::string lineBytes_;
+    // Bytes looked at ahead in a C-runtime file, which has no buffer of ours.
+    std::vector<unsigned char> cFilePeek_;
 };

@@ -3,11 +3,16 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string_view>
+#include <system_error>
 
 #include "GS/ValueConversion.hpp"
 
 namespace
 {
+
+// Metres from the origin; no survey reaches farther, and a host element there is useless.
+constexpr double FarthestCoordinate = 1e9;
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -18,58 +23,73 @@ bool IsUnitByte(char c)
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte >= 0x80;
 }
 
-// Digits from `at` on, copied to `out`; how many there were.
-std::size_t TakeDigits(const std::string& part, std::size_t& at, std::string& out)
+// Moves `at` over the digits there; how many there were.
+std::size_t SkipDigits(std::string_view part, std::size_t& at)
 {
     const std::size_t start = at;
-    while (at < part.size() && IsDigit(part[at])) out += part[at++];
+    while (at < part.size() && IsDigit(part[at])) ++at;
     return at - start;
 }
 
-// The number's text as strtod reads it in the C locale; nothing when the part holds anything else.
-bool NumberText(const std::string& part, std::string& number)
+// The length of the number the part starts with, a unit's letters allowed behind
+// it; 0 when the part holds anything else. An exponent without digits belongs to
+// the unit ("2e").
+std::size_t NumberLength(std::string_view part)
 {
     std::size_t at = 0;
-    if (at < part.size() && (part[at] == '+' || part[at] == '-')) number += part[at++];
-    std::size_t digits = TakeDigits(part, at, number);
+    if (at < part.size() && (part[at] == '+' || part[at] == '-')) ++at;
+    std::size_t digits = SkipDigits(part, at);
     if (at < part.size() && (part[at] == '.' || part[at] == ','))
     {
-        number += '.';
         ++at;
-        digits += TakeDigits(part, at, number);
+        digits += SkipDigits(part, at);
     }
-    if (digits == 0) return false;
+    if (digits == 0) return 0;
     if (at + 1 < part.size() && (part[at] == 'e' || part[at] == 'E'))
     {
         std::size_t exponent = at + 1;
-        std::string text = "e";
-        if (part[exponent] == '+' || part[exponent] == '-') text += part[exponent++];
-        if (TakeDigits(part, exponent, text) > 0)
-        {
-            number += text;
-            at = exponent;
-        }
+        if (part[exponent] == '+' || part[exponent] == '-') ++exponent;
+        if (SkipDigits(part, exponent) > 0) at = exponent;
     }
+    const std::size_t length = at;
     while (at < part.size() && IsUnitByte(part[at])) ++at;
-    return at == part.size();
+    return at == part.size() ? length : 0;
 }
 
-bool ReadNumber(const std::string& part, double& value)
+// from_chars reads in no locale, so a host running with a decimal comma changes
+// nothing; it takes neither a plus sign nor a comma. A value beyond a double's
+// range is left to strtod in the C locale: one too small becomes 0 or a subnormal
+// number as there, one too large is refused.
+bool ReadNumber(std::string_view part, double& value)
 {
-    std::string number;
-    if (!NumberText(part, number)) return false;
-    // The C locale for every reading: the host may run with a decimal comma.
-    value = GS::StrtodInCLocale(number.c_str());
-    return std::isfinite(value);
+    const std::size_t length = NumberLength(part);
+    if (length == 0) return false;
+    std::string_view number = part.substr(0, length);
+    if (number.front() == '+') number.remove_prefix(1);
+    std::string pointed;
+    const std::size_t comma = number.find(',');
+    if (comma != std::string_view::npos)
+    {
+        pointed = number;
+        pointed[comma] = '.';
+        number = pointed;
+    }
+    const char* end = number.data() + number.size();
+    const auto [stop, error] = std::from_chars(number.data(), end, value);
+    if (error == std::errc::result_out_of_range)
+        value = GS::StrtodInCLocale(std::string(number).c_str());
+    else if (error != std::errc() || stop != end)
+        return false;
+    return std::abs(value) <= FarthestCoordinate;
 }
 
 // The next part of the line from `cursor` on, empty at the line's end.
-std::string NextPart(const char*& cursor)
+std::string_view NextPart(const char*& cursor)
 {
     while (IsSeparator(*cursor)) ++cursor;
     const char* start = cursor;
     while (*cursor != '\0' && !IsSeparator(*cursor)) ++cursor;
-    return std::string(start, cursor);
+    return {start, static_cast<std::size_t>(cursor - start)};
 }
 
 void AppendFixed(std::string& text, double value)
@@ -87,7 +107,7 @@ bool PointListLine::Read(const char* line, API_Coord3D& point)
     std::array<double, 3> values {};
     for (double& value : values)
     {
-        const std::string part = NextPart(line);
+        const std::string_view part = NextPart(line);
         if (part.empty() || !ReadNumber(part, value)) return false;
     }
     point = {values[0], values[1], values[2]};

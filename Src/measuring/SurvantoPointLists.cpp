@@ -37,8 +37,8 @@ constexpr std::int32_t CannotReadText = 126;
 constexpr std::int32_t NotReadToTheEndText = 127;
 constexpr std::int32_t OkButton = AlertOkButton;
 // The import looks for a cancel at every 500th line that holds something, and also
-// each time this many more bytes were read, however few of their lines hold points;
-// the progress moves on as often.
+// each time this many more bytes were read, however few of their lines hold points
+// and inside a line that runs on; the progress moves on as often.
 constexpr std::int64_t LinesPerProgressStep = 500;
 constexpr std::int64_t BytesPerProgressStep = 64 * 1024;
 constexpr std::int32_t FreeAreaLayerSlot = 12;
@@ -101,7 +101,8 @@ bool WritePointList(const IO::Location& location, const std::vector<API_Coord3D>
 
 // The progress window from before the import's command to its end, on every way out.
 // The host counts in 32 bits: a file past 2 GiB is shown in units of a power of two bytes.
-class ImportProgress
+// The line reader looks through it inside a line that runs on.
+class ImportProgress final : public CDataRecorder::LineWatch
 {
 public:
     ImportProgress(GS::UniString title, std::int64_t size) : title_(std::move(title)), size_(std::max<std::int64_t>(size, 0))
@@ -117,17 +118,22 @@ public:
     // The progress window only shows how far the work is; the work goes on without it.
     ~ImportProgress() { IgnoreHostAnswer(HostInterfaceRequest(FourCC("CPWD"), nullptr, nullptr)); }
 
-    // Shows how far the file was read; true when the user cancelled.
-    bool CancelledAt(std::int64_t position)
+    // The position at which the next look is due by the bytes read.
+    std::int64_t NextLook() const override { return nextLook_; }
+
+    // Shows how far the file was read; false when the user cancelled.
+    bool Look(std::int64_t position) override
     {
+        nextLook_ = position + BytesPerProgressStep;
         std::int32_t value = Scaled(std::clamp<std::int64_t>(position, 0, size_));
         // The progress window only shows how far the work is; the work goes on without it.
         IgnoreHostAnswer(HostInterfaceRequest(FourCC("SPRV"), &value, nullptr));
-        bool cancelled = false;
         // A host that cannot tell leaves the import running.
-        IgnoreHostAnswer(HostInterfaceRequest(FourCC("CANC"), &cancelled, nullptr));
-        return cancelled;
+        IgnoreHostAnswer(HostInterfaceRequest(FourCC("CANC"), &cancelled_, nullptr));
+        return !cancelled_;
     }
+
+    bool Cancelled() const { return cancelled_; }
 
 private:
     std::int32_t Scaled(std::int64_t bytes) const { return static_cast<std::int32_t>(bytes >> shift_); }
@@ -136,6 +142,8 @@ private:
     std::int64_t size_;
     int shift_ = 0;
     std::int16_t phases_ = 1;
+    std::int64_t nextLook_ = BytesPerProgressStep;
+    bool cancelled_ = false;
 };
 
 // A line counts when it holds more than blanks and tabs. The zero bytes a UTF-16BE
@@ -238,22 +246,18 @@ void PlaceMarkers(Survanto& survanto, CDataRecorder& recorder, const API_Element
         std::array<char, LineCapacity + 2> line {};
         int state = CDataRecorder::LineMoreFollows;
         std::int64_t lines = 0;
-        std::int64_t nextLook = BytesPerProgressStep;
         while (state != CDataRecorder::LineLast)
         {
             line.fill('\0');
-            state = recorder.ReadLine(line.data(), LineCapacity);
+            state = recorder.ReadLine(line.data(), LineCapacity, &progress);
             const bool holdsAnything = HoldsAnything(line);
             if (holdsAnything) ++lines;
             const std::int64_t position = recorder.GetPosition();
-            if ((holdsAnything && lines % LinesPerProgressStep == 0) || position >= nextLook)
+            const bool lookDue = (holdsAnything && lines % LinesPerProgressStep == 0) || position >= progress.NextLook();
+            if (progress.Cancelled() || (lookDue && !progress.Look(position)))
             {
-                nextLook = position + BytesPerProgressStep;
-                if (progress.CancelledAt(position))
-                {
-                    counts.cancelled = true;
-                    return;
-                }
+                counts.cancelled = true;
+                return;
             }
             if (!holdsAnything) continue;
             API_Coord3D point;

@@ -657,6 +657,60 @@ TEST_F(HostFileRecorder, AFilePast2GiBIsReadAcrossTheMark)
     }
 }
 
+// Lines are handed out of the transfer buffer: a line across the buffer's end, a
+// CR as its last byte with the LF in the next piece, positions asked between
+// lines, a typed read and seeks back into and beyond the buffered bytes.
+TEST_F(HostFileRecorder, LinesTypedReadsAndSeeksInterleaveOverTheTransferBuffer)
+{
+    // "abcdefg" 0-6, CR 7 (the first piece's last byte), LF 8, "hijklmnopq" 9-18, LF 19, "xyz" 20-22.
+    WriteFile(path, "abcdefg\r\nhijklmnopq\nxyz");
+    recorder.SetMode(CDataRecorder::ModeHostFileText);
+    recorder.SetPath(path.c_str());
+    recorder.SetBufferSize(8);
+    ASSERT_EQ(recorder.OpenRead(), 0);
+    char line[34] {};
+    EXPECT_EQ(recorder.ReadLine(line, 32), CDataRecorder::LineMoreFollows);
+    EXPECT_STREQ(line, "abcdefg");
+    EXPECT_EQ(recorder.GetPosition(), 9);
+    char bytes[4] {};
+    EXPECT_TRUE(recorder.ReadBytes(bytes, 3));
+    EXPECT_STREQ(bytes, "hij");
+    EXPECT_EQ(recorder.GetPosition(), 12);
+    EXPECT_EQ(recorder.ReadLine(line, 32), CDataRecorder::LineMoreFollows);
+    EXPECT_STREQ(line, "klmnopq");
+    EXPECT_EQ(recorder.GetPosition(), 20);
+
+    recorder.SetPosition(3);
+    EXPECT_EQ(recorder.ReadLine(line, 32), CDataRecorder::LineMoreFollows);
+    EXPECT_STREQ(line, "defg");
+    EXPECT_EQ(recorder.GetPosition(), 9);
+    recorder.SetPosition(21);
+    EXPECT_EQ(recorder.ReadLine(line, 32), CDataRecorder::LineLast);
+    EXPECT_STREQ(line, "yz");
+    EXPECT_EQ(recorder.GetPosition(), 23);
+    EXPECT_EQ(recorder.GetBytesLeft(), 0);
+}
+
+// A seek while writing hands the collected bytes over first, at the place they belong.
+TEST_F(HostFileRecorder, SeeksWhileWritingKeepTheBytesInPlace)
+{
+    recorder.SetMode(CDataRecorder::ModeHostFileBinary);
+    recorder.SetPath(path.c_str());
+    recorder.SetBufferSize(4);
+    ASSERT_EQ(recorder.OpenWrite(), 0);
+    for (const char* pair : {"ab", "cd", "ef"}) EXPECT_TRUE(recorder.WriteBytes(pair, 2));
+    EXPECT_EQ(recorder.GetPosition(), 6);
+    recorder.SetPosition(1);
+    EXPECT_TRUE(recorder.WriteBytes("Z", 1));
+    EXPECT_EQ(recorder.GetPosition(), 2);
+    recorder.SetPosition(6);
+    EXPECT_TRUE(recorder.WriteBytes("!", 1));
+    EXPECT_EQ(recorder.GetPosition(), 7);
+    EXPECT_EQ(recorder.GetSize(), 7);
+    EXPECT_EQ(recorder.Close(), 0);
+    EXPECT_EQ(ReadFile(path), "aZcdef!");
+}
+
 TEST_F(HostFileRecorder, Utf16FileStartsBehindItsMark)
 {
     OpenForReading(std::string("\xFF\xFE"

@@ -157,6 +157,11 @@ TEST(PointListLine, ReadsThreeNumbersOfALine)
         {"1e5m 2e 3", true, {100000, 2, 3}},
         {"1e309 0 0", false, {}},
         {"0 -1e309 0", false, {}},
+        {"1000000000 -1e9 1e+9", true, {1e9, -1e9, 1e9}},
+        {"1000000000,001 0 0", false, {}},
+        {"0 -2e9 0", false, {}},
+        {"0 0 1e300", false, {}},
+        {"1e-400 0 0", true, {0, 0, 0}},
         {"0x1p3 0 0", false, {}},
         {"1.2.3 0 0", false, {}},
         {"1 2 3-4", false, {}},
@@ -332,6 +337,37 @@ TEST_F(PointLists, ImportTellsTakenAndSkippedLinesWhenNotAllWereTaken)
     }
 }
 
+// A line with a coordinate farther than any survey reaches is skipped and counted
+// as the other unusable lines are; the points around it are placed as ever.
+TEST_F(PointLists, APointBeyondAnySurveyIsSkippedAndCounted)
+{
+    OpenMainPalette();
+    Model().DefaultsFor(API_ObjectID, 0).record.header.floorInd = 0;
+    DG::ClearRecordedAlerts();
+    WriteBytes(ListPath(), "1 2 3\n"
+                           "10000000000 0 0\n"
+                           "4 -1000000000 5\n"
+                           "0 1000000000.5 0\n"
+                           "0 0 -1e400\n"
+                           "6 7 8\n");
+    DG::QueueOpenAnswer(true, {IO::Location(ListPath())});
+    DG::ChangeItem(Palette, MainPaletteItems::ImportPointListItem, 1.0);
+    const std::vector<API_Coord3D> expected = {{1, 2, 3}, {4, -1e9, 5}, {6, 7, 8}};
+    const auto markers = PointMarkers();
+    ASSERT_EQ(markers.size(), expected.size());
+    for (std::size_t i = 0; i < markers.size(); ++i)
+    {
+        EXPECT_EQ(markers[i]->record.object.position.x, expected[i].x);
+        EXPECT_EQ(markers[i]->record.object.position.y, expected[i].y);
+        EXPECT_EQ(markers[i]->record.object.elevation, expected[i].z);
+    }
+    EXPECT_EQ(Model().selection.size(), expected.size());
+    ASSERT_EQ(DG::RecordedAlerts().size(), 1u);
+    const DG::AlertRecord& alert = DG::RecordedAlerts()[0];
+    EXPECT_EQ(alert.type, AlertWarning);
+    EXPECT_EQ(alert.text1.ToUtf8(), "Aus der Punktliste wurden 3 Zeilen übernommen und 3 Zeilen übersprungen.");
+}
+
 // A long list shows its progress; a cancel keeps the markers placed so far as one
 // undo step, selected, and tells no count.
 TEST_F(PointLists, ACancelledImportKeepsTheMarkersPlacedSoFarAsOneStep)
@@ -378,6 +414,36 @@ TEST_F(PointLists, ProgressAndCancelGoByTheBytesRead)
     const std::vector<Case> cases = {
         {"read whole", 0, 2, {"phase XYZ Datei importieren 307212", "65542", "131078", "196614", "262150", "close"}},
         {"cancelled at the second look", 2, 1, {"phase XYZ Datei importieren 307212", "65542", "131078", "cancelled", "close"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Model().content.elements.clear();
+        Host().progress_.cancelAt = c.cancelAtLook == 0 ? 0 : Host().progress_.cancelQueries + c.cancelAtLook;
+        Import(bytes);
+        EXPECT_EQ(PointMarkers().size(), c.markers);
+        EXPECT_EQ(LastProgressRequests(Host().progress_, c.requests.size()), c.requests);
+        EXPECT_TRUE(DG::RecordedAlerts().empty());
+    }
+}
+
+// A file without line breaks, a binary one picked by mistake, is one long line: the
+// import looks in every 64 KiB inside it too, and a cancel there ends it at once.
+TEST_F(PointLists, ALineThatRunsOnShowsItsProgressAndCanBeCancelledInside)
+{
+    // A point line that runs on past four 64 KiB marks after the 1 KiB kept of it, then one more point.
+    const std::string bytes = "1 0 1 " + std::string(300000 - 6, '#') + "\n2 0 1\n";
+    ASSERT_EQ(bytes.size(), 300007u);
+    struct Case
+    {
+        const char* label;
+        int cancelAtLook;  // 0: never
+        std::size_t markers;
+        std::vector<std::string> requests;
+    };
+    const std::vector<Case> cases = {
+        {"read whole", 0, 2, {"phase XYZ Datei importieren 300007", "65536", "131072", "196608", "262144", "close"}},
+        {"cancelled at the first look", 1, 0, {"phase XYZ Datei importieren 300007", "65536", "cancelled", "close"}},
     };
     for (const Case& c : cases)
     {
