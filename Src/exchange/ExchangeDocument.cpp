@@ -1,5 +1,6 @@
 #include "exchange/ExchangeDocument.hpp"
 
+#include <xercesc/framework/XMLRecognizer.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax2/Attributes.hpp>
@@ -10,14 +11,17 @@
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "e57/XercesGuard.hpp"
 #include "exchange/AnnotationCollector.hpp"
+#include "exchange/ExchangeItemGuard.hpp"
 #include "exchange/ExchangeScanner.hpp"
 
 using namespace xercesc;
@@ -33,6 +37,9 @@ constexpr int MaxNestingDepth = ExchangeNestingLimit;
 struct EntityDeclared
 {};
 struct NestedTooDeep
+{};
+// An item longer than any exchange file needs ends the parse before the parser holds it.
+struct ItemTooLong
 {};
 
 class NoEntitiesReader : public SAX2XMLReaderImpl
@@ -298,11 +305,94 @@ void ConfigureSafely(SAX2XMLReaderImpl& reader, SecurityManager& security, Annot
     reader.setDeclarationHandler(&finder);
 }
 
-// The parser's input: each chunk it reads also goes to the kept bytes.
+bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+// Encodings in which every byte below 0x80 is the ASCII character, so that markup is
+// found in the bytes; in any other a character's bytes may look like markup.
+bool MarkupInBytes(std::string_view encoding)
+{
+    std::string name(encoding);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name == "UTF-8" || name == "US-ASCII" || name == "ASCII" || StartsWith(name, "ISO-8859-") ||
+           StartsWith(name, "WINDOWS-125");
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::size_t SkipBlanks(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    return at;
+}
+
+// The encoding the XML declaration at the document's start names, read in bytes as
+// the parser reads it; empty when there is no declaration or it names none, nothing
+// when the declaration does not end within `bytes`.
+std::optional<std::string_view> DeclaredEncoding(std::string_view bytes)
+{
+    if (StartsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    if (!StartsWith(bytes, "<?xml") || bytes.size() < 6 || !IsBlank(bytes[5])) return std::string_view();
+    const std::size_t end = bytes.find("?>");
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view declaration = bytes.substr(0, end);
+    const std::size_t name = declaration.find("encoding");
+    if (name == std::string_view::npos) return std::string_view();
+    std::size_t at = SkipBlanks(declaration, name + 8);
+    if (at >= declaration.size() || declaration[at] != '=') return std::string_view();
+    at = SkipBlanks(declaration, at + 1);
+    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) return std::string_view();
+    const std::size_t close = declaration.find(declaration[at], at + 1);
+    if (close == std::string_view::npos) return std::string_view();
+    return declaration.substr(at + 1, close - at - 1);
+}
+
+// The code units the parser reads the document in, told by its first bytes as the
+// parser tells them; the declaration then names the encoding of a document in bytes.
+ExchangeItemGuard::Units UnitsOf(const char* bytes, std::size_t size)
+{
+    switch (XMLRecognizer::basicEncodingProbe(reinterpret_cast<const XMLByte*>(bytes), size))
+    {
+        case XMLRecognizer::UCS_4B: return ExchangeItemGuard::Units::Ucs4BigEndian;
+        case XMLRecognizer::UCS_4L: return ExchangeItemGuard::Units::Ucs4LittleEndian;
+        case XMLRecognizer::UTF_16B: return ExchangeItemGuard::Units::Utf16BigEndian;
+        case XMLRecognizer::UTF_16L: return ExchangeItemGuard::Units::Utf16LittleEndian;
+        // Its code pages put the markup characters in different places.
+        case XMLRecognizer::EBCDIC: return ExchangeItemGuard::Units::Undivided;
+        default: break;
+    }
+    const std::optional<std::string_view> declared = DeclaredEncoding({bytes, size});
+    if (declared && (declared->empty() || MarkupInBytes(*declared))) return ExchangeItemGuard::Units::Bytes;
+    return ExchangeItemGuard::Units::Undivided;
+}
+
+// What the reading learns of the bytes besides what they parse to: whether the file
+// could be read, and whether an item is too long.
+class ReadingWatch
+{
+public:
+    // The bytes as the parser gets them, the first ones first; false once an item is too long.
+    bool Pass(const char* data, std::size_t size)
+    {
+        if (!guard_) guard_.emplace(UnitsOf(data, size));
+        tooLong_ = !guard_->Take({data, size});
+        return !tooLong_;
+    }
+    bool TooLong() const { return tooLong_; }
+    bool Whole() const { return !unreadable && !tooLong_; }
+
+    bool unreadable = false;
+
+private:
+    std::optional<ExchangeItemGuard> guard_;
+    bool tooLong_ = false;
+};
+
+// The parser's input: each chunk it reads also goes to the kept bytes, once the
+// guard has seen it.
 class PassingStream : public BinInputStream
 {
 public:
-    PassingStream(ExchangeBytes& file, KeptBytes& kept, bool& unreadable) : file_(file), kept_(kept), unreadable_(unreadable) {}
+    PassingStream(ExchangeBytes& file, KeptBytes& kept, ReadingWatch& watch) : file_(file), kept_(kept), watch_(watch) {}
 
     XMLFilePos curPos() const override { return position_; }
     const XMLCh* getContentType() const override { return nullptr; }
@@ -313,14 +403,15 @@ public:
     {
         char* const into = reinterpret_cast<char*>(toFill);
         std::size_t filled = 0;
-        while (filled < maxToRead && !unreadable_)
+        while (filled < maxToRead && !watch_.unreadable)
         {
             const std::optional<std::size_t> got = file_.Read(into + filled, maxToRead - filled);
             // A file that cannot be read ends here for the parser; the reading counts as failed.
-            if (!got) unreadable_ = true;
+            if (!got) watch_.unreadable = true;
             if (!got || *got == 0) break;
             filled += *got;
         }
+        if (!watch_.Pass(into, filled)) throw ItemTooLong();
         kept_.Add(into, filled);
         position_ += filled;
         return filled;
@@ -329,50 +420,65 @@ public:
 private:
     ExchangeBytes& file_;
     KeptBytes& kept_;
-    bool& unreadable_;
+    ReadingWatch& watch_;
     XMLFilePos position_ = 0;
 };
 
 class PassingSource : public InputSource
 {
 public:
-    PassingSource(ExchangeBytes& file, KeptBytes& kept, bool& unreadable)
-        : InputSource(u"Baba"), file_(file), kept_(kept), unreadable_(unreadable)
+    PassingSource(ExchangeBytes& file, KeptBytes& kept, ReadingWatch& watch)
+        : InputSource(u"Baba"), file_(file), kept_(kept), watch_(watch)
     {}
 
     // The parser owns the stream it asks for.
-    BinInputStream* makeStream() const override { return new PassingStream(file_, kept_, unreadable_); }
+    BinInputStream* makeStream() const override { return new PassingStream(file_, kept_, watch_); }
 
 private:
     ExchangeBytes& file_;
     KeptBytes& kept_;
-    bool& unreadable_;
+    ReadingWatch& watch_;
 };
 
-// Whatever the parser left unread after the document's end still stays in the file.
-void PassRest(ExchangeBytes& file, KeptBytes& kept, bool& unreadable)
+// The bytes the parser left unread, to the end of the file.
+template <typename Use>
+void ReadRest(ExchangeBytes& file, ReadingWatch& watch, Use use)
 {
     char rest[4096];
-    for (;;)
+    while (watch.Whole())
     {
         const std::optional<std::size_t> got = file.Read(rest, sizeof rest);
-        if (!got) unreadable = true;
-        if (!got || *got == 0) return;
-        kept.Add(rest, *got);
+        if (!got) watch.unreadable = true;
+        if (!got || *got == 0 || !watch.Pass(rest, *got)) return;
+        use(rest, *got);
     }
 }
 
-DocumentReading ParseAndFind(ExchangeBytes& file, ExchangeAnnotation& annotation, AnnotationBytes& taken, bool& unreadable)
+// Whatever the parser left unread after the document's end still stays in the file.
+void PassRest(ExchangeBytes& file, KeptBytes& kept, ReadingWatch& watch)
+{
+    ReadRest(file, watch, [&kept](const char* data, std::size_t size) { kept.Add(data, size); });
+}
+
+// A document the parser refused is still looked through to its end: an item too long
+// anywhere refuses it as such, as when the scanner came upon the item first.
+void LookThroughRest(ExchangeBytes& file, ReadingWatch& watch)
+{
+    ReadRest(file, watch, [](const char*, std::size_t) {});
+}
+
+// Parsed or Malformed; the watch tells when the bytes were not all there to parse.
+DocumentReading ParseAndFind(ExchangeBytes& file, ExchangeAnnotation& annotation, AnnotationBytes& taken, ReadingWatch& watch)
 {
     KeptBytes kept(file);
     NoEntitiesReader reader;
     SecurityManager security;
     AnnotationFinder finder(reader, kept);
     ConfigureSafely(reader, security, finder);
-    reader.parse(PassingSource(file, kept, unreadable));
-    if (!unreadable && finder.Errors() == 0) PassRest(file, kept, unreadable);
-    if (unreadable) return DocumentReading::Unreadable;
-    if (finder.Errors() != 0) return DocumentReading::Malformed;
+    reader.parse(PassingSource(file, kept, watch));
+    if (finder.Errors() != 0 || !watch.Whole()) return DocumentReading::Malformed;
+    PassRest(file, kept, watch);
+    if (!watch.Whole()) return DocumentReading::Malformed;
     const std::optional<AnnotationBytes> found = kept.Finish();
     if (!found) return DocumentReading::Malformed;
     if (!found->Empty()) annotation = std::move(finder.Annotation());
@@ -430,7 +536,8 @@ public:
     {
         Scanned,
         LeftToParser,
-        Unreadable
+        Unreadable,
+        ItemTooLong
     };
 
     explicit StreamedScan(ExchangeBytes& file) : file_(file) {}
@@ -442,6 +549,7 @@ public:
             if (!ReadMore()) return Outcome::Unreadable;
             const PlainDocumentScan::Step step = scan_.Resume(window_, final_);
             if (step == PlainDocumentScan::Step::LeftToParser) return Outcome::LeftToParser;
+            if (step == PlainDocumentScan::Step::ItemTooLong) return Outcome::ItemTooLong;
             if (step == PlainDocumentScan::Step::Done)
             {
                 Pass(windowBegin_ + window_.size());
@@ -533,18 +641,22 @@ DocumentReading ScanOrParse(std::string_view bytes, ExchangeAnnotation& annotati
 
 DocumentReading ParseFirstAnnotation(ExchangeBytes& file, ExchangeAnnotation& annotation, AnnotationBytes& taken)
 {
-    bool unreadable = false;
+    ReadingWatch watch;
+    DocumentReading reading = DocumentReading::Malformed;
     try
     {
         // The same guard as the E57 reader's: Xerces starts once for both.
         const e57::XercesGuard xml;
-        return ParseAndFind(file, annotation, taken, unreadable);
+        reading = ParseAndFind(file, annotation, taken, watch);
     }
     catch (...)
     {
         // Whatever the parser throws ends here: nothing is taken and the file stays.
-        return unreadable ? DocumentReading::Unreadable : DocumentReading::Malformed;
     }
+    if (reading == DocumentReading::Malformed) LookThroughRest(file, watch);
+    if (watch.unreadable) return DocumentReading::Unreadable;
+    if (watch.TooLong()) return DocumentReading::ItemTooLong;
+    return reading;
 }
 
 DocumentReading FindFirstAnnotation(ExchangeBytes& file, ExchangeAnnotation& annotation, AnnotationBytes& taken)
@@ -557,6 +669,7 @@ DocumentReading FindFirstAnnotation(ExchangeBytes& file, ExchangeAnnotation& ann
             taken = scan.Result().taken;
             return DocumentReading::Parsed;
         case StreamedScan::Outcome::Unreadable: return DocumentReading::Unreadable;
+        case StreamedScan::Outcome::ItemTooLong: return DocumentReading::ItemTooLong;
         case StreamedScan::Outcome::LeftToParser: break;
     }
     // Anything beyond the plain form is the parser's to judge, from the file's first byte.

@@ -22,6 +22,9 @@ constexpr std::size_t MaxReferenceDigits = 8;
 // Character data ends this far before the end of a piece of the document: every
 // reference, character or line end that starts before it ends within the piece.
 constexpr std::size_t CharacterDataMargin = 16;
+// The most bytes the scan looks at beyond where it stands, for a keyword, a
+// reference or a character: an item may end within them when the piece ends there.
+constexpr std::size_t LookAhead = 16;
 
 // Bytes that stand for themselves in character data: printable ASCII but the markup
 // characters, and tab and line feed. DEL is a character, yet it is left to the parser.
@@ -139,8 +142,11 @@ enum class Place
 class PlainDocumentScan::Scanner
 {
 public:
+    explicit Scanner(std::size_t itemLimit) : itemLimit_(itemLimit) {}
+
     PlainDocumentScan::Step Resume(std::string_view window, bool final)
     {
+        if (tooLong_) return PlainDocumentScan::Step::ItemTooLong;
         const std::size_t from = HeldFrom();
         at_ -= from - base_;
         base_ = from;
@@ -153,6 +159,7 @@ public:
             const std::size_t collected = text != nullptr ? text->size() : 0;
             const Place place = place_;
             starved_ = false;
+            if (unfinished_ == Unfinished::Nothing && !NoteMarkupStart()) return Refuse();
             const bool plain = Item();
             if (starved_)
             {
@@ -163,9 +170,10 @@ public:
                     if (text != nullptr) text->resize(collected);
                     place_ = place;
                 }
-                return PlainDocumentScan::Step::NeedMore;
+                return WithinLimitSoFar() ? PlainDocumentScan::Step::NeedMore : Refuse();
             }
             if (!plain) return PlainDocumentScan::Step::LeftToParser;
+            if (!WithinLimit()) return Refuse();
         }
         if (!result_.taken.Empty()) result_.annotation = std::move(collector_.Annotation());
         return PlainDocumentScan::Step::Done;
@@ -181,6 +189,51 @@ public:
     ScannedDocument& Result() { return result_; }
 
 private:
+    // Items are measured as the parser's item guard measures them: markup from its
+    // "<" to its ">", and the text between. An item still open is refused once the
+    // bytes it is known to hold are too many, so that no piece grows far beyond the
+    // limit for a name, an end tag or a text that is read whole.
+    bool NoteMarkupStart()
+    {
+        if (inMarkup_ || at_ >= bytes_.size() || bytes_[at_] != '<') return true;
+        inMarkup_ = true;
+        markupBegin_ = base_ + at_;
+        return markupBegin_ - textBegin_ <= itemLimit_;
+    }
+
+    // After an item the scan is through: markup that reached its ">" is measured
+    // whole and the text behind it begins; text is measured as far as it came.
+    bool WithinLimit()
+    {
+        const std::size_t now = base_ + at_;
+        if (inMarkup_ && unfinished_ == Unfinished::Nothing && now > markupBegin_)
+        {
+            inMarkup_ = false;
+            textBegin_ = now;
+            if (now - markupBegin_ > itemLimit_) tooLong_ = true;
+        }
+        else if (!inMarkup_ && now - textBegin_ > itemLimit_)
+        {
+            tooLong_ = true;
+        }
+        return !tooLong_;
+    }
+
+    // When more is needed: open markup reaches at least to the piece's end less what
+    // the scan looked ahead, text at least to where the scan stopped.
+    bool WithinLimitSoFar()
+    {
+        if (inMarkup_ ? base_ + bytes_.size() - markupBegin_ > itemLimit_ + LookAhead : base_ + at_ - textBegin_ > itemLimit_)
+            tooLong_ = true;
+        return !tooLong_;
+    }
+
+    PlainDocumentScan::Step Refuse()
+    {
+        tooLong_ = true;
+        return PlainDocumentScan::Step::ItemTooLong;
+    }
+
     bool Item()
     {
         switch (unfinished_)
@@ -804,6 +857,12 @@ private:
         std::vector<std::string> attributes;
     };
 
+    std::size_t itemLimit_;
+    bool tooLong_ = false;
+    // Whether the item being read is markup, and where it or the text began in the document.
+    bool inMarkup_ = false;
+    std::size_t markupBegin_ = 0;
+    std::size_t textBegin_ = 0;
     std::string_view bytes_;
     std::size_t base_ = 0;
     std::size_t at_ = 0;
@@ -818,7 +877,7 @@ private:
     ScannedDocument result_;
 };
 
-PlainDocumentScan::PlainDocumentScan() : scanner_(std::make_unique<Scanner>()) {}
+PlainDocumentScan::PlainDocumentScan(std::size_t itemLimit) : scanner_(std::make_unique<Scanner>(itemLimit)) {}
 PlainDocumentScan::~PlainDocumentScan() = default;
 
 PlainDocumentScan::Step PlainDocumentScan::Resume(std::string_view window, bool final) { return scanner_->Resume(window, final); }

@@ -19,7 +19,8 @@ struct ScannedDocument
 // predefined entities or character references. Nothing when the document holds
 // anything else (a doctype, another encoding, a character a parser might treat apart) or is
 // not well-formed in every byte: such a document goes to the full parser, which
-// alone accepts or refuses it. What it finds is what the full parser finds.
+// alone accepts or refuses it. What it finds is what the full parser finds. Nothing
+// as well when an item is longer than ExchangeItemLimit, which both refuse.
 std::optional<ScannedDocument> ScanPlainDocument(std::string_view bytes);
 
 // The same over a document that arrives in pieces, so that it is never held whole.
@@ -30,10 +31,13 @@ public:
     {
         NeedMore,
         Done,
-        LeftToParser
+        LeftToParser,
+        // An item longer than ExchangeItemLimit: the document is refused before it is held.
+        ItemTooLong
     };
 
-    PlainDocumentScan();
+    // `itemLimit` is ExchangeItemLimit but where a test tries a smaller one.
+    explicit PlainDocumentScan(std::size_t itemLimit = ExchangeItemLimit);
     ~PlainDocumentScan();
     PlainDocumentScan(const PlainDocumentScan&) = delete;
     PlainDocumentScan& operator=(const PlainDocumentScan&) = delete;

@@ -279,6 +279,9 @@ std::optional<ExchangeFileStamp> ImportPointCabFile(Survanto& survanto)
     ExchangeAnnotation annotation;
     AnnotationBytes taken;
     const DocumentReading reading = FindFirstAnnotation(copy, annotation, taken);
+    // An item longer than any exchange file needs: the file cannot be taken as it
+    // is, and the user is told which file; it stays as it was.
+    if (reading == DocumentReading::ItemTooLong) ShowCannotReceiveAlert(survanto.exchangeFile);
     // The file as it was opened is dealt with, whether it grew while it was read or
     // cannot be read to its end: its next change brings the next look. Nothing
     // more, or the aside file's own coming and going would bring a look at once.

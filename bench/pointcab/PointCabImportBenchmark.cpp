@@ -58,13 +58,18 @@ void WriteCommentedDocument(const std::string& path, std::int64_t commentMegabyt
 {
     {
         std::ofstream out(path + ".writing", std::ios::binary | std::ios::trunc);
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PointCabExchange>\n<!--";
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PointCabExchange>\n";
         const std::string line = "Scan 17, Station 4: Punktwolke Erdgeschoss, Nordfassade, registriert\n";
         std::string block;
         while (block.size() + line.size() <= 64 * 1024) block += line;
         block.resize(64 * 1024, ' ');
-        for (std::int64_t i = 0; i < commentMegabytes * 16; ++i) out << block;
-        out << "-->\n";
+        // A comment of a megabyte each: one item longer than an exchange file may hold is refused.
+        for (std::int64_t comment = 0; comment < commentMegabytes; ++comment)
+        {
+            out << "<!--";
+            for (int i = 0; i < 16; ++i) out << block;
+            out << "-->\n";
+        }
         WriteAnnotations(out, 2, nextId);
         out << "</PointCabExchange>\n";
     }
@@ -115,7 +120,7 @@ void BM_CheckAndImportOneAnnotation(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-void BM_CheckAndImportBehindOneLongComment(benchmark::State& state)
+void BM_CheckAndImportBehindLongComments(benchmark::State& state)
 {
     TimeChangeChecks(state, "survanto-pointcab-comment-", WriteCommentedDocument);
 }
@@ -153,7 +158,7 @@ BENCHMARK(BM_CheckAndImportOneAnnotation)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-BENCHMARK(BM_CheckAndImportBehindOneLongComment)
+BENCHMARK(BM_CheckAndImportBehindLongComments)
     ->ArgName("comment_MB")
     ->Arg(200)
     ->Unit(benchmark::kMillisecond)

@@ -494,13 +494,21 @@ TEST_F(ExchangeScanner, ReadsAFileOfMostlyOneLongItemInPiecesOfOneSize)
     }
 }
 
-// PointCab writes an exchange file that is mostly one instruction or one attribute
-// value of tens of megabytes. The scan goes on over it piece by piece, holding no
-// more than a piece and a tag's head; the import reads the file in pieces of one
-// size, never twice, takes the first annotation and keeps every other byte.
-TEST_F(ExchangeScanner, ScansAnInstructionOrValueOfTensOfMegabytesWithoutHoldingIt)
+// Text of exactly `size` bytes, made of lines with what makes the scan stop and look.
+std::string Filled(std::size_t size)
 {
-    const std::string content = Repeated("Punktwolke Erdgeschoss, Nordfassade ? - ] > \r\n", 500000);
+    const std::string line = "Punktwolke Erdgeschoss, Nordfassade ? - ] > \r\n";
+    std::string text = Repeated(line, static_cast<int>(size / line.size() + 1));
+    text.resize(size);
+    return text;
+}
+
+// PointCab writes an exchange file that is mostly one instruction or one attribute
+// value, as long as an item may be. The scan goes on over it piece by piece, holding
+// no more than a piece and a tag's head; the import reads the file in pieces of one
+// size, never twice, takes the first annotation and keeps every other byte.
+TEST_F(ExchangeScanner, ScansAnInstructionOrValueAsLongAsAllowedWithoutHoldingIt)
+{
     const std::string annotation = "<Annotation>" + Point + "</Annotation>";
     struct Case
     {
@@ -508,10 +516,12 @@ TEST_F(ExchangeScanner, ScansAnInstructionOrValueOfTensOfMegabytesWithoutHolding
         std::string head;
         std::string tail;
     };
+    // Each long item, from its "<" to its ">", is ExchangeItemLimit bytes.
+    const std::string instruction = "<?Scan " + Filled(ExchangeItemLimit - 9) + "?>";
     const Case cases[] = {
-        {"instruction before the annotation", "<X><?Scan " + content + "?>", "</X>"},
-        {"value before the annotation", "<X><Kopf note='" + content + "'/>", "</X>"},
-        {"instruction behind the document element", "<X>", "</X><?Scan " + content + "?>"},
+        {"instruction before the annotation", "<X>" + instruction, "</X>"},
+        {"value before the annotation", "<X><Kopf note='" + Filled(ExchangeItemLimit - 15) + "'/>", "</X>"},
+        {"instruction behind the document element", "<X>", "</X>" + instruction},
     };
     constexpr std::size_t Piece = 64 * 1024;
     for (const Case& c : cases)

@@ -2,8 +2,12 @@
 // XML parser. A document the scanner takes must parse, and both readings must agree
 // on the taken bytes, the points and the kept bytes; the import's own reading,
 // which leaves to the parser what the scanner does not take, must always give the
-// parser's result. The scanner also reads the document in small pieces, where it
-// must find what it finds in the whole. Any difference aborts the run.
+// parser's result, also whether it refused the document as malformed or for an item
+// too long. The scanner also reads the document in small pieces, where it must find
+// what it finds in the whole. With a limit a document's items may lie on both sides
+// of, the parser's item guard must judge the document alike in every kind of code
+// unit, and the scanner must measure a plain document's items as the guard does. Any
+// difference aborts the run.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +16,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "e57/XercesGuard.hpp"
 #include "exchange/ExchangeDocument.hpp"
+#include "exchange/ExchangeItemGuard.hpp"
 #include "exchange/ExchangeScanner.hpp"
 
 namespace
@@ -51,9 +57,12 @@ private:
 };
 
 // Everything a reading tells, as one text.
-std::string Outcome(bool parsed, const std::string& kept, const ExchangeAnnotation& annotation, const AnnotationBytes& taken)
+std::string Outcome(DocumentReading reading, const std::string& kept, const ExchangeAnnotation& annotation,
+                    const AnnotationBytes& taken)
 {
-    if (!parsed) return "not parsed";
+    if (reading == DocumentReading::Malformed) return "malformed";
+    if (reading == DocumentReading::ItemTooLong) return "item too long";
+    if (reading != DocumentReading::Parsed) return "not read";
     std::string told = "taken " + std::to_string(taken.begin) + "-" + std::to_string(taken.end) + "; point seen " +
                        std::to_string(annotation.pointSeen) + ", origin seen " + std::to_string(annotation.originSeen);
     for (const ExchangePoint& point : annotation.points)
@@ -66,8 +75,8 @@ std::string ParsedByParser(std::string_view document)
     DocumentBytes file(document, 4096);
     ExchangeAnnotation annotation;
     AnnotationBytes taken;
-    const bool parsed = ParseFirstAnnotation(file, annotation, taken) == DocumentReading::Parsed;
-    return Outcome(parsed, file.Kept(), annotation, taken);
+    const DocumentReading reading = ParseFirstAnnotation(file, annotation, taken);
+    return Outcome(reading, file.Kept(), annotation, taken);
 }
 
 std::string ReadAsImported(std::string_view document, std::size_t chunk)
@@ -75,8 +84,8 @@ std::string ReadAsImported(std::string_view document, std::size_t chunk)
     DocumentBytes file(document, chunk);
     ExchangeAnnotation annotation;
     AnnotationBytes taken;
-    const bool parsed = FindFirstAnnotation(file, annotation, taken) == DocumentReading::Parsed;
-    return Outcome(parsed, file.Kept(), annotation, taken);
+    const DocumentReading reading = FindFirstAnnotation(file, annotation, taken);
+    return Outcome(reading, file.Kept(), annotation, taken);
 }
 
 // What a scan found, with the bytes it keeps.
@@ -84,13 +93,15 @@ std::string Scanned(std::string_view document, const ScannedDocument& scanned)
 {
     std::string kept(document);
     kept.erase(scanned.taken.begin, scanned.taken.end - scanned.taken.begin);
-    return Outcome(true, kept, scanned.annotation, scanned.taken);
+    return Outcome(DocumentReading::Parsed, kept, scanned.annotation, scanned.taken);
 }
 
-// The scanner over pieces of `piece` bytes more at each step; nothing when it leaves the document.
-std::optional<std::string> ScannedInPieces(std::string_view document, std::size_t piece)
+// The scanner over pieces of `piece` bytes more at each step; nothing when it leaves
+// the document or refuses an item longer than `itemLimit`.
+std::optional<std::string> ScannedInPieces(std::string_view document, std::size_t piece,
+                                           std::size_t itemLimit = ExchangeItemLimit)
 {
-    PlainDocumentScan scan;
+    PlainDocumentScan scan(itemLimit);
     std::size_t upTo = 0;
     PlainDocumentScan::Step step = PlainDocumentScan::Step::NeedMore;
     while (step == PlainDocumentScan::Step::NeedMore)
@@ -109,6 +120,51 @@ void Agree(const std::string& a, const std::string& b)
     if (a != b) std::abort();
 }
 
+using Units = ExchangeItemGuard::Units;
+
+// Each byte as one code unit of the kind given.
+std::string AsUnits(std::string_view bytes, Units units)
+{
+    std::string out;
+    for (const char byte : bytes)
+    {
+        switch (units)
+        {
+            case Units::Bytes:
+            case Units::Undivided: out += byte; break;
+            case Units::Utf16BigEndian: out += std::string {'\0', byte}; break;
+            case Units::Utf16LittleEndian: out += std::string {byte, '\0'}; break;
+            case Units::Ucs4BigEndian: out += std::string {'\0', '\0', '\0', byte}; break;
+            case Units::Ucs4LittleEndian: out += std::string {byte, '\0', '\0', '\0'}; break;
+        }
+    }
+    return out;
+}
+
+bool Guarded(const std::string& document, Units units, std::size_t limit, std::size_t piece)
+{
+    ExchangeItemGuard guard(units, limit);
+    bool passed = true;
+    for (std::size_t at = 0; at < document.size(); at += piece) passed = guard.Take(document.substr(at, piece));
+    return passed;
+}
+
+// A limit that some of a document's items may pass and others not.
+std::size_t SmallLimit(std::string_view document) { return 1 + document.size() / 8; }
+
+// Bytes are passed in runs, wider units one at a time: both must find the same items.
+void GuardAgrees(std::string_view document)
+{
+    const std::size_t limit = SmallLimit(document);
+    const bool passed = Guarded(std::string(document), Units::Bytes, limit, document.size() + 1);
+    for (const auto& [units, size] :
+         {std::pair {Units::Bytes, 1}, std::pair {Units::Utf16BigEndian, 2}, std::pair {Units::Utf16LittleEndian, 2},
+          std::pair {Units::Ucs4BigEndian, 4}, std::pair {Units::Ucs4LittleEndian, 4}})
+    {
+        if (Guarded(AsUnits(document, units), units, limit * size, 1 + document.size() % 7) != passed) std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -116,6 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Xerces stays started for the whole run rather than once per document.
     static const e57::XercesGuard xml;
     const std::string_view document(reinterpret_cast<const char*>(data), size);
+    GuardAgrees(document);
     const std::string parsed = ParsedByParser(document);
     Agree(ReadAsImported(document, 1 + size % 7), parsed);
     const std::optional<ScannedDocument> whole = ScanPlainDocument(document);
@@ -124,5 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!whole) return 0;
     Agree(Scanned(document, *whole), parsed);
     Agree(*pieces, parsed);
+    // The scanner measures a plain document's items as the parser's guard does.
+    const std::size_t limit = SmallLimit(document);
+    const bool guardPasses = Guarded(std::string(document), Units::Bytes, limit, document.size() + 1);
+    if (ScannedInPieces(document, 1 + size % 3, limit).has_value() != guardPasses) std::abort();
     return 0;
 }
