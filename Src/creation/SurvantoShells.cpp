@@ -12,6 +12,7 @@
 #include "Geometry/Geometry.hpp"
 #include "creation/ShellMemo.hpp"
 #include "creation/ShellWallProfile.hpp"
+#include "creation/StoreyRange.hpp"
 #include "creation/WallSearch.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/AngleConstants.hpp"
@@ -36,16 +37,14 @@ constexpr double SamePointDistance = GeometricTolerance;
 constexpr std::int32_t ExtrudedProfileCode = 2;
 constexpr std::int32_t ExtrudedEdgeCode = 7;
 
-// The level of the storey a height lies on: the highest storey level not above
-// it, below the first storey the first one's; 0 when the host tells no storeys.
+// The level of the storey a height lies on, as the storey fit chooses it; 0 when
+// the host tells no storeys.
 double LevelOfStoreyHolding(double height)
 {
     auto storeys = ClearedRecord<API_StoryInfo>();
-    if (HostEnvironmentRequest(FourCC("GSTO"), &storeys, nullptr) != NoError || storeys.data.empty()) return 0.0;
-    double level = storeys.data.front().level;
-    for (const API_StoryType& storey : storeys.data)
-        if (height >= storey.level - GeometricTolerance) level = storey.level;
-    return level;
+    if (HostEnvironmentRequest(FourCC("GSTO"), &storeys, nullptr) != NoError) return 0.0;
+    const API_StoryType* storey = StoreyRecord(storeys, StoreyHolding(storeys, height, storeys.firstStory));
+    return storey != nullptr ? storey->level : 0.0;
 }
 
 // The wall a locating point measured on it lies in. A wall holding the point's

@@ -1,10 +1,10 @@
 
 #include "API/AddOnInterface.hpp"
+#include "creation/StoreyRange.hpp"
 #include "frame/Survanto.hpp"
 #include "framework/FloorPlanDatabaseScope.hpp"
 #include "framework/HostAnswer.hpp"
 #include "framework/HostApiHelpers.hpp"
-#include "framework/Tolerance.hpp"
 
 // A new element takes its home storey from the tool defaults; measured outside
 // the floor plan it may lie on another storey. It moves to the storey that holds
@@ -13,35 +13,10 @@
 namespace
 {
 
-constexpr double StoreyTolerance = GeometricTolerance;
-
 bool IsFloorPlanInFront()
 {
     auto window = ClearedRecord<API_DatabaseInfo>();
     return HostDatabaseRequest(FourCC("GWIN"), &window, nullptr) != NoError || window.typeID == APIWind_FloorPlanID;
-}
-
-const API_StoryType* StoreyRecord(const API_StoryInfo& storeys, std::int32_t index)
-{
-    const std::int32_t offset = index - storeys.firstStory;
-    if (index > storeys.lastStory || offset < 0 || static_cast<std::size_t>(offset) >= storeys.data.size()) return nullptr;
-    return &storeys.data[static_cast<std::size_t>(offset)];
-}
-
-// The first storey from the bottom whose range holds the height; below the first
-// storey the first one, above the last storey the last one.
-std::int16_t StoreyHolding(const API_StoryInfo& storeys, double height, std::int16_t fallback)
-{
-    for (std::int32_t i = storeys.firstStory; i <= storeys.lastStory; ++i)
-    {
-        const API_StoryType* storey = StoreyRecord(storeys, i);
-        if (storey == nullptr) break;
-        const API_StoryType* next = StoreyRecord(storeys, i + 1);
-        const bool fromBelow = i == storeys.firstStory || height >= storey->level - StoreyTolerance;
-        const bool belowNext = i == storeys.lastStory || (next != nullptr && height < next->level - StoreyTolerance);
-        if (fromBelow && belowNext) return static_cast<std::int16_t>(i);
-    }
-    return fallback;
 }
 
 [[nodiscard]] bool ChangeHomeStorey(API_Element& element)

@@ -234,12 +234,6 @@ void TakePoints(const ExchangeAnnotation& annotation, const API_Coord& offset)
     }
 }
 
-void ReplaceAll(std::u16string& text, const std::u16string& what, const std::u16string& with)
-{
-    for (std::size_t at = text.find(what); at != std::u16string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-}
-
 // PointCab's data cannot arrive at this place: an error alert names it.
 void ShowCannotReceiveAlert(const GS::UniString& place)
 {
@@ -248,7 +242,7 @@ void ShowCannotReceiveAlert(const GS::UniString& place)
     alert.type = AlertError;
     alert.title = RS::GetIndString(AlertStringListId, TitleError, module);
     std::u16string text = RS::GetIndString(AlertStringListId, TextCannotReceive, module).Units();
-    ReplaceAll(text, u"[FILEPATH]", place.Units());
+    ReplacePlaceholder(text, u"[FILEPATH]", place.Units());
     alert.text1 = GS::UniString(text);
     alert.text2 = RS::GetIndString(AlertStringListId, TextCheckAccess, module);
     alert.button1 = RS::GetIndString(AlertStringListId, ButtonOk, module);

@@ -5,6 +5,7 @@
 
 #include "DG/DG.hpp"
 #include "RS/ResourceModule.hpp"
+#include "frame/CurrentResourceModule.hpp"
 
 namespace
 {
@@ -34,6 +35,23 @@ std::int16_t ShowAlert(std::int16_t alertType, std::int32_t stringListId, std::i
     alert.button2 = FetchAlertText(stringListId, button2Index, module);
     alert.button3 = FetchAlertText(stringListId, button3Index, module);
     return DG::Alert(alert);
+}
+
+std::int16_t ShowTextAlert(std::int16_t alertType, std::int32_t titleIndex, const std::u16string& text)
+{
+    const GSResModule module = CurrentResourceModule();
+    DG::AlertRecord alert;
+    alert.type = alertType;
+    alert.title = FetchAlertText(AlertStringListId, titleIndex, module);
+    alert.text1 = GS::UniString(text);
+    alert.button1 = FetchAlertText(AlertStringListId, AlertOkButton, module);
+    return DG::Alert(alert);
+}
+
+void ReplacePlaceholder(std::u16string& text, const std::u16string& placeholder, const std::u16string& value)
+{
+    for (std::size_t at = text.find(placeholder); at != std::u16string::npos; at = text.find(placeholder, at + value.size()))
+        text.replace(at, placeholder.size(), value);
 }
 
 std::int16_t FitTabFieldItems(std::int16_t dialogId, std::int16_t listItem, std::int16_t margin)

@@ -31,6 +31,13 @@ std::int16_t ShowAlert(std::int16_t alertType, std::int32_t stringListId, std::i
                        std::int32_t smallTextIndex, std::int32_t button1Index, std::int32_t button2Index,
                        std::int32_t button3Index, GSResModule module, std::int32_t stringType);
 
+// Shows an alert of one text made at run time, with its title and an OK button
+// from the alert list; returns the pressed button.
+std::int16_t ShowTextAlert(std::int16_t alertType, std::int32_t titleIndex, const std::u16string& text);
+
+// Puts the value in place of every placeholder in the text, as "[FILEPATH]" in an alert's.
+void ReplacePlaceholder(std::u16string& text, const std::u16string& placeholder, const std::u16string& value);
+
 // Sets the text of one item (1-based) of an add-on menu.
 [[nodiscard]] GSErrCode SetMenuItemText(std::int16_t menu, std::int32_t item, const std::string& text);
 

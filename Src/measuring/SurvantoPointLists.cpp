@@ -171,50 +171,30 @@ bool EndedBeforeTheEnd(CDataRecorder& recorder, std::int64_t size)
     return size - recorder.GetPosition() > halfUnit;
 }
 
-void ReplaceAll(std::u16string& text, const std::u16string& what, const std::u16string& with)
-{
-    for (std::size_t at = text.find(what); at != std::u16string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-}
-
-// An alert of the point-list messages with one text and an OK button.
-void ShowListAlert(std::int16_t type, std::int32_t titleIndex, const std::u16string& text, GSResModule module)
-{
-    DG::AlertRecord alert;
-    alert.type = type;
-    alert.title = RS::GetIndString(AlertStringListId, titleIndex, module);
-    alert.text1 = GS::UniString(text);
-    alert.button1 = RS::GetIndString(AlertStringListId, OkButton, module);
-    DG::Alert(alert);
-}
-
 // How many lines were taken and how many skipped.
 void TellLineCounts(const LineCounts& counts)
 {
-    const GSResModule module = CurrentResourceModule();
-    std::u16string text = RS::GetIndString(AlertStringListId, LinesTakenText, module).Units();
-    ReplaceAll(text, u"[TAKEN]", GS::UniString(std::to_string(counts.taken)).Units());
-    ReplaceAll(text, u"[SKIPPED]", GS::UniString(std::to_string(counts.skipped)).Units());
-    ShowListAlert(AlertWarning, WarningTitle, text, module);
+    std::u16string text = RS::GetIndString(AlertStringListId, LinesTakenText, CurrentResourceModule()).Units();
+    ReplacePlaceholder(text, u"[TAKEN]", GS::UniString(std::to_string(counts.taken)).Units());
+    ReplacePlaceholder(text, u"[SKIPPED]", GS::UniString(std::to_string(counts.skipped)).Units());
+    ShowTextAlert(AlertWarning, WarningTitle, text);
 }
 
 // A file that cannot be read, a pipe or a folder in a file's place among them, is named in an error alert.
 void TellCannotRead(const IO::Location& file)
 {
-    const GSResModule module = CurrentResourceModule();
-    std::u16string text = RS::GetIndString(AlertStringListId, CannotReadText, module).Units();
-    ReplaceAll(text, u"[FILEPATH]", GS::UniString(file.ToPath()).Units());
-    ShowListAlert(AlertError, ErrorTitle, text, module);
+    std::u16string text = RS::GetIndString(AlertStringListId, CannotReadText, CurrentResourceModule()).Units();
+    ReplacePlaceholder(text, u"[FILEPATH]", GS::UniString(file.ToPath()).Units());
+    ShowTextAlert(AlertError, ErrorTitle, text);
 }
 
 // A file the reading stopped in is named, with the lines taken before the stop.
 void TellNotReadToTheEnd(const IO::Location& file, const LineCounts& counts)
 {
-    const GSResModule module = CurrentResourceModule();
-    std::u16string text = RS::GetIndString(AlertStringListId, NotReadToTheEndText, module).Units();
-    ReplaceAll(text, u"[FILEPATH]", GS::UniString(file.ToPath()).Units());
-    ReplaceAll(text, u"[TAKEN]", GS::UniString(std::to_string(counts.taken)).Units());
-    ShowListAlert(AlertError, ErrorTitle, text, module);
+    std::u16string text = RS::GetIndString(AlertStringListId, NotReadToTheEndText, CurrentResourceModule()).Units();
+    ReplacePlaceholder(text, u"[FILEPATH]", GS::UniString(file.ToPath()).Units());
+    ReplacePlaceholder(text, u"[TAKEN]", GS::UniString(std::to_string(counts.taken)).Units());
+    ShowTextAlert(AlertError, ErrorTitle, text);
 }
 
 // A marker at the point, its elevation above the record's storey; false when the host refused it.

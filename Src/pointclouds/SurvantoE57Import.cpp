@@ -120,12 +120,6 @@ private:
     std::int16_t phases_;
 };
 
-void ReplaceAll(std::u16string& text, const std::u16string& what, const std::u16string& with)
-{
-    for (std::size_t at = text.find(what); at != std::u16string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-}
-
 // One line for each scan of the file that left points out.
 void AddLeftOutLines(const IO::Location& file, const std::vector<E57FileImport::LeftOutPoints>& scans, std::u16string& lines)
 {
@@ -133,24 +127,12 @@ void AddLeftOutLines(const IO::Location& file, const std::vector<E57FileImport::
     for (const E57FileImport::LeftOutPoints& scan : scans)
     {
         std::u16string line = entry;
-        ReplaceAll(line, u"[SCAN]", scan.scan.Units());
-        ReplaceAll(line, u"[FILEPATH]", GS::UniString(file.ToPath()).Units());
-        ReplaceAll(line, u"[SKIPPED]", GS::UniString(std::to_string(scan.points)).Units());
+        ReplacePlaceholder(line, u"[SCAN]", scan.scan.Units());
+        ReplacePlaceholder(line, u"[FILEPATH]", GS::UniString(file.ToPath()).Units());
+        ReplacePlaceholder(line, u"[SKIPPED]", GS::UniString(std::to_string(scan.points)).Units());
         if (!lines.empty()) lines += u"\r\n";
         lines += line;
     }
-}
-
-// One warning for the whole import names every scan that left points out, with their number.
-void TellLeftOutPoints(const std::u16string& lines)
-{
-    const GSResModule module = CurrentResourceModule();
-    DG::AlertRecord alert;
-    alert.type = AlertWarning;
-    alert.title = RS::GetIndString(AlertStringListId, WarningTitle, module);
-    alert.text1 = GS::UniString(lines);
-    alert.button1 = RS::GetIndString(AlertStringListId, OkButton, module);
-    DG::Alert(alert);
 }
 
 // The command's body: each chosen file in the dialog's order until the user cancels.
@@ -169,7 +151,8 @@ GSErrCode ImportE57Scans(Survanto& survanto, const DG::FileDialog& dialog, const
         if (outcome.cancelled) break;
         if (panel.lockElements && !outcome.made.empty()) LockElements(outcome.made);
     }
-    if (!leftOut.empty()) TellLeftOutPoints(leftOut);
+    // One warning for the whole import names every scan that left points out.
+    if (!leftOut.empty()) ShowTextAlert(AlertWarning, WarningTitle, leftOut);
     if (failed)
         ShowAlert(AlertError, AlertStringListId, ErrorTitle, NoPointCloudText, NoAlertText, OkButton, NoAlertText, NoAlertText,
                   CurrentResourceModule(), AlertStringType);
