@@ -1,29 +1,35 @@
-// An orthophoto job of 4096 x 4096 pixels (one tile) and one four times as large
-// (four tiles), JPEG or PNG, placed into a floor plan, against reading the same
-// files alone. Each round applies the job and reads its tiles alone, the two in
-// turn first, and the medians of the rounds are reported: wall time and
-// processor time (user and system) of both, and the apply as a multiple of the
-// reading (x_decode by the wall clock, x_decode_cpu by processor time, which a
-// neighbour's burst on a shared machine moves least). The apply's memory beyond
-// the pictures the host keeps is reported twice: as the high-water mark of
+// Orthophoto jobs of 4 and of 16 tiles of 4096 x 4096 pixels, JPEG or PNG,
+// placed into a floor plan, against reading the same files alone. The tiles are
+// made once, before any timing. Each round applies the job and reads its tiles
+// alone, the two in turn first, and the medians of the rounds are reported: wall
+// time and processor time (user and system) of both, and the apply as a multiple
+// of the reading (x_decode by the wall clock, x_decode_cpu by processor time,
+// which a neighbour's burst on a shared machine moves least). After the run the
+// multiples of every job are printed side by side, also those of the rounds in
+// which the apply went first, right after the previous pictures were dropped, and
+// of those in which it came after the reading: a virtual machine that hands free
+// memory back to its host gives pages freed seconds ago back slowly, and the
+// pictures the host keeps all need fresh pages. The apply's memory beyond the
+// pictures the host keeps is reported twice: as the high-water mark of
 // everything allocated through operator new, and as the growth of the resident
 // set, which also sees the decoders' own allocations.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "../support/CountedHeap.hpp"
 #include "API/AddOnInterface.hpp"
 #include "GX/ImageBase.hpp"
 #include "Host.hpp"
@@ -38,48 +44,11 @@ extern "C" GSErrCode SetImportedFuncAddrs(std::int32_t, const HostServiceTable*)
 namespace
 {
 
-std::atomic<std::int64_t> liveBytes {0};
-std::atomic<std::int64_t> peakBytes {0};
-
-// Each block carries its size in front of it.
-constexpr std::size_t Header = alignof(std::max_align_t);
-
-void* Allocate(std::size_t size)
-{
-    auto* block = static_cast<unsigned char*>(std::malloc(size + Header));
-    if (block == nullptr) throw std::bad_alloc();
-    *reinterpret_cast<std::size_t*>(block) = size;
-    const std::int64_t now = liveBytes += static_cast<std::int64_t>(size);
-    std::int64_t peak = peakBytes.load();
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now))
-    {}
-    return block + Header;
-}
-
-void Release(void* pointer) noexcept
-{
-    if (pointer == nullptr) return;
-    auto* block = static_cast<unsigned char*>(pointer) - Header;
-    liveBytes -= static_cast<std::int64_t>(*reinterpret_cast<std::size_t*>(block));
-    std::free(block);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* pointer) noexcept { Release(pointer); }
-void operator delete[](void* pointer) noexcept { Release(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { Release(pointer); }
-void operator delete[](void* pointer, std::size_t) noexcept { Release(pointer); }
-
-namespace
-{
-
 constexpr std::int32_t Side = 4096;
 constexpr double MegapixelsPerTile = Side * double(Side) / 1e6;
 constexpr double MiB = 1024.0 * 1024.0;
-constexpr int MostTiles = 4;
+constexpr int FewTiles = 4;
+constexpr int MostTiles = 16;
 
 enum Format
 {
@@ -107,9 +76,11 @@ Bytes TilePixels(int tile)
     return bgra;
 }
 
+// A folder of the run's own, removed after it: a run beside it writes its tiles elsewhere.
 const std::filesystem::path& TileFolder()
 {
-    static const std::filesystem::path folder = std::filesystem::temp_directory_path() / "survanto-orthophoto-bench";
+    static const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("survanto-orthophoto-bench-" + std::to_string(getpid()));
     return folder;
 }
 
@@ -226,9 +197,9 @@ std::int64_t PictureBytesKept(const SimHost::ProjectModel& model)
     std::int64_t bytes = 0;
     for (const SimHost::StoredElement& element : model.content.elements)
         bytes += static_cast<std::int64_t>(element.memo.pictureData.size());
-    for (const SimHost::ProjectContent& step : model.undoSteps)
-        for (const SimHost::StoredElement& element : step.elements)
-            bytes += static_cast<std::int64_t>(element.memo.pictureData.size());
+    for (const SimHost::UndoStep& step : model.undoSteps)
+        for (const SimHost::StoredElement* element : step.Elements())
+            bytes += static_cast<std::int64_t>(element->memo.pictureData.size());
     return bytes;
 }
 
@@ -244,17 +215,46 @@ double Median(std::vector<double> values)
 struct Rounds
 {
     std::vector<double> applyWall, applyCpu, decodeWall, decodeCpu, wallMultiple, cpuMultiple;
+    std::vector<double> cpuMultipleApplyFirst, cpuMultipleDecodeFirst;
 
-    void Add(const Clocks& apply, const Clocks& decode)
+    void Add(const Clocks& apply, const Clocks& decode, bool applyFirst)
     {
         applyWall.push_back(apply.wall);
         applyCpu.push_back(apply.cpu);
         decodeWall.push_back(decode.wall);
         decodeCpu.push_back(decode.cpu);
         if (decode.wall > 0.0) wallMultiple.push_back(apply.wall / decode.wall);
-        if (decode.cpu > 0.0) cpuMultiple.push_back(apply.cpu / decode.cpu);
+        if (decode.cpu <= 0.0) return;
+        cpuMultiple.push_back(apply.cpu / decode.cpu);
+        (applyFirst ? cpuMultipleApplyFirst : cpuMultipleDecodeFirst).push_back(apply.cpu / decode.cpu);
     }
 };
+
+// The multiples of one job, kept for the table printed after the run.
+struct Multiple
+{
+    Format format;
+    int tiles;
+    double wall;
+    double cpu;
+    double cpuApplyFirst;
+    double cpuDecodeFirst;
+};
+
+std::vector<Multiple>& Multiples()
+{
+    static std::vector<Multiple> multiples;
+    return multiples;
+}
+
+void PrintMultiples()
+{
+    std::printf("\nplacing / decoding alone (medians of the rounds)\n%-6s %6s %8s %8s %16s %17s\n", "format", "tiles", "wall",
+                "cpu", "cpu apply first", "cpu decode first");
+    for (const Multiple& m : Multiples())
+        std::printf("%-6s %6d %8.2f %8.2f %16.2f %17.2f\n", m.format == Jpeg ? "JPEG" : "PNG", m.tiles, m.wall, m.cpu,
+                    m.cpuApplyFirst, m.cpuDecodeFirst);
+}
 
 void BM_Apply(benchmark::State& state)
 {
@@ -285,8 +285,8 @@ void BM_Apply(benchmark::State& state)
             decoded = Since(start);
         };
         if (!applyFirst) decode();
-        const std::int64_t baseline = liveBytes.load();
-        peakBytes = baseline;
+        const std::int64_t baseline = CountedHeap::LiveBytes();
+        CountedHeap::ResetPeak();
         const std::int64_t residentBefore = StatusBytes("VmRSS:");
         const bool peakReset = ResetPeakResident();
         state.ResumeTiming();
@@ -295,11 +295,11 @@ void BM_Apply(benchmark::State& state)
         const Clocks applied = Since(start);
         state.PauseTiming();
         const std::int64_t kept = PictureBytesKept(host.model_);
-        allocatedMiB = std::max(allocatedMiB, (peakBytes.load() - baseline - kept) / MiB);
+        allocatedMiB = std::max(allocatedMiB, (CountedHeap::PeakBytes() - baseline - kept) / MiB);
         if (peakReset) residentMiB = std::max(residentMiB, (StatusBytes("VmHWM:") - residentBefore - kept) / MiB);
         if (applyFirst) decode();
+        rounds.Add(applied, decoded, applyFirst);
         applyFirst = !applyFirst;
-        rounds.Add(applied, decoded);
         if (palette.importData.jobs[0].placedPictures.GetSize() != static_cast<std::uint32_t>(tiles))
             state.SkipWithError("not every tile was placed");
         state.ResumeTiming();
@@ -312,6 +312,8 @@ void BM_Apply(benchmark::State& state)
     state.counters["decode_cpu_ms"] = Median(rounds.decodeCpu) * Ms;
     state.counters["x_decode"] = Median(rounds.wallMultiple);
     state.counters["x_decode_cpu"] = Median(rounds.cpuMultiple);
+    Multiples().push_back({format, tiles, Median(rounds.wallMultiple), Median(rounds.cpuMultiple),
+                           Median(rounds.cpuMultipleApplyFirst), Median(rounds.cpuMultipleDecodeFirst)});
     state.counters["peak_alloc_beyond_kept_MiB"] = allocatedMiB;
     state.counters["peak_rss_beyond_kept_MiB"] = residentMiB;
     state.counters["tile_pixels_MiB"] = Side * double(Side) * 4 / MiB;
@@ -320,6 +322,17 @@ void BM_Apply(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_DecodeAlone)->ArgsProduct({{Jpeg, Png}, {1, 4}})->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Apply)->ArgsProduct({{Jpeg, Png}, {1, 4}})->Unit(benchmark::kMillisecond)->Iterations(11);
-BENCHMARK_MAIN();
+BENCHMARK(BM_DecodeAlone)->ArgsProduct({{Jpeg, Png}, {FewTiles, MostTiles}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Apply)->ArgsProduct({{Jpeg, Png}, {FewTiles, MostTiles}})->Unit(benchmark::kMillisecond)->Iterations(11);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintMultiples();
+    std::error_code ignored;
+    std::filesystem::remove_all(TileFolder(), ignored);
+    return 0;
+}

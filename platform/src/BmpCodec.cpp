@@ -4,6 +4,7 @@
 #include <new>
 
 #include "BmpRows.hpp"
+#include "DecodedBmpLayout.hpp"
 #include "ImageCodecs.hpp"
 
 // Windows BMP: a 14-byte file header ("BM", file size, pixel offset), an info
@@ -135,9 +136,7 @@ bool WriteRows(const GSPixMap& pixMap, std::uint16_t bits, std::vector<std::uint
 {
     const std::size_t rowBytes = RowBytes(pixMap.width, bits);
     const std::size_t imageBytes = rowBytes * std::size_t(pixMap.height);
-    data.clear();
-    data.reserve(HeaderBytes + imageBytes);
-    PreferLargePages(data.data(), data.capacity());
+    DecodedBmpLayout::MakeRoom(data, HeaderBytes + imageBytes);
     data.resize(HeaderBytes);
     PutBmpHeader(pixMap.width, pixMap.height, bits, imageBytes, pixMap.horizontalDpi, data.data());
     const std::size_t pixelBytes = std::size_t(pixMap.width) * 4;

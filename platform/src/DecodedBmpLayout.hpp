@@ -18,6 +18,9 @@ public:
     // Sizes data for the file and writes its header; false, data empty, when
     // the memory cannot be had.
     bool Start(std::vector<std::uint8_t>& data) const;
+    // Empties data and gives it room for bytes, backed by large pages and mapped
+    // whole before the first write; throws std::bad_alloc.
+    static void MakeRoom(std::vector<std::uint8_t>& data, std::size_t bytes);
     std::size_t RowBytes() const { return rowBytes_; }
     // Where the row y, counted from the top, lies in the file.
     std::size_t RowOffset(std::int32_t y) const { return HeaderBytes + std::size_t(height_ - 1 - y) * rowBytes_; }
