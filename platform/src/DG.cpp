@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <locale>
 #include <sstream>
+#include <utility>
 
 #include "DGModel.hpp"
 
@@ -38,6 +39,20 @@ short Send(Dialog& dialog, short message, short item, std::intptr_t data)
 {
     const DialogCallback callback = dialog.callback;
     return callback ? callback(message, dialog.resourceId, item, data) : 0;
+}
+
+void Refuse(const std::string& action, const std::string& why)
+{
+    const RefusalReporter reporter = The().refusalReporter;
+    if (reporter) reporter(action + " refused: " + why);
+}
+
+bool Refused(const std::string& action, short dialogId, short item)
+{
+    const std::string why = WhyUnreachable(dialogId, item);
+    if (why.empty()) return false;
+    Refuse(action, why);
+    return true;
 }
 
 }  // namespace Model
@@ -262,12 +277,21 @@ Dialog* ShowTextsOf(Dialog* dialog, RS::ResModule module)
     return dialog;
 }
 
-void ChooseEntry(Item& item, double entry)
+// Why the user cannot choose that entry of a pop-up or push menu: none such, or
+// it is disabled; empty when the user can.
+std::string WhyNoChoice(Item& item, double entry)
 {
     Model::EvenOutEntries(item);
-    if (entry < 1.0 || entry > static_cast<double>(item.entryIcons.size())) return;
-    const auto chosen = static_cast<short>(entry);
-    if (item.entryEnabled[static_cast<std::size_t>(chosen - 1)]) item.selected = chosen;
+    const bool whole = entry == std::floor(entry);
+    if (!whole || entry < 1.0 || entry > static_cast<double>(item.entryIcons.size()))
+    {
+        std::ostringstream text;
+        text << "item " << item.id << " has no entry " << entry;
+        return text.str();
+    }
+    if (!item.entryEnabled[static_cast<std::size_t>(entry) - 1])
+        return "entry " + std::to_string(static_cast<int>(entry)) + " of item " + std::to_string(item.id) + " is disabled";
+    return {};
 }
 
 // A list shows rows only while its dialog is open; each opening starts empty.
@@ -277,6 +301,12 @@ void ClearListRows(Dialog& dialog)
 }
 
 bool ChoosesEntry(const Item& item) { return item.type == "pushmenu" || item.type == "popup"; }
+
+// "click on item 3 of dialog 100": the user's action as a refusal names it.
+std::string ItemAction(const char* action, short dialogId, short item)
+{
+    return std::string(action) + " item " + std::to_string(item) + " of dialog " + std::to_string(dialogId);
+}
 
 }  // namespace
 
@@ -330,6 +360,7 @@ short OpenPalette(RS::ResModule module, short resourceId, DialogCallback callbac
         dialog->enabledMessages.clear();
         dialog->open = true;
         dialog->hidden = false;
+        dialog->disabled = false;
         Send(*dialog, MsgInit, 0);
     }
     return resourceId;
@@ -473,11 +504,31 @@ void ListSetTabField(short dialogId, short listItem, short field, const TabField
     if (tabField.item != 0) ShowItem(dialogId, tabField.item);
 }
 
+std::string WhyUnreachable(short dialogId, short item)
+{
+    const std::string id = std::to_string(dialogId);
+    Dialog* dialog = Lookup(dialogId);
+    if (dialog == nullptr) return "there is no dialog " + id;
+    if (!dialog->open) return (dialog->kind == "palette" ? "palette " : "dialog ") + id + " is closed";
+    if (dialog->hidden) return "palette " + id + " is hidden";
+    if (dialog->disabled) return "palette " + id + " is disabled";
+    const Item* it = dialog->FindItem(item);
+    if (it == nullptr) return "no item " + std::to_string(item) + " on dialog " + id;
+    if (!it->visible) return "item " + std::to_string(item) + " is hidden";
+    if (!it->enabled) return "item " + std::to_string(item) + " is disabled";
+    return {};
+}
+
+RefusalReporter SetRefusalReporter(RefusalReporter reporter)
+{
+    return std::exchange(Model::The().refusalReporter, std::move(reporter));
+}
+
 short ClickItem(short dialogId, short item)
 {
+    if (Model::Refused(ItemAction("click on", dialogId, item), dialogId, item)) return 0;
     Dialog* dialog = Lookup(dialogId);
-    Item* it = dialog == nullptr ? nullptr : dialog->FindItem(item);
-    if (it == nullptr) return 0;
+    Item* it = dialog->FindItem(item);
     // Check and radio buttons report a click as a change of their value.
     if (it->type == "check")
     {
@@ -500,21 +551,32 @@ short ClickItem(short dialogId, short item)
 
 short ChangeItem(short dialogId, short item, double value)
 {
+    const std::string action = ItemAction("change of", dialogId, item);
+    if (Model::Refused(action, dialogId, item)) return 0;
     Dialog* dialog = Lookup(dialogId);
-    Item* it = dialog == nullptr ? nullptr : dialog->FindItem(item);
-    if (it == nullptr) return 0;
-    if (ChoosesEntry(*it))
-        ChooseEntry(*it, value);
-    else
+    Item* it = dialog->FindItem(item);
+    if (!ChoosesEntry(*it))
+    {
         ApplyValue(*dialog, *it, value);
+    }
+    else if (const std::string why = WhyNoChoice(*it, value); !why.empty())
+    {
+        Model::Refuse(action, why);
+        return 0;
+    }
+    else
+    {
+        it->selected = static_cast<short>(value);
+    }
     return Send(*dialog, MsgChange, item);
 }
 
 short DragSlider(short dialogId, short item, double value)
 {
+    if (Model::Refused(ItemAction("drag of", dialogId, item), dialogId, item)) return 0;
     Dialog* dialog = Lookup(dialogId);
-    Item* it = dialog == nullptr ? nullptr : dialog->FindItem(item);
-    if (it == nullptr || it->type != "slider") return 0;
+    Item* it = dialog->FindItem(item);
+    if (it->type != "slider") return 0;
     ApplyValue(*dialog, *it, std::clamp(value, it->minValue, it->maxValue));
     Send(*dialog, MsgTrack, item);
     return Send(*dialog, MsgChange, item);

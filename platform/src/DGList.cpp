@@ -184,8 +184,10 @@ void ListSetHeaderItemArrowType(short dialogId, short listItem, short headerItem
 
 short ClickListRow(short dialogId, short listItem, short row, short x, bool add)
 {
+    const std::string action =
+        "click on row " + std::to_string(row) + " of list " + std::to_string(listItem) + " of dialog " + std::to_string(dialogId);
+    if (Model::Refused(action, dialogId, listItem)) return 0;
     Dialog* dialog = Lookup(dialogId);
-    if (dialog == nullptr || dialog->FindItem(listItem) == nullptr) return 0;
     if (!add) ListDeselectItem(dialogId, listItem, AllItems);
     if (row != AllItems) ListSelectItem(dialogId, listItem, row);
     ListClickData click {row, x};
@@ -197,8 +199,10 @@ short ClickListRow(short dialogId, short listItem, short row, short x, bool add)
 
 short ClickListHeader(short dialogId, short listItem, short headerItem)
 {
+    const std::string action = "click on header item " + std::to_string(headerItem) + " of list " + std::to_string(listItem) +
+                               " of dialog " + std::to_string(dialogId);
+    if (Model::Refused(action, dialogId, listItem)) return 0;
     Dialog* dialog = Lookup(dialogId);
-    if (dialog == nullptr || dialog->FindItem(listItem) == nullptr) return 0;
     ListHeaderClickData click {listItem, headerItem};
     return Model::Send(*dialog, MsgListHeaderClick, listItem, reinterpret_cast<std::intptr_t>(&click));
 }

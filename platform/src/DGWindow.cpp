@@ -44,6 +44,22 @@ bool IsPaletteHidden(short dialogId)
     return dialog != nullptr && dialog->hidden;
 }
 
+void DisablePalette(short dialogId)
+{
+    if (Dialog* dialog = Lookup(dialogId)) dialog->disabled = true;
+}
+
+void EnablePalette(short dialogId)
+{
+    if (Dialog* dialog = Lookup(dialogId)) dialog->disabled = false;
+}
+
+bool IsPaletteDisabled(short dialogId)
+{
+    const Dialog* dialog = Lookup(dialogId);
+    return dialog != nullptr && dialog->disabled;
+}
+
 void SetPaletteDocked(short dialogId, bool docked)
 {
     if (Dialog* dialog = Lookup(dialogId)) dialog->docked = docked;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "DG/DG.hpp"
+#include "TestDialogs.hpp"
 #include "WallFixture.hpp"
 #include "frame/MenuIds.hpp"
 #include "measuring/MainPaletteItems.hpp"
@@ -38,6 +39,8 @@ protected:
 
 // Each tool's creator takes the points; the polygon buttons go off and the points
 // are dropped whatever it made of them, and the next point starts a new polygon.
+// The column and the lamp show no polygon buttons: what the palette does with one
+// all the same is asked of it by the button's message.
 TEST_F(FinishPolygonTest, TheToolsCreatorTakesTheCollectedPoints)
 {
     struct Case
@@ -47,18 +50,19 @@ TEST_F(FinishPolygonTest, TheToolsCreatorTakesTheCollectedPoints)
         std::int16_t option;
         short button;
         const char* made;  // the host's elements
+        bool shown;        // whether the tool shows the button
     };
     const Case cases[] = {
-        {"closed room of walls", API_WallID, SecondOptionItem, FinishClosedPolygonItem, "wall:4"},
-        {"open wall chain", API_WallID, SecondOptionItem, FinishOpenPolygonItem, "wall:4"},
-        {"column", API_ColumnID, FirstOptionItem, FinishOpenPolygonItem, "column:1"},
-        {"beam", API_BeamID, SecondOptionItem, FinishClosedPolygonItem, "beam:4"},
-        {"slab", API_SlabID, FirstOptionItem, FinishClosedPolygonItem, "slab:1"},
-        {"mesh", API_MeshID, FirstOptionItem, FinishClosedPolygonItem, "mesh:1"},
-        {"fill", API_HatchID, FirstOptionItem, FinishOpenPolygonItem, "fill:1"},
-        {"spline", API_SplineID, FirstOptionItem, FinishOpenPolygonItem, "spline:1"},
-        {"morph", API_MorphID, MorphPointsItem, ConnectItem, "morph:1"},
-        {"a lamp only resets", API_LampID, FirstOptionItem, FinishClosedPolygonItem, "none"},
+        {"closed room of walls", API_WallID, SecondOptionItem, FinishClosedPolygonItem, "wall:4", true},
+        {"open wall chain", API_WallID, SecondOptionItem, FinishOpenPolygonItem, "wall:4", true},
+        {"column", API_ColumnID, FirstOptionItem, FinishOpenPolygonItem, "column:1", false},
+        {"beam", API_BeamID, SecondOptionItem, FinishClosedPolygonItem, "beam:4", true},
+        {"slab", API_SlabID, FirstOptionItem, FinishClosedPolygonItem, "slab:1", true},
+        {"mesh", API_MeshID, FirstOptionItem, FinishClosedPolygonItem, "mesh:1", true},
+        {"fill", API_HatchID, FirstOptionItem, FinishOpenPolygonItem, "fill:1", true},
+        {"spline", API_SplineID, FirstOptionItem, FinishOpenPolygonItem, "spline:1", true},
+        {"morph", API_MorphID, MorphPointsItem, ConnectItem, "morph:1", true},
+        {"a lamp only resets", API_LampID, FirstOptionItem, FinishClosedPolygonItem, "none", false},
     };
     for (const Case& c : cases)
     {
@@ -67,9 +71,13 @@ TEST_F(FinishPolygonTest, TheToolsCreatorTakesTheCollectedPoints)
         Host().SelectTool(c.tool, 0);
         for (short item : {FirstOptionItem, SecondOptionItem, MorphPointsItem}) SetItem(item, item == c.option ? 1.0 : 0.0);
         SetPoints(RoomByEdgePoints);
-        for (short button : {FinishOpenPolygonItem, FinishClosedPolygonItem, ConnectItem}) DG::EnableItem(Palette, button);
+        // As after the last measured point: the palette offers the buttons the points allow.
+        Main().UpdateMainPalette();
 
-        DG::ChangeItem(Palette, c.button, 1.0);
+        if (c.shown)
+            DG::ChangeItem(Palette, c.button, 1.0);
+        else
+            SendChangeMessage(Palette, c.button, 1.0);
 
         EXPECT_EQ(Host().Fact("elements"), c.made);
         for (short button : {FinishOpenPolygonItem, FinishClosedPolygonItem, ConnectItem})

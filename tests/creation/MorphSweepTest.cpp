@@ -10,6 +10,7 @@
 #include "CreationFixture.hpp"
 #include "DG/DG.hpp"
 #include "ProjectFile.hpp"
+#include "TestDialogs.hpp"
 #include "curves/Curve3DPalette.hpp"
 #include "curves/CurvePaletteItems.hpp"
 #include "frame/MenuIds.hpp"
@@ -308,6 +309,8 @@ TEST_F(MorphSweep, TheMorphStandsAtItsHeightsAboveItsHomeStorey)
     EXPECT_NEAR(box.zMax, 4.5, 1e-9);
 }
 
+// The morph tool keeps its third option hidden, so no user presses it; the
+// palette still sweeps when the button's message comes.
 TEST_F(MorphSweep, TheMorphButtonSweepsTheCurrentProfileAlongTheMeasuredCurve)
 {
     auto menu = ClearedRecord<API_MenuParams>();
@@ -317,7 +320,7 @@ TEST_F(MorphSweep, TheMorphButtonSweepsTheCurrentProfileAlongTheMeasuredCurve)
     ASSERT_TRUE(DG::IsOpen(Survanto::MainPaletteDialogId));
     SetProfile({UnitSquare});
     SetRail({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}});
-    DG::ChangeItem(Survanto::MainPaletteDialogId, MainPaletteItems::ThirdOptionItem, 1.0);
+    SendChangeMessage(Survanto::MainPaletteDialogId, MainPaletteItems::ThirdOptionItem, 1.0);
     ASSERT_NE(Morph(), nullptr);
     EXPECT_EQ(Morph()->memo.morphBody.vertices.size(), 30u);
     EXPECT_EQ(Main().profileList.GetSize(), 1u);
@@ -354,11 +357,14 @@ class MeasuredProfileSweep : public MorphSweep, public ::testing::WithParamInter
 protected:
     static constexpr short ProfilePalette = SectionPalette::DialogId;
 
+    // The profile palette as the user opens it with the morph tool: the main
+    // palette from its menu, then its first option.
     void MeasureUprightRectangle()
     {
         SectionPalette& profiles = Main().sectionPalette;
-        profiles.SetResourceModules(CurrentResourceModule());
-        ASSERT_EQ(profiles.OpenPalette(0), 0);
+        Menu(MainPaletteMenu);
+        DG::ChangeItem(Survanto::MainPaletteDialogId, MainPaletteItems::FirstOptionItem, 1.0);
+        ASSERT_TRUE(DG::IsOpen(ProfilePalette));
         DG::ChangeItem(ProfilePalette, SectionPaletteItems::NewProfilePopUp, SectionPaletteItems::MeasureNewProfile);
         ASSERT_TRUE(DG::IsOpen(Curve3DPalette::DialogId));
         Curve3DPalette& measuring = profiles.curvePalette;

@@ -88,7 +88,7 @@ TEST_F(SlabTest, EdgePointPairsMeetInTheCorners)
         EXPECT_EQ(Main().slabPoints.GetSize(), static_cast<std::uint32_t>(k)) << c.name;
         EXPECT_EQ(Main().pointStep, 0) << c.name;
     }
-    EXPECT_EQ(Host().Fact("element 1"), "slab (0,0) (4,0) (0,3) (0,0) offset 0 storey 0 layer 1");
+    EXPECT_EQ(Host().Fact("element 1"), "slab (0,0) (4,0) (0,3) (0,0) offset 0 thickness 0.25 storey 0 layer 1");
 }
 
 // Two pairs on two crossing edges give the same corner twice: no area, no slab,

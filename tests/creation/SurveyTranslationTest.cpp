@@ -8,6 +8,7 @@
 #include "RS/ResourceModule.hpp"
 #include "curves/Curve3DPalette.hpp"
 #include "curves/CurvePaletteItems.hpp"
+#include "frame/MenuIds.hpp"
 #include "measuring/MainPaletteItems.hpp"
 #include "measuring/MeasuringState.hpp"
 #include "profiles/SectionPalette.hpp"
@@ -225,10 +226,14 @@ protected:
     {
         Host().NewProject();
         Model().content.storeyLevels[0] = moved ? Up : 0.0;
-        const API_Coord3D shift = moved ? API_Coord3D {East, North, Up} : API_Coord3D {0.0, 0.0, 0.0};
-        measuringState.stationX = shift.x - 5.0;
-        measuringState.stationY = shift.y - 5.0;
-        return shift;
+        shift_ = moved ? API_Coord3D {East, North, Up} : API_Coord3D {0.0, 0.0, 0.0};
+        PlaceStation();
+        return shift_;
+    }
+    void PlaceStation()
+    {
+        measuringState.stationX = shift_.x - 5.0;
+        measuringState.stationY = shift_.y - 5.0;
     }
 
     static std::vector<API_Coord3D> Shifted(const std::vector<API_Coord3D>& points, const API_Coord3D& shift)
@@ -249,23 +254,43 @@ protected:
         DG::PopupSelectItem(Survanto::MainPaletteDialogId, item, entry);
     }
 
-    // The curve palette set up afresh for the tool, nothing measured yet.
+    // The curve palette set up afresh for the tool, nothing measured yet, opened
+    // as the user opens it: the main palette from its menu, then the option that
+    // opens the curve palette for a polyline, slab, fill or morph. Walls take over
+    // the palette opened for a slab when the wall tool is chosen while it is open
+    // and its wall chain option is pressed.
     void OpenCurvePalette(API_ElemTypeID tool)
     {
-        Host().SelectTool(tool, 0);
+        // Opening the main palette starts a fresh measuring session: the station is placed again.
+        if (Main().GetOpenMode() == CDialogBase::Closed)
+        {
+            Menu(MainPaletteMenu);
+            PlaceStation();
+        }
         Curve3DPalette& curves = Main().curvePalette;
         if (curves.GetOpenMode() != CDialogBase::Closed) curves.Close();
-        curves.SetResourceModules(CurrentResourceModule());
-        curves.OpenPalette(0);
+        const API_ElemTypeID opener = tool == API_WallID ? API_SlabID : tool;
+        Host().SelectTool(opener, 0);
+        using namespace MainPaletteItems;
+        DG::ChangeItem(Survanto::MainPaletteDialogId, opener == API_PolyLineID ? FirstOptionItem : SecondOptionItem, 1.0);
+        if (tool != API_WallID) return;
+        Host().SelectTool(API_WallID, 0);
+        DG::ChangeItem(Survanto::MainPaletteDialogId, SecondOptionItem, 1.0);
     }
     // Items of the curve palette pressed in turn: methods, steps, closure, "Erstellen".
     static void Press(std::initializer_list<std::int16_t> items)
     {
         for (const std::int16_t item : items) DG::ClickItem(Curve3DPalette::DialogId, item);
     }
+    // The points go to the curve palette, and the palettes show what they now
+    // offer, as after every measured point.
     void MeasureCurve(const std::vector<API_Coord3D>& points, const API_Coord3D& shift)
     {
-        for (const API_Coord3D& p : Shifted(points, shift)) Main().curvePalette.AddMeasuredPoint(p, nullptr);
+        for (const API_Coord3D& p : Shifted(points, shift))
+        {
+            Main().curvePalette.AddMeasuredPoint(p, nullptr);
+            Main().UpdateMainPalette();
+        }
     }
     // The morph's cross-section: a square of 0.8 by 0.3.
     void UseSquareProfile()
@@ -280,6 +305,9 @@ protected:
         Main().sectionPalette.currentPolygons.Clear();
         Main().sectionPalette.currentPolygons.Add(square);
     }
+
+private:
+    API_Coord3D shift_ {};
 };
 
 TEST_F(SurveyTranslationTest, EveryCreatorMakesTheSameElementsMovedAtNationalGridCoordinates)

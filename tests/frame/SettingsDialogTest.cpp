@@ -4,6 +4,7 @@
 
 #include "DG/DG.hpp"
 #include "MainObjectFixture.hpp"
+#include "TestDialogs.hpp"
 #include "Win/WinStandIns.hpp"
 #include "frame/SettingsDialog.hpp"
 #include "frame/SettingsDialogItems.hpp"
@@ -121,7 +122,8 @@ TEST_F(SettingsDialogTest, OpensWithTheLayoutAndTheOwnersValues)
 }
 
 // The two precise-measurement boxes exclude each other; while one is ticked at
-// least two measurements are taken.
+// least two measurements are taken. The dialog hides their rows, so no user
+// reaches them: the rules are asked of the dialog by the boxes' own messages.
 TEST_F(SettingsDialogTest, PreciseMeasurementRules)
 {
     struct Step
@@ -141,7 +143,7 @@ TEST_F(SettingsDialogTest, PreciseMeasurementRules)
     RunSettings([&] {
         for (const Step& s : steps)
         {
-            DG::ChangeItem(Settings, s.item, s.value);
+            SendChangeMessage(Settings, s.item, s.value);
             EXPECT_EQ(Value(NumberEdit), s.numberShown) << s.item << " " << s.value;
             EXPECT_EQ(DG::IsItemEnabled(Settings, NumberEdit), s.numberEnabled) << s.item << " " << s.value;
             EXPECT_EQ(Value(s.item == SettingsDialog::PreciseAlways ? SettingsDialog::PreciseAtStationChange
@@ -149,8 +151,8 @@ TEST_F(SettingsDialogTest, PreciseMeasurementRules)
                       s.other)
                 << s.item << " " << s.value;
         }
-        DG::ChangeItem(Settings, SettingsDialog::PreciseAtStationChange, 1);
-        DG::ChangeItem(Settings, NumberEdit, 3);
+        SendChangeMessage(Settings, SettingsDialog::PreciseAtStationChange, 1);
+        SendChangeMessage(Settings, NumberEdit, 3);
         return DG::Accept;
     });
     EXPECT_EQ(Main().preciseMeasurementChoice, 10);
@@ -222,7 +224,8 @@ TEST_F(SettingsDialogTest, NewExchangeFolderRestartsTheWatcherOnce)
     EXPECT_EQ(browsed[1].start.ToPath(), folder.path() + "/new");
 }
 
-// Cancel after browsing and changing: only the settings button changes.
+// Cancel after browsing and changing: only the settings button changes. The
+// hidden precise-measurement box is changed by its message.
 TEST_F(SettingsDialogTest, CancelChangesNothingButTheButton)
 {
     const std::string exchange = Main().exchangeFile.ToUtf8();
@@ -231,7 +234,7 @@ TEST_F(SettingsDialogTest, CancelChangesNothingButTheButton)
     DG::QueueFolderAnswer(IO::Location(folder.path() + "/new"));
     RunSettings([&] {
         DG::ClickItem(Settings, BrowseButton);
-        DG::ChangeItem(Settings, SettingsDialog::PreciseAtStationChange, 1);
+        SendChangeMessage(Settings, SettingsDialog::PreciseAtStationChange, 1);
         DG::ChangeItem(Settings, StationPenEdit, 33);
         DG::ChangeItem(Settings, SoundBox, 0);
         DG::ChangeItem(Settings, TrackingBox, 1);

@@ -4,6 +4,7 @@
 
 #include "DG/DG.hpp"
 #include "MarkerSupport.hpp"
+#include "TestDialogs.hpp"
 #include "WallFixture.hpp"
 #include "curves/Curve3DPalette.hpp"
 #include "frame/MenuIds.hpp"
@@ -31,6 +32,27 @@ constexpr std::int16_t ModeButtons[] = {
 constexpr std::int32_t PhotoSubtype = FourCC("SVPH");
 
 bool IsOpen(const CDialogBase& palette) { return palette.GetOpenMode() != CDialogBase::Closed; }
+
+// A tool whose palette shows the mode button, from the palette's table of what
+// each tool shows; the buttons every tool shows are taken with the wall tool.
+std::int32_t ToolShowing(std::int16_t button)
+{
+    switch (button)
+    {
+        case RevealItem:
+        case RadiatorNicheItem:
+        case WindowSillItem: return API_WindowID;
+        case FreeAreaHeightModeItem: return API_MeshID;
+        case WidthModeItem:
+        case DepthModeItem:
+        case RotationModeItem: return API_ColumnID;
+        case BeamWidthItem:
+        case BeamHeightItem: return API_BeamID;
+        case MorphPointsItem:
+        case MorphFromMarkersItem: return API_MorphID;
+        default: return API_WallID;
+    }
+}
 
 }  // namespace
 
@@ -87,6 +109,9 @@ TEST_F(MainPaletteTest, ModeButtonsFormOneExclusiveGroup)
     DG::PopupSelectItem(Palette, MorphKindItem, 2);  // the morph button then starts its mode instead of making a morph at once
     for (const std::int16_t button : ModeButtons)
     {
+        Host().SelectTool(ToolShowing(button), 0);
+        // Only a solid mesh measures its reference height.
+        if (button == FreeAreaHeightModeItem) DG::ChangeItem(Palette, MeshKindItem, 2);
         for (const std::int16_t item : ModeButtons) SetItem(item, 1.0);
         SetItem(AngleSnapItem, 1.0);
         DG::ChangeItem(Palette, button, 1.0);
@@ -227,7 +252,8 @@ TEST_F(MainPaletteTest, AModeButtonPlacesTheStationMarkerOnce)
 }
 
 // "Shot 2D" and "Shot 3D" feed picked points to the running mode until the input
-// is cancelled; in the floor plan the height is the palette's.
+// is cancelled; in the floor plan the height is the palette's. "Shot 2D" lies
+// hidden, out of the user's reach: it is asked by its click message.
 TEST_F(MainPaletteTest, ShotButtonsFeedPickedPointsToTheRunningMode)
 {
     for (const short item : {Shot2DItem, Shot3DItem})
@@ -237,7 +263,10 @@ TEST_F(MainPaletteTest, ShotButtonsFeedPickedPointsToTheRunningMode)
         DG::ChangeItem(Palette, FirstOptionItem, 1.0);
         SetItem(ShotHeightItem, 1.25);
         Host().inputAnswers_ = {SimHost::InputAnswer::Picked({0, 0, 7}), SimHost::InputAnswer::Picked({4, 0, 7}), {}};
-        DG::ClickItem(Palette, item);
+        if (item == Shot2DItem)
+            DG::SendDialogMessage(Palette, DG::MsgClick, item, 0);
+        else
+            DG::ClickItem(Palette, item);
         ASSERT_EQ(Walls().size(), 1u);
         EXPECT_EQ(Walls()[0].begC.x, 0.0);
         EXPECT_EQ(Walls()[0].endC.x, 4.0);
@@ -266,7 +295,8 @@ TEST_F(MainPaletteTest, WallModeBuildsWallAfterWall)
     EXPECT_EQ(Main().pointStep, 1);
 }
 
-// Items that run a command of the add-on, and what remains of the change.
+// Items that run a command of the add-on, and what remains of the change. The
+// morph tool keeps its third option hidden: that one is asked by its message.
 TEST_F(MainPaletteTest, ItemsRunTheirCommands)
 {
     constexpr int Unchanged = -1;
@@ -295,7 +325,10 @@ TEST_F(MainPaletteTest, ItemsRunTheirCommands)
         DG::PopupSelectItem(Palette, MorphKindItem, 1);
         Main().measuringMode = DistanceModeItem;
         Main().pointStep = 2;
-        DG::ChangeItem(Palette, c.item, 1.0);
+        if (c.tool == API_MorphID && c.item == ThirdOptionItem)
+            SendChangeMessage(Palette, c.item, 1.0);
+        else
+            DG::ChangeItem(Palette, c.item, 1.0);
         EXPECT_EQ(Host().Fact("elements"), "none") << "nothing to build from";
         if (c.mode != Unchanged)
         {
@@ -337,6 +370,7 @@ TEST_F(MainPaletteTest, PushMenusStayPressedWithTheirEntry)
 
 // The orthophoto import and the photo palettes open and close from their buttons,
 // which show whether they are open; the photo palettes only for the photo object.
+// Other tools hide the photo buttons: their messages still open nothing.
 TEST_F(MainPaletteTest, SubPalettesToggleAndTheirButtonsMirrorThem)
 {
     DG::ChangeItem(Palette, OrthophotoImportItem, 1.0);
@@ -346,12 +380,12 @@ TEST_F(MainPaletteTest, SubPalettesToggleAndTheirButtonsMirrorThem)
     EXPECT_FALSE(IsOpen(Main().importPalette));
     EXPECT_EQ(DG::GetItemValue(Palette, OrthophotoImportItem), 0.0);
 
-    DG::ChangeItem(Palette, PhotoFolderItem, 1.0);
+    SendChangeMessage(Palette, PhotoFolderItem, 1.0);
     EXPECT_FALSE(IsOpen(Main().photoFolderDialog)) << "not with the wall tool";
     EXPECT_EQ(DG::GetItemValue(Palette, PhotoFolderItem), 1.0);
 
     Host().SelectTool(API_ObjectID, 0);
-    DG::ChangeItem(Palette, PhotoFolderItem, 1.0);
+    SendChangeMessage(Palette, PhotoFolderItem, 1.0);
     EXPECT_FALSE(IsOpen(Main().photoFolderDialog)) << "only for the photo object";
     EXPECT_EQ(DG::GetItemValue(Palette, PhotoFolderItem), 0.0);
 
@@ -375,11 +409,12 @@ TEST_F(MainPaletteTest, SubPalettesToggleAndTheirButtonsMirrorThem)
 }
 
 // The automatic choice of pictures is the current user's, kept with the project.
+// Other objects hide the button: its message still changes nothing.
 TEST_F(MainPaletteTest, AutomaticPicturesAreTheCurrentUsersChoice)
 {
     auto choice = [this] { return Main().userData.GetCurrentUserData(measuringState, Main()).automaticPictures; };
     Host().SelectTool(API_ObjectID, 0);
-    DG::ChangeItem(Palette, AutomaticPicturesItem, 1.0);
+    SendChangeMessage(Palette, AutomaticPicturesItem, 1.0);
     EXPECT_FALSE(choice()) << "only for the photo object";
 
     Host().SelectTool(API_ObjectID, PhotoSubtype);

@@ -21,7 +21,7 @@ struct ModeCase
     std::int16_t mode;
     std::int32_t tool;
     std::int32_t variation;
-    std::vector<std::pair<std::int16_t, double>> items;  // palette items set before the points (a push menu's entry)
+    std::vector<std::pair<std::int16_t, short>> items;  // push menus of the palette and the entry they show
     int points;
     std::string sounds;
     std::int16_t finalMode;
@@ -139,7 +139,8 @@ TEST_P(MeasuringModes, AdvanceAsTheTablesSay)
 {
     const ModeCase& c = GetParam();
     StartMode(c.mode, c.tool, c.variation);
-    for (const auto& [item, value] : c.items) DG::ChangeItem(Survanto::MainPaletteDialogId, item, value);
+    // The palette is closed: its push menus keep the entries the user chose last.
+    for (const auto& [item, entry] : c.items) DG::PopupSelectItem(Survanto::MainPaletteDialogId, item, entry);
     // Both curve palettes measure polygons with end points, so that a fed point shows as a vertex.
     for (Curve3DPalette* curves : {&Main().curvePalette, &Main().sectionPalette.curvePalette})
     {

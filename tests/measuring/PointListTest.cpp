@@ -119,6 +119,12 @@ protected:
         Main().HandleMenuCommand(params);
         ASSERT_TRUE(DG::IsOpen(Palette));
     }
+    // The palette shows its import button with the mesh tool.
+    void OpenMainPaletteToImport()
+    {
+        OpenMainPalette();
+        Host().SelectTool(API_MeshID, 0);
+    }
 
     void Import(const std::string& bytes)
     {
@@ -341,7 +347,7 @@ TEST_F(PointLists, ImportTellsTakenAndSkippedLinesWhenNotAllWereTaken)
 // as the other unusable lines are; the points around it are placed as ever.
 TEST_F(PointLists, APointBeyondAnySurveyIsSkippedAndCounted)
 {
-    OpenMainPalette();
+    OpenMainPaletteToImport();
     Model().DefaultsFor(API_ObjectID, 0).record.header.floorInd = 0;
     DG::ClearRecordedAlerts();
     WriteBytes(ListPath(), "1 2 3\n"
@@ -520,7 +526,7 @@ TEST_F(PointLists, ExportedListReadBackMovesByTheOffset)
     DG::QueueFileAnswer(IO::Location(ListPath()));
     Main().ExportPointList();
     Model().DefaultsFor(API_ObjectID, 0).record.header.floorInd = 0;
-    OpenMainPalette();
+    OpenMainPaletteToImport();
     DG::QueueOpenAnswer(true, {IO::Location(ListPath())});
     DG::ChangeItem(Palette, MainPaletteItems::ImportPointListItem, 1.0);
     const auto markers = PointMarkers();
@@ -548,7 +554,7 @@ TEST_F(PointLists, AFileThatCannotBeReadIsNamedInAnErrorAlert)
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const std::string folder = folder_.path() + "/folder.xyz";
     std::filesystem::create_directory(folder);
-    OpenMainPalette();
+    OpenMainPaletteToImport();
     for (const std::string& path : {pipe, folder, folder_.path() + "/missing.xyz"})
     {
         SCOPED_TRACE(path);

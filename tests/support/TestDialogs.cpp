@@ -20,6 +20,12 @@ RS::ResModule DialogModule(short id, const std::string& description)
     return RS::RegisterEmbeddedModule(bytes.data(), bytes.size());
 }
 
+short SendChangeMessage(short dialogId, short item, double value)
+{
+    DG::SetItemValue(dialogId, item, value);
+    return DG::SendDialogMessage(dialogId, DG::MsgChange, item, 0);
+}
+
 OwnDialogTest::OwnDialogTest(short id, std::string description) : id_(id), description_(std::move(description)) {}
 
 void OwnDialogTest::SetUp()

@@ -242,7 +242,8 @@ struct Dialog
     Point position;                // client position and size, kept while closed
     Size size;
     short growType = HVGrow;
-    bool hidden = false;  // hidden by the host with its own palettes
+    bool hidden = false;    // hidden by the host with its own palettes
+    bool disabled = false;  // disabled by the host with its own palettes: no click reaches it
     bool docked = false;
     GS::Guid guid;                       // a palette's GUID, null for other dialogs
     bool abortRequested = false;         // a modal dialog closed from its own callback
@@ -274,10 +275,14 @@ short CloseByUser(short dialogId);
 // Sends the dialog's callback a message as the dialog manager would; 0 when closed.
 short SendDialogMessage(short dialogId, short message, short item, std::intptr_t data);
 
-// Palettes the host hides with its own and shows again, and docking.
+// Palettes the host hides with its own and shows again, disables and enables
+// again, and docking. Each opening shows the palette and enables it.
 void HidePalette(short dialogId);
 void ShowPalette(short dialogId);
 bool IsPaletteHidden(short dialogId);
+void DisablePalette(short dialogId);
+void EnablePalette(short dialogId);
+bool IsPaletteDisabled(short dialogId);
 void SetPaletteDocked(short dialogId, bool docked);
 bool IsPaletteDocked(const GS::Guid& guid);
 
@@ -424,10 +429,21 @@ bool ListViewIsDrawEnabled(short dialogId, short listItem);
 // colour as a bar below or beside it, the selected entry framed.
 NewDisplay::NativeImage ListViewPicture(short dialogId, short listItem);
 
+// What keeps the user's hand off an item, empty when nothing does: no such
+// dialog or item, the dialog closed, its palette hidden or disabled by the host,
+// the item hidden or disabled.
+std::string WhyUnreachable(short dialogId, short item);
+// The user's actions below reach only what WhyUnreachable lets through; any
+// other does nothing, returns 0 and is told to the reporter (none at start), so
+// that a test which clicks where no user can fails with the item named. Setting
+// a reporter gives back the one before.
+using RefusalReporter = std::function<void(const std::string& refusal)>;
+RefusalReporter SetRefusalReporter(RefusalReporter reporter);
+
 // Sends a message to the dialog's callback as the user's action would: a click
 // on a push button is a click, on a check or radio button a change of its value;
-// the value is set first. Changing a push menu or a pop-up chooses its entry
-// (a pop-up's disabled entry is not chosen). A palette whose callback answers
+// the value is set first. Changing a push menu or a pop-up chooses its entry; an
+// entry it does not have or a disabled one is refused. A palette whose callback answers
 // a click with an item closes. Returns the callback's result.
 short ClickItem(short dialogId, short item);
 short ChangeItem(short dialogId, short item, double value);
