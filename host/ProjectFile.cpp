@@ -1,5 +1,6 @@
 #include "ProjectFile.hpp"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -7,8 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AsideFile.hpp"
 #include "ElementDescriptions.hpp"
+#include "FileBlocks.hpp"
 #include "HostFiles.hpp"
+#include "IO/FileStatus.hpp"
+#include "IO/RegularFileReader.hpp"
+#include "JsonWriter.hpp"
 #include "LibraryServices.hpp"
 #include "MorphBodies.hpp"
 #include "ShellElements.hpp"
@@ -50,6 +56,21 @@ T IntegerFrom(const json& value, const std::string& what)
     return value.get<T>();
 }
 
+// A member of an object as `value` gives it, without copying it; a value that is
+// no object has no members.
+const json& MemberOr(const json& object, const char* key, const json& fallback)
+{
+    if (!object.is_object()) return object.at(key);
+    const auto found = object.find(key);
+    return found != object.end() ? *found : fallback;
+}
+
+const json& NoList()
+{
+    static const json none = json::array();
+    return none;
+}
+
 template <typename T>
 std::vector<T> IntegersFrom(const json& list, const std::string& what)
 {
@@ -66,13 +87,6 @@ T IntegerOr(const json& object, const char* key, T fallback, const std::string& 
     return object.contains(key) ? IntegerFrom<T>(object.at(key), what) : fallback;
 }
 
-json CoordsJson(const std::vector<API_Coord>& coords)
-{
-    json list = json::array();
-    for (const API_Coord& c : coords) list.push_back({c.x, c.y});
-    return list;
-}
-
 std::vector<API_Coord> CoordsFrom(const json& list)
 {
     std::vector<API_Coord> coords;
@@ -80,10 +94,29 @@ std::vector<API_Coord> CoordsFrom(const json& list)
     return coords;
 }
 
-std::vector<std::uint8_t> HexFrom(const json& text, const std::string& what)
+int HexDigit(char c)
 {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Whole hex pairs with blanks anywhere between them, as the host's files write bytes.
+std::vector<std::uint8_t> HexFrom(const json& value, const std::string& what)
+{
+    const std::string& text = value.get_ref<const std::string&>();
     std::vector<std::uint8_t> bytes;
-    if (!BytesFromHex(text.get<std::string>(), bytes)) throw std::runtime_error(what + " is no hex text");
+    bytes.reserve(text.size() / 3 + 1);
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == ' ') continue;
+        const int high = HexDigit(text[i]);
+        const int low = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
+        if (high < 0 || low < 0) throw std::runtime_error(what + " is no hex text");
+        bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
+        ++i;
+    }
     return bytes;
 }
 
@@ -95,20 +128,6 @@ API_Guid GuidFrom(const json& text, const std::string& what)
     GS::Guid guid;
     if (braced.size() != 38 || !guid.FromText(braced.substr(1, 36))) throw std::runtime_error(what + " is no GUID: " + braced);
     return GSGuid2APIGuid(guid);
-}
-
-// A morph's body and its material table; nothing when the memo holds no body.
-json MorphBodyJson(const API_ElementMemo& memo)
-{
-    const API_MorphBody& body = memo.morphBody;
-    json out {{"vertices", json::array()}, {"edges", json::array()}, {"polygons", json::array()}, {"materials", json::array()}};
-    for (const API_Coord3D& v : body.vertices) out["vertices"].push_back({v.x, v.y, v.z});
-    for (const auto& edge : body.edges) out["edges"].push_back(edge);
-    for (const API_MorphPolygon& polygon : body.polygons)
-        out["polygons"].push_back({{"edges", polygon.edges}, {"material", polygon.materialIndex}});
-    for (const API_OverriddenAttribute& material : memo.morphMaterialMapTable)
-        out["materials"].push_back({material.attributeIndex, material.overridden});
-    return out;
 }
 
 void MorphBodyFrom(const json& in, API_ElementMemo& memo)
@@ -125,25 +144,6 @@ void MorphBodyFrom(const json& in, API_ElementMemo& memo)
     for (const json& material : in.at("materials"))
         memo.morphMaterialMapTable.push_back(
             {IntegerFrom<std::int16_t>(material.at(0), "a morph material"), material.at(1).get<bool>()});
-}
-
-// Every kind of parameter: numbers and texts, and arrays of either with their
-// dimensions (a photo object keeps its location's names in text arrays).
-json ParamsJson(const std::vector<API_AddParType>& params)
-{
-    json list = json::array();
-    for (const API_AddParType& p : params)
-        list.push_back({{"name", std::string(p.name, strnlen(p.name, sizeof p.name))},
-                        {"type", p.typeID},
-                        {"value", p.value},
-                        {"text", p.text.ToUtf8()},
-                        {"description", p.description.ToUtf8()},
-                        {"flags", p.flags},
-                        {"dim1", p.dim1},
-                        {"dim2", p.dim2},
-                        {"arrayValues", p.arrayValues},
-                        {"arrayTexts", HexText(p.arrayTexts)}});
-    return list;
 }
 
 std::vector<API_AddParType> ParamsFrom(const json& list)
@@ -163,7 +163,7 @@ std::vector<API_AddParType> ParamsFrom(const json& list)
         parameter.dim1 = IntegerOr<std::int32_t>(p, "dim1", 0, "a parameter's first dimension");
         parameter.dim2 = IntegerOr<std::int32_t>(p, "dim2", 0, "a parameter's second dimension");
         if (parameter.dim1 < 0 || parameter.dim2 < 0) throw std::runtime_error("parameter " + name + " has a negative dimension");
-        parameter.arrayValues = p.value("arrayValues", json::array()).get<std::vector<double>>();
+        parameter.arrayValues = MemberOr(p, "arrayValues", NoList()).get<std::vector<double>>();
         if (p.contains("arrayTexts")) parameter.arrayTexts = HexFrom(p.at("arrayTexts"), "a parameter's texts");
         params.push_back(std::move(parameter));
     }
@@ -176,48 +176,21 @@ API_PolyArc ArcFrom(const json& arc)
             IntegerFrom<std::int32_t>(arc.at(1), "an arc's last point"), arc.at(2).get<double>()};
 }
 
-json MemoJson(const API_ElementMemo& memo)
-{
-    json out = json::object();
-    if (!memo.coords.empty()) out["coords"] = CoordsJson(memo.coords);
-    if (!memo.pends.empty()) out["pends"] = memo.pends;
-    for (const API_PolyArc& arc : memo.parcs) out["parcs"].push_back({arc.begIndex, arc.endIndex, arc.arcAngle});
-    if (!memo.params.empty()) out["params"] = ParamsJson(memo.params);
-    for (const API_SectionSegment& s : memo.sectionSegments) out["sectionSegments"].push_back(s.mainCoordCount);
-    if (!memo.sectionMainCoords.empty()) out["sectionMainCoords"] = CoordsJson(memo.sectionMainCoords);
-    if (!memo.sectionDistCoords.empty()) out["sectionDistCoords"] = CoordsJson(memo.sectionDistCoords);
-    if (!memo.sectionDepthCoords.empty()) out["sectionDepthCoords"] = CoordsJson(memo.sectionDepthCoords);
-    if (!memo.pictureData.empty()) out["pictureData"] = HexText(memo.pictureData);
-    if (!memo.morphBody.polygons.empty()) out["morphBody"] = MorphBodyJson(memo);
-    return out;
-}
-
 API_ElementMemo MemoFrom(const json& in)
 {
     API_ElementMemo memo;
-    memo.coords = CoordsFrom(in.value("coords", json::array()));
-    memo.pends = IntegersFrom<std::int32_t>(in.value("pends", json::array()), "a polygon's end");
-    for (const json& arc : in.value("parcs", json::array())) memo.parcs.push_back(ArcFrom(arc));
-    memo.params = ParamsFrom(in.value("params", json::array()));
-    for (const json& count : in.value("sectionSegments", json::array()))
+    memo.coords = CoordsFrom(MemberOr(in, "coords", NoList()));
+    memo.pends = IntegersFrom<std::int32_t>(MemberOr(in, "pends", NoList()), "a polygon's end");
+    for (const json& arc : MemberOr(in, "parcs", NoList())) memo.parcs.push_back(ArcFrom(arc));
+    memo.params = ParamsFrom(MemberOr(in, "params", NoList()));
+    for (const json& count : MemberOr(in, "sectionSegments", NoList()))
         memo.sectionSegments.push_back({IntegerFrom<std::int32_t>(count, "a section segment's point count")});
-    memo.sectionMainCoords = CoordsFrom(in.value("sectionMainCoords", json::array()));
-    memo.sectionDistCoords = CoordsFrom(in.value("sectionDistCoords", json::array()));
-    memo.sectionDepthCoords = CoordsFrom(in.value("sectionDepthCoords", json::array()));
+    memo.sectionMainCoords = CoordsFrom(MemberOr(in, "sectionMainCoords", NoList()));
+    memo.sectionDistCoords = CoordsFrom(MemberOr(in, "sectionDistCoords", NoList()));
+    memo.sectionDepthCoords = CoordsFrom(MemberOr(in, "sectionDepthCoords", NoList()));
     if (in.contains("pictureData")) memo.pictureData = HexFrom(in.at("pictureData"), "picture data");
     if (in.contains("morphBody")) MorphBodyFrom(in.at("morphBody"), memo);
     return memo;
-}
-
-json ShellPolygonJson(const ShellPolygon& polygon)
-{
-    json out {{"coords", CoordsJson(polygon.coords)},
-              {"ends", polygon.ends},
-              {"flags", polygon.bodyFlags},
-              {"plane", std::vector<double>(std::begin(polygon.plane), std::end(polygon.plane))}};
-    out["arcs"] = json::array();
-    for (const API_PolyArc& arc : polygon.arcs) out["arcs"].push_back({arc.begIndex, arc.endIndex, arc.arcAngle});
-    return out;
 }
 
 ShellPolygon ShellPolygonFrom(const json& in)
@@ -233,32 +206,6 @@ ShellPolygon ShellPolygonFrom(const json& in)
     return polygon;
 }
 
-json ElementJson(const StoredElement& element)
-{
-    std::vector<std::uint8_t> record(sizeof(API_Element));
-    std::memcpy(record.data(), &element.record, sizeof(API_Element));
-    json memo = MemoJson(element.memo);
-    const std::vector<API_AddParType> params = element.Parameters();
-    if (!params.empty()) memo["params"] = ParamsJson(params);
-    json out {{"description", DescribeElement(element)},
-              {"guid", APIGuid2GSGuid(element.record.header.guid).ToText(true)},
-              {"record", HexText(record)},
-              {"memo", memo},
-              {"observed", element.observed}};
-    for (const ShellPolygon& shape : element.shell.shapes) out["shellShapes"].push_back(ShellPolygonJson(shape));
-    for (const ShellPolygon& contour : element.shell.contours) out["shellContours"].push_back(ShellPolygonJson(contour));
-    for (const ElementLink& link : element.links) out["links"].push_back({{"to", GuidText(link.to)}, {"flags", link.flags}});
-    if (element.view)
-        out["view"] = {{"type", element.view->typeID},
-                       {"element", GuidText(element.view->elementGuid)},
-                       {"database", GuidText(element.view->databaseUnId)},
-                       {"segment", element.view->segmentNumber}};
-    const API_ElementUserData& user = element.userData;
-    if (user.dataVersion != 0 || user.platformSign != 0 || !user.data.empty())
-        out["userData"] = {{"version", user.dataVersion}, {"platformSign", user.platformSign}, {"data", HexText(user.data)}};
-    return out;
-}
-
 StoredElement ElementFrom(const json& in)
 {
     StoredElement element;
@@ -267,17 +214,18 @@ StoredElement ElementFrom(const json& in)
         throw std::runtime_error("an element record has " + std::to_string(record.size()) + " bytes, not " +
                                  std::to_string(sizeof(API_Element)));
     std::memcpy(static_cast<void*>(&element.record), record.data(), record.size());
-    element.memo = MemoFrom(in.value("memo", json::object()));
+    static const json noMemo = json::object();
+    element.memo = MemoFrom(MemberOr(in, "memo", noMemo));
     if (element.record.header.typeID == API_MorphID &&
         !IsUsableMorphBody(element.memo.morphBody, element.memo.morphMaterialMapTable.size()))
         throw std::runtime_error("a morph without a usable body");
-    for (const json& shape : in.value("shellShapes", json::array())) element.shell.shapes.push_back(ShellPolygonFrom(shape));
-    for (const json& contour : in.value("shellContours", json::array()))
+    for (const json& shape : MemberOr(in, "shellShapes", NoList())) element.shell.shapes.push_back(ShellPolygonFrom(shape));
+    for (const json& contour : MemberOr(in, "shellContours", NoList()))
         element.shell.contours.push_back(ShellPolygonFrom(contour));
     if (element.record.header.typeID == API_ShellID && !IsSoundShellGeometry(element.record, element.shell))
         throw std::runtime_error("a shell whose shapes or contour cannot be read");
     element.observed = in.value("observed", false);
-    for (const json& link : in.value("links", json::array()))
+    for (const json& link : MemberOr(in, "links", NoList()))
         element.links.push_back(
             {GuidFrom(link.at("to"), "a link's element"), IntegerFrom<std::uint32_t>(link.at("flags"), "a link's flags")});
     if (in.contains("view"))
@@ -300,58 +248,307 @@ StoredElement ElementFrom(const json& in)
     return element;
 }
 
-json ProjectJson(const ProjectModel& model)
+void WriteCoords(JsonWriter& out, const std::vector<API_Coord>& coords)
 {
-    json out {{"elements", json::array()},
-              {"views", json::array()},
-              {"layers", json::array()},
-              {"storeys", json::array()},
-              {"moduleData", json::array()}};
-    for (const StoredElement& element : model.content.elements) out["elements"].push_back(ElementJson(element));
+    out.BeginArray();
+    for (const API_Coord& c : coords) out.BeginArray().Number(c.x).Number(c.y).EndArray();
+    out.EndArray();
+}
+
+template <typename T>
+void WriteIntegers(JsonWriter& out, const std::vector<T>& numbers)
+{
+    out.BeginArray();
+    for (const T number : numbers) out.Integer(number);
+    out.EndArray();
+}
+
+void WriteArcs(JsonWriter& out, const std::vector<API_PolyArc>& arcs)
+{
+    out.BeginArray();
+    for (const API_PolyArc& arc : arcs)
+        out.BeginArray().Integer(arc.begIndex).Integer(arc.endIndex).Number(arc.arcAngle).EndArray();
+    out.EndArray();
+}
+
+// A morph's body and its material table.
+void WriteMorphBody(JsonWriter& out, const API_ElementMemo& memo)
+{
+    const API_MorphBody& body = memo.morphBody;
+    out.BeginObject().Key("vertices").BeginArray();
+    for (const API_Coord3D& v : body.vertices) out.BeginArray().Number(v.x).Number(v.y).Number(v.z).EndArray();
+    out.EndArray().Key("edges").BeginArray();
+    for (const auto& edge : body.edges) out.BeginArray().Integer(edge[0]).Integer(edge[1]).EndArray();
+    out.EndArray().Key("polygons").BeginArray();
+    for (const API_MorphPolygon& polygon : body.polygons)
+    {
+        out.BeginObject().Key("edges");
+        WriteIntegers(out, polygon.edges);
+        out.Key("material").Integer(polygon.materialIndex).EndObject();
+    }
+    out.EndArray().Key("materials").BeginArray();
+    for (const API_OverriddenAttribute& material : memo.morphMaterialMapTable)
+        out.BeginArray().Integer(material.attributeIndex).Bool(material.overridden).EndArray();
+    out.EndArray().EndObject();
+}
+
+// Every kind of parameter: numbers and texts, and arrays of either with their
+// dimensions (a photo object keeps its location's names in text arrays). What
+// a parameter does not have is left out, as a reader takes it for none.
+void WriteParams(JsonWriter& out, const std::vector<API_AddParType>& params)
+{
+    out.BeginArray();
+    for (const API_AddParType& p : params)
+    {
+        out.BeginObject()
+            .Key("name")
+            .String(std::string_view(p.name, strnlen(p.name, sizeof p.name)))
+            .Key("type")
+            .Integer(p.typeID)
+            .Key("value")
+            .Number(p.value)
+            .Key("text")
+            .String(p.text.ToUtf8());
+        if (!p.description.IsEmpty()) out.Key("description").String(p.description.ToUtf8());
+        if (p.flags != 0) out.Key("flags").Integer(p.flags);
+        if (p.dim1 != 0) out.Key("dim1").Integer(p.dim1);
+        if (p.dim2 != 0) out.Key("dim2").Integer(p.dim2);
+        if (!p.arrayValues.empty())
+        {
+            out.Key("arrayValues").BeginArray();
+            for (const double value : p.arrayValues) out.Number(value);
+            out.EndArray();
+        }
+        if (!p.arrayTexts.empty()) out.Key("arrayTexts").Hex(p.arrayTexts);
+        out.EndObject();
+    }
+    out.EndArray();
+}
+
+// The memo's parts the element has, its parameters where the element keeps them.
+void WriteMemo(JsonWriter& out, const StoredElement& element)
+{
+    const API_ElementMemo& memo = element.memo;
+    out.BeginObject();
+    if (!memo.coords.empty()) WriteCoords(out.Key("coords"), memo.coords);
+    if (!memo.pends.empty()) WriteIntegers(out.Key("pends"), memo.pends);
+    if (!memo.parcs.empty()) WriteArcs(out.Key("parcs"), memo.parcs);
+    const std::vector<API_AddParType> params = element.Parameters();
+    if (!params.empty() || !memo.params.empty()) WriteParams(out.Key("params"), !params.empty() ? params : memo.params);
+    if (!memo.sectionSegments.empty())
+    {
+        out.Key("sectionSegments").BeginArray();
+        for (const API_SectionSegment& segment : memo.sectionSegments) out.Integer(segment.mainCoordCount);
+        out.EndArray();
+    }
+    if (!memo.sectionMainCoords.empty()) WriteCoords(out.Key("sectionMainCoords"), memo.sectionMainCoords);
+    if (!memo.sectionDistCoords.empty()) WriteCoords(out.Key("sectionDistCoords"), memo.sectionDistCoords);
+    if (!memo.sectionDepthCoords.empty()) WriteCoords(out.Key("sectionDepthCoords"), memo.sectionDepthCoords);
+    if (!memo.pictureData.empty()) out.Key("pictureData").Hex(memo.pictureData);
+    if (!memo.morphBody.polygons.empty()) WriteMorphBody(out.Key("morphBody"), memo);
+    out.EndObject();
+}
+
+void WriteShellPolygons(JsonWriter& out, const std::vector<ShellPolygon>& polygons)
+{
+    out.BeginArray();
+    for (const ShellPolygon& polygon : polygons)
+    {
+        WriteCoords(out.BeginObject().Key("coords"), polygon.coords);
+        WriteIntegers(out.Key("ends"), polygon.ends);
+        WriteIntegers(out.Key("flags"), polygon.bodyFlags);
+        out.Key("plane").BeginArray();
+        for (const double value : polygon.plane) out.Number(value);
+        out.EndArray();
+        WriteArcs(out.Key("arcs"), polygon.arcs);
+        out.EndObject();
+    }
+    out.EndArray();
+}
+
+void WriteElement(JsonWriter& out, const StoredElement& element)
+{
+    std::vector<std::uint8_t> record(sizeof(API_Element));
+    std::memcpy(record.data(), &element.record, sizeof(API_Element));
+    out.BeginObject()
+        .Key("description")
+        .String(DescribeElement(element))
+        .Key("guid")
+        .String(GuidText(element.record.header.guid))
+        .Key("record")
+        .Hex(record);
+    WriteMemo(out.Key("memo"), element);
+    out.Key("observed").Bool(element.observed);
+    if (!element.shell.shapes.empty()) WriteShellPolygons(out.Key("shellShapes"), element.shell.shapes);
+    if (!element.shell.contours.empty()) WriteShellPolygons(out.Key("shellContours"), element.shell.contours);
+    if (!element.links.empty())
+    {
+        out.Key("links").BeginArray();
+        for (const ElementLink& link : element.links)
+            out.BeginObject().Key("to").String(GuidText(link.to)).Key("flags").Integer(link.flags).EndObject();
+        out.EndArray();
+    }
+    if (element.view)
+        out.Key("view")
+            .BeginObject()
+            .Key("type")
+            .Integer(element.view->typeID)
+            .Key("element")
+            .String(GuidText(element.view->elementGuid))
+            .Key("database")
+            .String(GuidText(element.view->databaseUnId))
+            .Key("segment")
+            .Integer(element.view->segmentNumber)
+            .EndObject();
+    const API_ElementUserData& user = element.userData;
+    if (user.dataVersion != 0 || user.platformSign != 0 || !user.data.empty())
+        out.Key("userData")
+            .BeginObject()
+            .Key("version")
+            .Integer(user.dataVersion)
+            .Key("platformSign")
+            .Integer(user.platformSign)
+            .Key("data")
+            .Hex(user.data)
+            .EndObject();
+    out.EndObject();
+}
+
+void WriteLibraries(JsonWriter& out, const ProjectModel& model)
+{
+    out.BeginArray();
+    for (const LibraryFolder& folder : model.libraryFolders)
+        out.BeginObject()
+            .Key("path")
+            .String(folder.path)
+            .Key("name")
+            .String(folder.name)
+            .Key("type")
+            .Integer(folder.type)
+            .Key("available")
+            .Bool(folder.available)
+            .Key("readOnly")
+            .Bool(folder.readOnly)
+            .EndObject();
+    out.EndArray();
+}
+
+void WriteLibraryParts(JsonWriter& out, const ProjectModel& model)
+{
+    out.BeginArray();
+    for (const auto& [index, part] : model.libraryParts)
+    {
+        out.BeginObject()
+            .Key("index")
+            .Integer(index)
+            .Key("uniqueId")
+            .String(part.uniqueId)
+            .Key("version")
+            .Integer(part.version)
+            .Key("name")
+            .String(part.name)
+            .Key("a")
+            .Number(part.sizeA)
+            .Key("b")
+            .Number(part.sizeB);
+        WriteParams(out.Key("params"), part.params);
+        out.Key("type").Integer(part.typeID).Key("path").String(part.path).EndObject();
+    }
+    out.EndArray();
+}
+
+// The project beside its elements and library.
+void WriteTables(JsonWriter& out, const ProjectModel& model)
+{
+    out.Key("views").BeginArray();
     for (const ViewDatabase& view : model.content.views)
-        out["views"].push_back({{"type", view.type},
-                                {"database", GuidText(view.unId)},
-                                {"element", GuidText(view.owner)},
-                                {"name", view.name},
-                                {"ref", view.ref}});
+        out.BeginObject()
+            .Key("type")
+            .Integer(view.type)
+            .Key("database")
+            .String(GuidText(view.unId))
+            .Key("element")
+            .String(GuidText(view.owner))
+            .Key("name")
+            .String(view.name)
+            .Key("ref")
+            .String(view.ref)
+            .EndObject();
+    out.EndArray().Key("layers").BeginArray();
     for (const auto& [index, layer] : model.content.layers)
-        out["layers"].push_back({{"index", index}, {"name", layer.name}, {"flags", layer.flags}});
+        out.BeginObject()
+            .Key("index")
+            .Integer(index)
+            .Key("name")
+            .String(layer.name)
+            .Key("flags")
+            .Integer(layer.flags)
+            .EndObject();
+    out.EndArray().Key("storeys").BeginArray();
     for (const auto& [index, level] : model.content.storeyLevels)
     {
         const auto name = model.content.storeyNames.find(index);
-        out["storeys"].push_back({{"index", index},
-                                  {"level", level},
-                                  {"name", name != model.content.storeyNames.end() ? name->second : std::string()}});
+        out.BeginObject()
+            .Key("index")
+            .Integer(index)
+            .Key("level")
+            .Number(level)
+            .Key("name")
+            .String(name != model.content.storeyNames.end() ? name->second : std::string())
+            .EndObject();
     }
-    for (const LibraryFolder& folder : model.libraryFolders)
-        out["libraries"].push_back({{"path", folder.path},
-                                    {"name", folder.name},
-                                    {"type", folder.type},
-                                    {"available", folder.available},
-                                    {"readOnly", folder.readOnly}});
-    for (const auto& [index, part] : model.libraryParts)
-        out["libraryParts"].push_back({{"index", index},
-                                       {"uniqueId", part.uniqueId},
-                                       {"version", part.version},
-                                       {"name", part.name},
-                                       {"a", part.sizeA},
-                                       {"b", part.sizeB},
-                                       {"params", ParamsJson(part.params)},
-                                       {"type", part.typeID},
-                                       {"path", part.path}});
+    out.EndArray().Key("moduleData").BeginArray();
     for (const auto& [name, stored] : model.moduleData)
-        out["moduleData"].push_back({{"name", name.ToUtf8()},
-                                     {"version", stored.dataVersion},
-                                     {"platformSign", PlatformSignJson(stored.platformSign)},
-                                     {"data", HexText(stored.bytes)}});
-    return out;
+    {
+        out.BeginObject().Key("name").String(name.ToUtf8()).Key("version").Integer(stored.dataVersion).Key("platformSign");
+        const std::string sign = PlatformSignText(stored.platformSign);
+        if (sign.size() == 2)
+            out.String(sign);
+        else
+            out.Integer(stored.platformSign);
+        out.Key("data").Hex(stored.bytes).EndObject();
+    }
+    out.EndArray();
 }
 
-ProjectModel ProjectFrom(const json& in)
+void ReadLibraries(const json& in, ProjectModel& model)
+{
+    for (const json& folder : in)
+        model.libraryFolders.push_back({folder.at("path").get<std::string>(), folder.at("name").get<std::string>(),
+                                        IntegerFrom<std::int32_t>(folder.at("type"), "a library's type"),
+                                        folder.at("available").get<bool>(), folder.at("readOnly").get<bool>()});
+}
+
+void ReadLibraryParts(const json& in, ProjectModel& model)
+{
+    for (const json& part : in)
+    {
+        LibraryPartEntry entry {part.at("uniqueId").get<std::string>(),
+                                IntegerOr<std::int32_t>(part, "version", 0, "a library part's version"),
+                                part.value("name", std::string()),
+                                part.value("a", 0.0),
+                                part.value("b", 0.0),
+                                ParamsFrom(part.value("params", json::array()))};
+        entry.typeID = IntegerOr<std::int32_t>(part, "type", APILib_ObjectID, "a library part's type");
+        entry.path = part.value("path", std::string());
+        model.libraryParts[IntegerFrom<std::int32_t>(part.at("index"), "a library part's index")] = std::move(entry);
+    }
+}
+
+// A placed object shares the parameters its part has, as one placed in this session.
+void AddElement(StoredElement element, ProjectModel& model)
+{
+    element.SetParameters(std::move(element.memo.params), model.SharedParameters(element.record));
+    element.memo.params.clear();
+    model.content.elements.push_back(std::move(element));
+}
+
+// The project beside the elements read as they came; elements that were not a list
+// are read here, as the tree holds them.
+void ReadTables(const json& in, ProjectModel& model, bool partsRead)
 {
     if (!in.is_object()) throw std::runtime_error("not a project");
-    ProjectModel model;
-    for (const json& element : in.at("elements")) model.content.elements.push_back(ElementFrom(element));
+    for (const json& element : in.at("elements")) AddElement(ElementFrom(element), model);
     for (const json& view : in.value("views", json::array()))
         model.content.views.push_back(ViewDatabase {IntegerFrom<std::int32_t>(view.at("type"), "a view's type"),
                                                     GuidFrom(view.at("database"), "a view"),
@@ -369,28 +566,198 @@ ProjectModel ProjectFrom(const json& in)
         model.content.storeyLevels[index] = storey.at("level").get<double>();
         model.content.storeyNames[index] = storey.value("name", std::string());
     }
-    for (const json& folder : in.value("libraries", json::array()))
-        model.libraryFolders.push_back({folder.at("path").get<std::string>(), folder.at("name").get<std::string>(),
-                                        IntegerFrom<std::int32_t>(folder.at("type"), "a library's type"),
-                                        folder.at("available").get<bool>(), folder.at("readOnly").get<bool>()});
-    for (const json& part : in.value("libraryParts", json::array()))
+    ReadLibraries(in.value("libraries", json::array()), model);
+    if (!partsRead)
     {
-        LibraryPartEntry entry {part.at("uniqueId").get<std::string>(),
-                                IntegerOr<std::int32_t>(part, "version", 0, "a library part's version"),
-                                part.value("name", std::string()),
-                                part.value("a", 0.0),
-                                part.value("b", 0.0),
-                                ParamsFrom(part.value("params", json::array()))};
-        entry.typeID = IntegerOr<std::int32_t>(part, "type", APILib_ObjectID, "a library part's type");
-        entry.path = part.value("path", std::string());
-        model.libraryParts[IntegerFrom<std::int32_t>(part.at("index"), "a library part's index")] = std::move(entry);
+        ReadLibraryParts(in.value("libraryParts", json::array()), model);
+        for (std::size_t i = 0; i < model.content.elements.size(); ++i)
+        {
+            StoredElement& element = model.content.elements[i];
+            if (model.LibraryPartOf(element.record) != nullptr)
+                element.SetParameters(element.Parameters(), model.SharedParameters(element.record));
+        }
     }
     ReloadLibraryParts(model);
     for (const json& data : in.at("moduleData"))
         model.moduleData[GS::UniString(data.at("name").get<std::string>())] =
             StoredModuleData {IntegerFrom<std::int32_t>(data.at("version"), "a module data version"),
                               PlatformSignFrom(data.at("platformSign")), HexFrom(data.at("data"), "module data")};
-    return model;
+}
+
+// Builds JSON values from a parser's events.
+class JsonBuilder
+{
+public:
+    void Scalar(json value) { Place(std::move(value)); }
+    void Open(json container) { open_.push_back(Place(std::move(container))); }
+    void Close() { open_.pop_back(); }
+    void Key(const std::string& key) { slot_ = &(*open_.back())[key]; }
+    // Between values: nothing open.
+    bool Idle() const { return open_.empty(); }
+    std::size_t Depth() const { return open_.size(); }
+    json& Built() { return built_; }
+
+private:
+    json* Place(json value)
+    {
+        if (open_.empty())
+        {
+            built_ = std::move(value);
+            return &built_;
+        }
+        json& container = *open_.back();
+        if (container.is_array())
+        {
+            container.push_back(std::move(value));
+            return &container.back();
+        }
+        *slot_ = std::move(value);
+        return slot_;
+    }
+
+    json built_;
+    std::vector<json*> open_;
+    json* slot_ = nullptr;
+};
+
+// Reads a project file as the parser goes through it: each element is taken into
+// the project as soon as it is read, so that no tree of the whole file is built.
+class ProjectReading
+{
+public:
+    explicit ProjectReading(ProjectModel& model) : model_(model) {}
+
+    bool null() { return Scalar(nullptr); }
+    bool boolean(bool value) { return Scalar(value); }
+    bool number_integer(json::number_integer_t value) { return Scalar(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return Scalar(value); }
+    bool number_float(json::number_float_t value, const json::string_t&) { return Scalar(value); }
+    bool string(json::string_t& value) { return Scalar(std::move(value)); }
+    bool binary(json::binary_t& value) { return Scalar(json::binary(std::move(value))); }
+    bool start_object(std::size_t) { return Open(json::object()); }
+    bool start_array(std::size_t)
+    {
+        if (!elementsNext_ || streaming_) return Open(json::array());
+        elementsNext_ = false;
+        streaming_ = true;
+        model_.content.elements.clear();
+        document_.Open(json::array());
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool end_array()
+    {
+        if (!streaming_ || !element_.Idle()) return Close();
+        streaming_ = false;
+        return Close();
+    }
+    bool key(json::string_t& key)
+    {
+        if (streaming_)
+        {
+            element_.Key(key);
+            return true;
+        }
+        elementsNext_ = document_.Depth() == 1 && key == "elements";
+        topKey_ = document_.Depth() == 1 ? key : topKey_;
+        document_.Key(key);
+        return true;
+    }
+    template <typename Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& error)
+    {
+        throw error;
+    }
+
+    json& Document() { return document_.Built(); }
+    bool PartsRead() const { return partsRead_; }
+
+private:
+    bool Scalar(json value)
+    {
+        elementsNext_ = false;
+        if (!streaming_)
+        {
+            document_.Scalar(std::move(value));
+            return Ended();
+        }
+        element_.Scalar(std::move(value));
+        return ElementEnded();
+    }
+    bool Open(json container)
+    {
+        elementsNext_ = false;
+        (streaming_ ? element_ : document_).Open(std::move(container));
+        return true;
+    }
+    bool Close()
+    {
+        if (!streaming_)
+        {
+            document_.Close();
+            return Ended();
+        }
+        element_.Close();
+        return ElementEnded();
+    }
+    bool ElementEnded()
+    {
+        if (element_.Idle()) AddElement(ElementFrom(element_.Built()), model_);
+        return true;
+    }
+    // The parts are taken as soon as they are read: the elements after them share
+    // their parameters from the start.
+    bool Ended()
+    {
+        if (document_.Depth() == 1 && topKey_ == "libraryParts" && model_.content.elements.empty())
+        {
+            ReadLibraryParts(document_.Built().at("libraryParts"), model_);
+            partsRead_ = true;
+        }
+        return true;
+    }
+
+    ProjectModel& model_;
+    JsonBuilder document_;
+    JsonBuilder element_;
+    std::string topKey_;
+    bool elementsNext_ = false;
+    bool streaming_ = false;
+    bool partsRead_ = false;
+};
+
+// Opens the file as the host reads files others write: no link, pipe, device or folder.
+FileReading OpenProjectFile(const std::string& path, IO::RegularFileReader& reader)
+{
+    if (!reader.IsOpen())
+    {
+        const int openError = errno;
+        const std::optional<IO::FileStatus> status = IO::StatusAt(path);
+        errno = openError;
+        return !status ? FileReading::Missing : status->regular ? FileReading::Failed : FileReading::NotRegular;
+    }
+    return std::uint64_t(reader.Status().size) > MaxWholeFileBytes ? FileReading::TooLarge : FileReading::Read;
+}
+
+// Compact JSON, an element at a time; the library comes before the elements, so
+// that a reader has their parts when the elements come.
+void WriteProject(const ProjectModel& model, AsideFile& file)
+{
+    std::string& text = file.Block();
+    JsonWriter out(text);
+    out.BeginObject();
+    if (!model.libraryFolders.empty()) WriteLibraries(out.Key("libraries"), model);
+    if (!model.libraryParts.empty()) WriteLibraryParts(out.Key("libraryParts"), model);
+    out.Key("elements").BeginArray();
+    for (const StoredElement& element : model.content.elements)
+    {
+        WriteElement(out, element);
+        file.Flush();
+    }
+    out.EndArray();
+    WriteTables(out, model);
+    out.EndObject();
+    text += '\n';
 }
 
 ScenarioVerb WithHost(std::function<bool(Scenario&, Host&, const std::string&)> body)
@@ -421,29 +788,50 @@ json PlatformSignJson(std::uint16_t sign)
 
 bool SaveProjectFile(const ProjectModel& model, const std::string& path, std::string& error)
 {
-    return WriteFileSafely(path, ProjectJson(model).dump(2) + "\n", error);
+    AsideFile file(path);
+    try
+    {
+        WriteProject(model, file);
+    }
+    catch (const std::exception& e)
+    {
+        error = "cannot write " + path + ": " + e.what();
+        return false;
+    }
+    return file.Place(error);
 }
 
 bool ReadProjectFile(const std::string& path, ProjectModel& model, std::string& error)
 {
-    std::string text;
-    int readError = 0;
-    const FileReading reading = ReadRegularFile(path, text, &readError);
-    if (reading != FileReading::Read)
+    IO::RegularFileReader reader(path);
+    const FileReading opening = OpenProjectFile(path, reader);
+    const int openError = errno;
+    if (opening != FileReading::Read)
     {
-        error = "cannot read project file " + path + ": " + FileReadingReason(reading, readError);
+        error = "cannot read project file " + path + ": " + FileReadingReason(opening, openError);
         return false;
     }
+    FileBlocks blocks(reader);
+    ProjectModel read;
     try
     {
-        model = ProjectFrom(json::parse(text));
-        return true;
+        ProjectReading reading(read);
+        const bool parsed = json::sax_parse(blocks.begin(), blocks.end(), &reading);
+        if (blocks.Failed())
+        {
+            error = "cannot read project file " + path + ": " + FileReadingReason(FileReading::Failed, blocks.ReadError());
+            return false;
+        }
+        if (!parsed) throw std::runtime_error("parse error");
+        ReadTables(reading.Document(), read, reading.PartsRead());
     }
     catch (const std::exception& e)
     {
         error = "project file " + path + ": " + e.what();
         return false;
     }
+    model = std::move(read);
+    return true;
 }
 
 std::string WorkPath(const Host& host, const std::string& path)

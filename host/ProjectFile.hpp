@@ -12,7 +12,8 @@
 namespace SimHost
 {
 
-// The host's project file, readable JSON: the elements (each record's bytes as hex,
+// The host's project file, compact JSON written and read an element at a time (older,
+// indented files read as well): the elements (each record's bytes as hex,
 // which is what is read back, beside its description and GUID for the reader; the
 // memo and the add-on's user data), layers, storeys and the module data as hex.
 bool SaveProjectFile(const ProjectModel& model, const std::string& path, std::string& error);

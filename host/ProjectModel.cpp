@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include <type_traits>
 
 #include "AttributeServices.hpp"
 #include "ElementDefaults.hpp"
@@ -55,7 +56,40 @@ bool SameNames(const StoredParameters::List& a, const StoredParameters::List& b)
            });
 }
 
+template <typename T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool SameParameters(const std::vector<API_AddParType>& a, const std::vector<API_AddParType>& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameParameter);
+}
+
+bool SameMorphBody(const API_MorphBody& a, const API_MorphBody& b)
+{
+    return SameBytes(a.vertices, b.vertices) && SameBytes(a.edges, b.edges) && a.polygons.size() == b.polygons.size() &&
+           std::equal(a.polygons.begin(), a.polygons.end(), b.polygons.begin(),
+                      [](const API_MorphPolygon& x, const API_MorphPolygon& y) {
+                          return x.edges == y.edges && x.materialIndex == y.materialIndex;
+                      });
+}
+
 }  // namespace
+
+bool SameMemo(const API_ElementMemo& a, const API_ElementMemo& b)
+{
+    return SameBytes(a.coords, b.coords) && SameBytes(a.pends, b.pends) && SameBytes(a.parcs, b.parcs) &&
+           SameParameters(a.params, b.params) && SameBytes(a.sectionSegments, b.sectionSegments) &&
+           SameBytes(a.sectionMainCoords, b.sectionMainCoords) && SameBytes(a.sectionDistCoords, b.sectionDistCoords) &&
+           SameMorphBody(a.morphBody, b.morphBody) && SameBytes(a.morphMaterialMapTable, b.morphMaterialMapTable) &&
+           SameBytes(a.meshPolyZ, b.meshPolyZ) && SameBytes(a.meshLevelCoords, b.meshLevelCoords) &&
+           SameBytes(a.meshLevelEnds, b.meshLevelEnds) && SameBytes(a.vertexIDs, b.vertexIDs) &&
+           SameBytes(a.sectionDepthCoords, b.sectionDepthCoords) && SameBytes(a.pictureData, b.pictureData) &&
+           std::memcmp(a.shellShapes, b.shellShapes, sizeof a.shellShapes) == 0 && a.shellContours == b.shellContours;
+}
 
 // Field by field and bit for bit: a parameter taken from the shared list must
 // come back exactly as it was handed in.
@@ -66,51 +100,88 @@ bool SameParameter(const API_AddParType& a, const API_AddParType& b)
            a.text == b.text && a.description == b.description && a.arrayValues == b.arrayValues && a.arrayTexts == b.arrayTexts;
 }
 
-void StoredParameters::Assign(List params, const std::shared_ptr<const List>& shared)
+std::shared_ptr<const StoredParameters::Changes> StoredParameters::SharedList::Share(Changes changes) const
 {
-    changed_.clear();
-    if (shared == nullptr || !SameNames(params, *shared))
+    const auto same = [&](const Changes& other) {
+        return other.size() == changes.size() &&
+               std::equal(other.begin(), other.end(), changes.begin(),
+                          [](const auto& x, const auto& y) { return x.first == y.first && SameParameter(x.second, y.second); });
+    };
+    for (const std::weak_ptr<const Changes>& recent : recent_)
+        if (const std::shared_ptr<const Changes> kept = recent.lock(); kept != nullptr && same(*kept)) return kept;
+    changes.shrink_to_fit();
+    auto made = std::make_shared<const Changes>(std::move(changes));
+    recent_[nextRecent_] = made;
+    nextRecent_ = (nextRecent_ + 1) % RecentCount;
+    return made;
+}
+
+void StoredParameters::Assign(List params, const std::shared_ptr<const SharedList>& shared)
+{
+    changed_.reset();
+    if (shared == nullptr || !SameNames(params, shared->Params()))
     {
-        common_ = params.empty() ? nullptr : std::make_shared<const List>(std::move(params));
+        common_ = params.empty() ? nullptr : std::make_shared<const SharedList>(std::move(params));
         return;
     }
     common_ = shared;
+    Changes changes;
     for (std::size_t i = 0; i < params.size(); ++i)
-        if (!SameParameter(params[i], (*shared)[i])) changed_.emplace_back(static_cast<std::uint32_t>(i), std::move(params[i]));
-    changed_.shrink_to_fit();
+        if (!SameParameter(params[i], shared->Params()[i]))
+            changes.emplace_back(static_cast<std::uint32_t>(i), std::move(params[i]));
+    if (!changes.empty()) changed_ = shared->Share(std::move(changes));
 }
 
 StoredParameters::List StoredParameters::Whole() const
 {
     if (common_ == nullptr) return {};
-    List whole = *common_;
-    for (const auto& [index, parameter] : changed_) whole[index] = parameter;
+    List whole = common_->Params();
+    if (changed_ != nullptr)
+        for (const auto& [index, parameter] : *changed_) whole[index] = parameter;
     return whole;
 }
 
 const API_AddParType* StoredParameters::Find(const char* name) const
 {
     if (common_ == nullptr) return nullptr;
-    auto changed = changed_.begin();
-    for (std::size_t i = 0; i < common_->size(); ++i)
+    const List& params = common_->Params();
+    const Changes none;
+    const Changes& changes = changed_ != nullptr ? *changed_ : none;
+    auto changed = changes.begin();
+    for (std::size_t i = 0; i < params.size(); ++i)
     {
-        const bool own = changed != changed_.end() && changed->first == i;
-        const API_AddParType& p = own ? changed->second : (*common_)[i];
+        const bool own = changed != changes.end() && changed->first == i;
+        const API_AddParType& p = own ? changed->second : params[i];
         if (own) ++changed;
         if (strncasecmp(p.name, name, sizeof p.name) == 0) return &p;
     }
     return nullptr;
 }
 
+// A shared list or change set counts for each holder by its share, with the
+// control block it is made with.
 std::size_t StoredParameters::HeapBytes() const
 {
-    std::size_t bytes = VectorBytes(changed_);
-    for (const auto& entry : changed_) bytes += ParameterHeapBytes(entry.second);
+    std::size_t bytes = 0;
+    if (changed_ != nullptr)
+    {
+        std::size_t shared = VectorBytes(*changed_) + sizeof(Changes) + 2 * sizeof(long);
+        for (const auto& entry : *changed_) shared += ParameterHeapBytes(entry.second);
+        bytes += shared / static_cast<std::size_t>(changed_.use_count());
+    }
     if (common_ == nullptr) return bytes;
-    // The list and the control block it is made with.
-    std::size_t shared = VectorBytes(*common_) + sizeof(List) + 2 * sizeof(long);
-    for (const API_AddParType& p : *common_) shared += ParameterHeapBytes(p);
+    std::size_t shared = VectorBytes(common_->Params()) + sizeof(SharedList) + 2 * sizeof(long);
+    for (const API_AddParType& p : common_->Params()) shared += ParameterHeapBytes(p);
     return bytes + shared / static_cast<std::size_t>(common_.use_count());
+}
+
+bool StoredParameters::SameAs(const StoredParameters& other) const
+{
+    const auto count = [](const std::shared_ptr<const Changes>& changes) { return changes != nullptr ? changes->size() : 0; };
+    if (common_ != other.common_ || count(changed_) != count(other.changed_)) return false;
+    return changed_ == other.changed_ ||
+           std::equal(changed_->begin(), changed_->end(), other.changed_->begin(),
+                      [](const auto& x, const auto& y) { return x.first == y.first && SameParameter(x.second, y.second); });
 }
 
 std::size_t StoredElement::StoredBytes() const
@@ -125,35 +196,6 @@ std::size_t StoredElement::StoredBytes() const
     for (const API_AddParType& p : memo.params) bytes += ParameterHeapBytes(p);
     return bytes;
 }
-
-void ElementList::push_back(StoredElement element)
-{
-    if (!element.memo.params.empty()) element.SetParameters(std::move(element.memo.params));
-    element.memo.params.clear();
-    positions_.emplace(element.record.header.guid, elements_.size());
-    elements_.push_back(std::move(element));
-}
-
-void ElementList::clear()
-{
-    elements_.clear();
-    positions_.clear();
-}
-
-void ElementList::Reindex()
-{
-    positions_.clear();
-    for (std::size_t i = 0; i < elements_.size(); ++i) positions_.emplace(elements_[i].record.header.guid, i);
-}
-
-StoredElement* ElementList::Find(const API_Guid& guid)
-{
-    const auto found = positions_.find(guid);
-    if (found == positions_.end()) return nullptr;
-    return &elements_[found->second];
-}
-
-const StoredElement* ElementList::Find(const API_Guid& guid) const { return const_cast<ElementList*>(this)->Find(guid); }
 
 StoredElement* ProjectModel::Find(const API_Guid& guid) { return content.elements.Find(guid); }
 
@@ -189,18 +231,30 @@ API_Guid ProjectModel::NewGuid()
 GSErrCode ProjectModel::RunUndoable(const APIUndoableCommand& command)
 {
     if (!command) return APIERR_BADPARS;
-    ProjectContent before = content;
+    ProjectTables before = content;
     const std::uint64_t changesBefore = changeCount_;
+    content.elements.BeginCommand();
     ++commandDepth_;
     const GSErrCode result = command();
     --commandDepth_;
     if (result != NoError)
     {
-        content = std::move(before);
+        content.elements.RollBackCommand();
+        static_cast<ProjectTables&>(content) = std::move(before);
         DropVanishedFromSelection();
         return result;
     }
-    if (commandDepth_ == 0 && changeCount_ != changesBefore) undoSteps.push_back(std::move(before));
+    if (commandDepth_ > 0)
+    {
+        content.elements.EndNestedCommand();
+        return NoError;
+    }
+    ElementListChange elements = content.elements.EndCommand();
+    if (changeCount_ != changesBefore)
+    {
+        undoSteps.emplace_back(std::move(elements), std::move(before), content);
+        redoSteps.clear();
+    }
     return NoError;
 }
 
@@ -211,11 +265,15 @@ void ProjectModel::DropVanishedFromSelection()
         selection.end());
 }
 
-bool ProjectModel::Undo()
+bool ProjectModel::Undo() { return StepOver(undoSteps, redoSteps); }
+
+bool ProjectModel::Redo() { return StepOver(redoSteps, undoSteps); }
+
+bool ProjectModel::StepOver(std::deque<UndoStep>& from, std::deque<UndoStep>& to)
 {
-    if (undoSteps.empty()) return false;
-    content = std::move(undoSteps.back());
-    undoSteps.pop_back();
+    if (from.empty() || !from.back().Apply(content)) return false;
+    to.push_back(std::move(from.back()));
+    from.pop_back();
     selection.clear();
     return true;
 }
@@ -259,18 +317,18 @@ GSErrCode ProjectModel::CheckChangeable(const StoredElement& element) const
     return NoError;
 }
 
-std::shared_ptr<const StoredParameters::List> ProjectModel::SharedParameters(const API_Element& element)
+std::shared_ptr<const StoredParameters::SharedList> ProjectModel::SharedParameters(const API_Element& element)
 {
     const LibraryPartEntry* part = LibraryPartOf(element);
     if (part == nullptr) return nullptr;
     const std::int32_t index = element.header.typeID == API_WindowID || element.header.typeID == API_DoorID
                                    ? element.window.libraryPartIndex
                                    : element.object.libraryPartIndex;
-    std::shared_ptr<const StoredParameters::List>& shared = sharedParameters_[index];
+    std::shared_ptr<const StoredParameters::SharedList>& shared = sharedParameters_[index];
     // A part whose parameters changed gets a new list; the objects placed before keep the old one.
-    const bool same = shared != nullptr && shared->size() == part->params.size() &&
-                      std::equal(shared->begin(), shared->end(), part->params.begin(), SameParameter);
-    if (!same) shared = std::make_shared<const StoredParameters::List>(part->params);
+    const bool same = shared != nullptr && shared->Params().size() == part->params.size() &&
+                      std::equal(shared->Params().begin(), shared->Params().end(), part->params.begin(), SameParameter);
+    if (!same) shared = std::make_shared<const StoredParameters::SharedList>(part->params);
     return shared;
 }
 

@@ -2,11 +2,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -26,24 +28,46 @@ struct ElementLink
 };
 
 // A placed object's parameters as the host keeps them: a list shared by every
-// object placed from the same library part, and what differs from it.
+// object placed from the same library part, and what differs from it, shared in
+// turn by the objects that differ from it alike (markers of one kind, with their
+// kind's pens).
 class StoredParameters
 {
 public:
     using List = std::vector<API_AddParType>;
+    using Changes = std::vector<std::pair<std::uint32_t, API_AddParType>>;  // by index into the list, in order
+
+    // A part's list as its objects share it.
+    class SharedList
+    {
+    public:
+        explicit SharedList(List params) : params_(std::move(params)) {}
+        const List& Params() const { return params_; }
+        // The same changes as an object's made lately, or these.
+        std::shared_ptr<const Changes> Share(Changes changes) const;
+
+    private:
+        static constexpr std::size_t RecentCount = 4;
+
+        List params_;
+        mutable std::weak_ptr<const Changes> recent_[RecentCount];
+        mutable std::size_t nextRecent_ = 0;
+    };
 
     // A list whose names differ from the shared one's is kept whole.
-    void Assign(List params, const std::shared_ptr<const List>& shared);
+    void Assign(List params, const std::shared_ptr<const SharedList>& shared);
     List Whole() const;
     // GDL names are case-insensitive: "ZZYZX" and "zzyzx" are one parameter.
     const API_AddParType* Find(const char* name) const;
-    bool Empty() const { return common_ == nullptr || common_->empty(); }
-    // The heap this object holds, with its share of the list it shares.
+    bool Empty() const { return common_ == nullptr || common_->Params().empty(); }
+    // The heap this object holds, with its share of the lists it shares.
     std::size_t HeapBytes() const;
+    // The same list shared and the same changes, bit for bit.
+    bool SameAs(const StoredParameters& other) const;
 
 private:
-    std::shared_ptr<const List> common_;
-    std::vector<std::pair<std::uint32_t, API_AddParType>> changed_;  // by index into common_, in order
+    std::shared_ptr<const SharedList> common_;
+    std::shared_ptr<const Changes> changed_;  // none when nothing differs
 };
 
 bool SameParameter(const API_AddParType& a, const API_AddParType& b);
@@ -63,10 +87,11 @@ struct StoredElement
     int parameterScriptRuns = 0;
     std::vector<ElementLink> links;
     ShellGeometry shell;
+    // A field added here is added to ElementEdit, so that undo restores it.
 
     StoredParameters::List Parameters() const { return parameters.Whole(); }
     const API_AddParType* FindParameter(const char* name) const { return parameters.Find(name); }
-    void SetParameters(StoredParameters::List params, const std::shared_ptr<const StoredParameters::List>& shared = nullptr)
+    void SetParameters(StoredParameters::List params, const std::shared_ptr<const StoredParameters::SharedList>& shared = nullptr)
     {
         parameters.Assign(std::move(params), shared);
     }
@@ -74,33 +99,133 @@ struct StoredElement
     std::size_t StoredBytes() const;
 };
 
+// Bit for bit, every field.
+bool SameMemo(const API_ElementMemo& a, const API_ElementMemo& b);
+
 struct GuidHash
 {
     std::size_t operator()(const API_Guid& guid) const;
 };
 
-// The project's elements in creation order, with an index by GUID kept in step with
-// every addition and removal, so that finding one takes the same time in any project.
-// An element keeps its GUID while it is listed. Kept in blocks: adding one never
-// moves the others, however many there are.
-class ElementList
+// What a command changed of an element it left in the list: each part of the
+// element that changed, as it was. Applying it exchanges those parts with the
+// element's, so that it then holds them as they were after the command.
+class ElementEdit
 {
 public:
-    using iterator = std::deque<StoredElement>::iterator;
-    using const_iterator = std::deque<StoredElement>::const_iterator;
+    ElementEdit() = default;
+    ElementEdit(const ElementEdit& other);
+    ElementEdit& operator=(const ElementEdit& other);
+    ElementEdit(ElementEdit&&) noexcept = default;
+    ElementEdit& operator=(ElementEdit&&) noexcept = default;
+    ~ElementEdit() = default;
 
-    iterator begin() { return elements_.begin(); }
-    iterator end() { return elements_.end(); }
-    const_iterator begin() const { return elements_.begin(); }
-    const_iterator end() const { return elements_.end(); }
-    std::size_t size() const { return elements_.size(); }
-    bool empty() const { return elements_.empty(); }
-    StoredElement& operator[](std::size_t i) { return elements_[i]; }
-    const StoredElement& operator[](std::size_t i) const { return elements_[i]; }
-    StoredElement& front() { return elements_.front(); }
-    const StoredElement& front() const { return elements_.front(); }
-    StoredElement& back() { return elements_.back(); }
-    const StoredElement& back() const { return elements_.back(); }
+    // Nothing when the element is as it was.
+    static std::optional<ElementEdit> Between(StoredElement before, const StoredElement& after, std::size_t at);
+    void Apply(StoredElement& element);
+
+    std::size_t at = 0;  // where the element is in the list the edit applies to
+    API_Guid guid {};
+
+private:
+    std::unique_ptr<API_Element> record_;
+    std::unique_ptr<API_ElementMemo> memo_;
+    std::unique_ptr<StoredParameters> parameters_;
+    std::unique_ptr<API_ElementUserData> userData_;
+    std::unique_ptr<std::optional<API_DatabaseInfo>> view_;
+    std::unique_ptr<std::vector<ElementLink>> links_;
+    std::unique_ptr<ShellGeometry> shell_;
+    std::optional<bool> observed_;
+    std::optional<int> parameterScriptRuns_;
+};
+
+// What an element list was before a command, as pieces of the list after it: runs
+// of the elements the command left in the list, the elements it removed, and the
+// parts it changed of those it left. It grows with what the command changed, not
+// with the list.
+struct ElementListChange
+{
+    struct Piece
+    {
+        Piece() = default;
+        Piece(const Piece& other);
+        Piece& operator=(const Piece& other);
+        Piece(Piece&&) noexcept = default;
+        Piece& operator=(Piece&&) noexcept = default;
+        ~Piece() = default;
+
+        std::unique_ptr<StoredElement> own;  // an element of its own; else a run of the list after
+        std::size_t from = 0;
+        std::size_t count = 0;
+        API_Guid first {};  // the run's first element, so that a list changed since is noticed
+    };
+    std::vector<Piece> pieces;
+    std::vector<ElementEdit> edits;
+    std::size_t listSize = 0;  // the list the runs and edits are cut from
+};
+
+// The project's elements in creation order, with an index by GUID kept in step with
+// every addition and removal, so that finding one takes the same time in any project.
+// An element keeps its GUID while it is listed. Each element is kept on its own:
+// adding or removing one never moves the others, however many there are.
+//
+// While a command runs, the list keeps the state an element had at the command's
+// start from the first access that may change it (Find, [], front and back of a
+// list that is not const); reading through a const list or iterating keeps nothing.
+class ElementList
+{
+    using Slots = std::vector<std::unique_ptr<StoredElement>>;
+
+public:
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = StoredElement;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const StoredElement*;
+        using reference = const StoredElement&;
+
+        const_iterator() = default;
+        explicit const_iterator(Slots::const_iterator at) : at_(at) {}
+        reference operator*() const { return **at_; }
+        pointer operator->() const { return at_->get(); }
+        const_iterator& operator++()
+        {
+            ++at_;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++at_;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+        bool operator!=(const const_iterator& other) const { return at_ != other.at_; }
+
+    private:
+        Slots::const_iterator at_;
+    };
+
+    ElementList() = default;
+    ElementList(const ElementList& other);
+    ElementList& operator=(const ElementList& other);
+    ElementList(ElementList&& other) noexcept;
+    // While a command runs, replacing the list removes every element and adds the others.
+    ElementList& operator=(ElementList&& other);
+    ~ElementList() = default;
+
+    const_iterator begin() const { return const_iterator(slots_.begin()); }
+    const_iterator end() const { return const_iterator(slots_.end()); }
+    std::size_t size() const { return slots_.size(); }
+    bool empty() const { return slots_.empty(); }
+    StoredElement& operator[](std::size_t i) { return Changeable(*slots_[i]); }
+    const StoredElement& operator[](std::size_t i) const { return *slots_[i]; }
+    StoredElement& front() { return Changeable(*slots_.front()); }
+    const StoredElement& front() const { return *slots_.front(); }
+    StoredElement& back() { return Changeable(*slots_.back()); }
+    const StoredElement& back() const { return *slots_.back(); }
 
     void push_back(StoredElement element);
     void clear();
@@ -108,18 +233,58 @@ public:
     template <typename Predicate>
     void EraseIf(Predicate predicate)
     {
-        elements_.erase(std::remove_if(elements_.begin(), elements_.end(), predicate), elements_.end());
+        Slots kept;
+        kept.reserve(slots_.size());
+        for (std::unique_ptr<StoredElement>& slot : slots_)
+        {
+            if (predicate(static_cast<const StoredElement&>(*slot)))
+                Remove(std::move(slot));
+            else
+                kept.push_back(std::move(slot));
+        }
+        slots_ = std::move(kept);
         Reindex();
     }
 
     StoredElement* Find(const API_Guid& guid);
     const StoredElement* Find(const API_Guid& guid) const;
 
-private:
-    void Reindex();
+    // A command starts; commands nest.
+    void BeginCommand();
+    // The command failed: the list is as at its start, each element where it was.
+    void RollBackCommand();
+    // The command is done. A nested one's changes belong to the command around it;
+    // the outermost gives what puts the list back as before it.
+    void EndNestedCommand();
+    ElementListChange EndCommand();
+    // Puts back the list a change holds, which then holds the list it replaced, so
+    // that applying it again goes forth once more; false, and nothing changed, when
+    // the list is no longer the one the change was made from.
+    bool Apply(ElementListChange& change);
+    // The elements a change holds whole: those the command removed.
+    static std::vector<const StoredElement*> OwnElements(const ElementListChange& change);
 
-    std::deque<StoredElement> elements_;
+private:
+    // A command's view of the elements as they were at its start.
+    struct Recording
+    {
+        std::vector<const StoredElement*> order;
+        // The state at the start of each element changed or removed since: a copy
+        // while it is listed, the element itself once removed.
+        std::unordered_map<const StoredElement*, std::unique_ptr<StoredElement>> saved;
+        std::unordered_set<const StoredElement*> added;
+    };
+
+    StoredElement& Changeable(StoredElement& element);
+    bool Fits(const ElementListChange& change) const;
+    void Adopt(std::unique_ptr<StoredElement> element);
+    void Remove(std::unique_ptr<StoredElement> element);
+    void Reindex();
+    std::size_t PositionOf(const StoredElement& element, std::size_t guess) const;
+
+    Slots slots_;
     std::unordered_map<API_Guid, std::size_t, GuidHash> positions_;
+    std::vector<Recording> recordings_;
 };
 
 struct LayerEntry
@@ -153,10 +318,9 @@ struct ViewDatabase
     std::string ref;
 };
 
-// What an undo step restores: everything the project holds.
-struct ProjectContent
+// Everything the project holds beside its elements.
+struct ProjectTables
 {
-    ElementList elements;
     std::vector<ViewDatabase> views;  // in creation order
     std::map<std::pair<API_ElemTypeID, std::int32_t>, ToolDefaults> defaults;
     std::map<std::int16_t, LayerEntry> layers;
@@ -165,6 +329,39 @@ struct ProjectContent
     std::map<std::int16_t, double> storeyLevels;          // contiguous indices
     std::map<std::int16_t, std::string> storeyNames;      // storeys without a name are not here
     API_Coord locationOffset {};
+};
+
+// What an undo step restores: everything the project holds.
+struct ProjectContent : ProjectTables
+{
+    ElementList elements;
+};
+
+// One command's undo step: the elements it changed, and of the rest of the project
+// each entry it changed, as they were before it.
+class UndoStep
+{
+public:
+    // Keeps of the tables before the command the entries that differ after it.
+    UndoStep(ElementListChange elements, ProjectTables before, const ProjectTables& after);
+    UndoStep(const UndoStep& other);
+    UndoStep& operator=(const UndoStep& other);
+    UndoStep(UndoStep&& other) noexcept;
+    UndoStep& operator=(UndoStep&& other) noexcept;
+    ~UndoStep();
+
+    // Puts the project back as the step holds it; the step then holds what it
+    // replaced, so that applying it again redoes the command. False, and nothing
+    // changed, when the project's elements are no longer those the step was made from.
+    bool Apply(ProjectContent& content);
+    // The elements the step holds whole: those the command removed.
+    std::vector<const StoredElement*> Elements() const { return ElementList::OwnElements(elements_); }
+
+private:
+    class TablesChange;
+
+    ElementListChange elements_;
+    std::unique_ptr<TablesChange> tables_;  // none when the command changed no table
 };
 
 // The project of the simulated host: elements with their memos, tool defaults,
@@ -185,8 +382,9 @@ public:
     std::optional<API_Box> zoom;
     API_Guid openedView {};   // the navigator item whose view was opened last
     std::string projectFile;  // where the project was saved or read from; empty for a new one
-    // A deque: a vector that grows copies every step kept, as an element list cannot move without throwing.
-    std::deque<ProjectContent> undoSteps;
+    // The undone steps wait for a redo until the next command.
+    std::deque<UndoStep> undoSteps;
+    std::deque<UndoStep> redoSteps;
     std::map<std::int32_t, LibraryPartEntry> libraryParts;  // by library index, from 1
     std::int32_t openParameterList = 0;                     // the part whose parameter list is open, 0 none
     std::vector<LibraryFolder> libraryFolders;              // the loaded libraries, in order
@@ -216,6 +414,7 @@ public:
     void EnterNotification() { ++notificationDepth_; }
     void LeaveNotification() { --notificationDepth_; }
     bool Undo();
+    bool Redo();
 
     ToolDefaults& DefaultsFor(API_ElemTypeID type, std::int32_t variation);
     double StoreyLevel(std::int16_t index) const;
@@ -227,14 +426,16 @@ public:
     const LibraryPartEntry* LibraryPartOf(const API_Element& element) const;
     // The parameters of the part a placed element names, kept once for all its objects;
     // null for elements without a part.
-    std::shared_ptr<const StoredParameters::List> SharedParameters(const API_Element& element);
+    std::shared_ptr<const StoredParameters::SharedList> SharedParameters(const API_Element& element);
     // The bytes the project's elements take, without the undo steps.
     std::size_t ElementBytes() const;
 
 private:
     void DropVanishedFromSelection();
+    // Applies the last step of one list and moves it to the other.
+    bool StepOver(std::deque<UndoStep>& from, std::deque<UndoStep>& to);
 
-    std::map<std::int32_t, std::shared_ptr<const StoredParameters::List>> sharedParameters_;
+    std::map<std::int32_t, std::shared_ptr<const StoredParameters::SharedList>> sharedParameters_;
     std::uint32_t guidCounter_ = 0;
     std::uint64_t changeCount_ = 0;
     int commandDepth_ = 0;

@@ -1,8 +1,16 @@
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 #include "DG/FileDialog.hpp"
 #include "HostApiTestSupport.hpp"
@@ -14,6 +22,16 @@ namespace
 {
 
 using Parameters = std::vector<API_AddParType>;
+
+// What the process holds allocated now, as its allocator counts it.
+std::size_t AllocatedBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
 
 void ExpectSameParameters(const Parameters& got, const Parameters& expected)
 {
@@ -148,6 +166,23 @@ TEST_F(PlacedObjectParameters, StayWhenTheirPartChangesLater)
 class PointListMarkers : public MarkerFixture
 {
 protected:
+    // The allocated bytes the import of a list of `lines` points adds, beside what
+    // the host keeps of the calls it served and the selection the import made.
+    std::size_t ImportedBytes(int lines)
+    {
+        Settle();
+        const std::size_t before = AllocatedBytes();
+        Import(lines);
+        Settle();
+        return AllocatedBytes() - before;
+    }
+
+    void Settle()
+    {
+        Host().ForgetCallLog();
+        std::vector<API_Neig>().swap(Model().selection);
+    }
+
     std::vector<const SimHost::StoredElement*> Import(int lines)
     {
         const std::string path = folder_.path() + "/points.xyz";
@@ -182,6 +217,92 @@ TEST_F(PointListMarkers, EachMarkerKeepsLittleMoreThanItsRecord)
     for (API_AddParType& p : expected)
         if (std::strncmp(p.name, "penHotPoint", 11) == 0) p.value = FreeAreaPen;
     ExpectSameParameters(MemoParameters(markers.back()->record.header.guid), expected);
+}
+
+// A marker costs the host its element and the entries that list and find it; the
+// three pens its kind changes of its part's parameters are kept once for all
+// markers of that kind, not once for each.
+TEST_F(PointListMarkers, AMarkerCostsLittleMoreThanItsElement)
+{
+    constexpr int Lines = 1000;
+    const std::size_t bytes = ImportedBytes(Lines);
+    ASSERT_EQ(PointMarkers().size(), static_cast<std::size_t>(Lines));
+    // The element, its slot and its index entry with the allocator's overhead.
+    EXPECT_LE(bytes / Lines, sizeof(SimHost::StoredElement) + 256);
+}
+
+// Moves, parameter and user-data edits, new and deleted markers and new layers on
+// a project of a thousand markers: each undo step holds what its command changed,
+// so that the host holds at most twice the project's memory after a thousand.
+TEST_F(PointListMarkers, UndoStepsHoldWhatTheCommandsChanged)
+{
+    constexpr int Lines = 1000;
+    constexpr int Commands = 1000;
+    const std::size_t project = ImportedBytes(Lines);
+    const std::size_t before = AllocatedBytes();
+    const auto guidOf = [&](int n) {
+        const SimHost::ElementList& elements = Model().content.elements;
+        return elements[static_cast<std::size_t>(n) * 7919 % elements.size()].record.header.guid;
+    };
+    const auto get = [](const API_Guid& guid) {
+        auto e = ClearedRecord<API_Element>();
+        e.header.guid = guid;
+        EXPECT_EQ(HostGetElement(&e), NoError);
+        return e;
+    };
+    const std::function<GSErrCode(int)> commands[] = {
+        [&](int n) {
+            API_Element e = get(guidOf(n));
+            auto mask = ClearedRecord<API_Element>();
+            e.object.position.x += 0.5;
+            reinterpret_cast<std::uint8_t*>(&mask.object.position)[0] = APIMaskMarker;
+            return HostChangeElement(&e, &mask, nullptr, 0, true);
+        },
+        [&](int n) {
+            const API_Guid guid = guidOf(n);
+            API_ElementMemo memo;
+            memo.params = MemoParameters(guid);
+            memo.params.front().value += 1.0;
+            return HostChangeElementMemo(&guid, APIMemoMask_AddPars, &memo);
+        },
+        [&](int n) {
+            auto data = ClearedRecord<API_ElementUserData>();
+            data.dataVersion = 1;
+            data.platformSign = 0x5757;
+            data.data.assign(24, static_cast<std::uint8_t>(n));
+            const API_Elem_Head header = get(guidOf(n)).header;
+            return HostSetElementUserData(&header, &data);
+        },
+        [&](int n) {
+            const API_Guid guid = guidOf(n);
+            API_Element e = get(guid);
+            API_ElementMemo memo;
+            memo.params = MemoParameters(guid);
+            e.object.position.y += 1.0;
+            return HostCreateElement(&e, &memo);
+        },
+        [&](int n) {
+            API_Elem_Head header = get(guidOf(n)).header;
+            return HostDeleteElements(&header, 1);
+        },
+        [&](int n) {
+            auto layer = ClearedRecord<API_Attribute>();
+            layer.header.typeID = API_LayerID;
+            std::snprintf(layer.header.name, sizeof layer.header.name, "Ebene %d", n);
+            return HostCreateAttribute(&layer);
+        },
+    };
+    const std::size_t kinds = std::size(commands);
+    for (int n = 0; n < Commands; ++n)
+    {
+        ASSERT_EQ(HostCallUndoableCommand(GS::UniString(), [&] { return commands[static_cast<std::size_t>(n) % kinds](n); }),
+                  NoError)
+            << n;
+        if (n % 100 != 99) continue;
+        Settle();
+        ASSERT_LE(project + (AllocatedBytes() - before), 2 * project) << "after " << n + 1 << " commands";
+    }
+    EXPECT_EQ(Model().undoSteps.size(), static_cast<std::size_t>(Commands) + 1);
 }
 
 }  // namespace

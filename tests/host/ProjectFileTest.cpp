@@ -2,7 +2,10 @@
 // the add-on's handler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -16,10 +19,49 @@
 #include "ProjectFile.hpp"
 #include "framework/CDataStore.hpp"
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
+
 namespace
 {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The largest single allocation while a body runs, seen through the sanitizer's
+// allocator hooks; none without them.
+class LargestAllocation
+{
+public:
+    static std::optional<std::size_t> During(const std::function<void()>& body)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks(Seen, Freed) != 0;
+        largest = 0;
+        watching = true;
+        body();
+        watching = false;
+        return installed ? std::optional<std::size_t>(largest.load()) : std::nullopt;
+#else
+        body();
+        return std::nullopt;
+#endif
+    }
+
+private:
+    static void Freed(const volatile void*) {}
+    static void Seen(const volatile void*, std::size_t size)
+    {
+        if (!watching) return;
+        std::size_t seen = largest;
+        while (size > seen && !largest.compare_exchange_weak(seen, size))
+        {}
+    }
+
+    static inline std::atomic<bool> watching {false};
+    static inline std::atomic<std::size_t> largest {0};
+};
 
 constexpr std::int32_t MAIN = FourCC("MAIN");
 
@@ -231,9 +273,11 @@ TEST_F(ProjectFileTest, ABrokenProjectFileIsRefusedWithItsReason)
     ASSERT_TRUE(SimHost::SaveProjectFile(withMorph, path, error)) << error;
     std::string text;
     ASSERT_TRUE(SimHost::ReadWholeFile(path, text));
-    const std::size_t material = text.find("\"material\": 0");
-    ASSERT_NE(material, std::string::npos);
-    std::ofstream(path, std::ios::trunc) << text.replace(material, 14, "\"material\": 1");
+    nlohmann::json morph = nlohmann::json::parse(text);
+    nlohmann::json& material = morph["elements"][0]["memo"]["morphBody"]["polygons"][0]["material"];
+    ASSERT_EQ(material, 0);
+    material = 1;
+    std::ofstream(path, std::ios::trunc) << morph.dump();
     SimHost::ProjectModel model;
     EXPECT_FALSE(SimHost::ReadProjectFile(path, model, error));
     EXPECT_NE(error.find("a morph without a usable body"), std::string::npos) << error;
@@ -330,6 +374,123 @@ TEST_F(ProjectFileTest, ANumberOutsideItsFieldsRangeRefusesTheFile)
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(read.content.storeyLevels.count(7), 1u) << "the model stays as it was";
     }
+}
+
+// A project of each kind of element, placed objects of a part with their
+// parameters (one changed), views, layers, named storeys and module data.
+SimHost::ProjectModel SampleProject()
+{
+    SimHost::ProjectModel model;
+    model.content.elements.push_back(SampleWall());
+    SimHost::StoredElement drawing;
+    drawing.record.header.typeID = API_LineID;
+    drawing.record.header.guid = APIGuidFromString("{5EED0002-51D0-4000-8000-53696D487374}");
+    drawing.view = ClearedRecord<API_DatabaseInfo>();
+    drawing.view->typeID = APIWind_SectionID;
+    drawing.view->elementGuid = SampleWall().record.header.guid;
+    model.content.elements.push_back(drawing);
+    model.content.elements.push_back(SampleMorph());
+    model.content.elements.push_back(SampleShell());
+    SimHost::LibraryPartEntry part;
+    part.uniqueId = "{11111111-2222-3333-4444-555555555555}-{66666666-7777-8888-9999-AAAAAAAAAAAA}";
+    part.name = "Messpunkt";
+    part.sizeA = 0.25;
+    for (const char* name : {"A", "penHotPoint", "idvisible"})
+    {
+        auto parameter = ClearedRecord<API_AddParType>();
+        std::strcpy(parameter.name, name);
+        parameter.typeID = APIParT_Real;
+        parameter.value = 0.1;
+        parameter.description = GS::UniString("Stift \xC3\xBC \"1\"\t");
+        part.params.push_back(parameter);
+    }
+    part.params[2].arrayValues = {1.0 / 3.0, -0.0, 1e300};
+    part.params[2].dim1 = 3;
+    model.libraryParts[3] = part;
+    for (int i = 0; i < 3; ++i)
+    {
+        SimHost::StoredElement object;
+        object.record.header.typeID = API_ObjectID;
+        object.record.header.guid = model.NewGuid();
+        object.record.object.libraryPartIndex = 3;
+        object.record.object.position = {i * 0.1, -i * 1e-9};
+        object.memo.params = part.params;
+        object.memo.params[1].value = i == 1 ? 31 : 0.1;
+        model.content.elements.push_back(object);
+    }
+    model.libraryFolders.push_back({"/nonexistent/Bibliothek", "Bibliothek", APILibrary_Local, false, true});
+    model.content.views.push_back({APIWind_LayoutID, model.NewGuid(), APINULLGuid, "Blatt \xE2\x80\x93 1", "A1"});
+    model.content.layers[3] = SimHost::LayerEntry {"Vermessung", APILay_Hidden};
+    model.content.storeyLevels[1] = 3.25;
+    model.content.storeyNames[1] = "Obergeschoss";
+    model.moduleData[GS::UniString()] = SimHost::StoredModuleData {1, 0x5757, NoteBlock("eins")};
+    model.moduleData[GS::UniString("REPORT")] = SimHost::StoredModuleData {2, 0x0102, {0x00, 0xFF}};
+    return model;
+}
+
+// Saved, reopened and saved again, a project's file is the same byte for byte. It
+// is written compact; a file as earlier versions wrote it, indented and with each
+// parameter's every field, opens to the same project.
+TEST_F(ProjectFileTest, AReopenedProjectSavesToTheSameBytes)
+{
+    std::string error;
+    ASSERT_TRUE(SimHost::SaveProjectFile(SampleProject(), path, error)) << error;
+    std::string saved;
+    ASSERT_TRUE(SimHost::ReadWholeFile(path, saved));
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1) << "one line";
+
+    const auto resaved = [&](const std::string& file) {
+        SimHost::ProjectModel read;
+        EXPECT_TRUE(SimHost::ReadProjectFile(file, read, error)) << error;
+        const std::string again = work.path() + "/again.json";
+        EXPECT_TRUE(SimHost::SaveProjectFile(read, again, error)) << error;
+        std::string text;
+        EXPECT_TRUE(SimHost::ReadWholeFile(again, text));
+        return text;
+    };
+    EXPECT_EQ(resaved(path), saved);
+
+    nlohmann::json earlier = nlohmann::json::parse(saved);
+    const nlohmann::json omitted {
+        {"description", ""}, {"flags", 0}, {"dim1", 0}, {"dim2", 0}, {"arrayValues", nlohmann::json::array()},
+        {"arrayTexts", ""}};
+    std::vector<nlohmann::json*> lists {&earlier["libraryParts"][0]["params"]};
+    for (nlohmann::json& element : earlier["elements"])
+        if (element["memo"].contains("params")) lists.push_back(&element["memo"]["params"]);
+    for (nlohmann::json* list : lists)
+        for (nlohmann::json& parameter : *list)
+            for (const auto& [key, none] : omitted.items())
+                if (!parameter.contains(key)) parameter[key] = none;
+    const std::string indented = work.path() + "/indented.json";
+    std::ofstream(indented) << earlier.dump(2) << "\n";
+    EXPECT_EQ(resaved(indented), saved);
+}
+
+// A large project is written and read a block at a time: neither the save nor the
+// reopen holds the whole file in memory at once.
+TEST_F(ProjectFileTest, ALargeProjectIsNeverWholeInMemoryAsText)
+{
+    constexpr std::size_t Walls = 6000;
+    SimHost::ProjectModel model;
+    for (std::size_t i = 0; i < Walls; ++i)
+    {
+        SimHost::StoredElement wall = SampleWall();
+        wall.record.header.guid = model.NewGuid();
+        model.content.elements.push_back(std::move(wall));
+    }
+    std::string error;
+    const std::optional<std::size_t> writing =
+        LargestAllocation::During([&] { ASSERT_TRUE(SimHost::SaveProjectFile(model, path, error)) << error; });
+    const std::size_t size = std::filesystem::file_size(path);
+    ASSERT_GT(size, Walls * sizeof(API_Element) * 2) << "each record as hex";
+
+    SimHost::ProjectModel read;
+    const std::optional<std::size_t> reading =
+        LargestAllocation::During([&] { ASSERT_TRUE(SimHost::ReadProjectFile(path, read, error)) << error; });
+    EXPECT_EQ(read.content.elements.size(), Walls);
+    if (!writing || !reading) GTEST_SKIP() << "allocations are watched in the sanitizer build";
+    EXPECT_LT(*writing, size / 4);
+    EXPECT_LT(*reading, size / 4);
 }
 
 struct MergeCall

@@ -1,4 +1,12 @@
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "HostApiTestSupport.hpp"
+#include "HostFiles.hpp"
+#include "NumberText.hpp"
+#include "ProjectFile.hpp"
+#include "TempFolder.hpp"
 #include "UndoableCommand.hpp"
 
 namespace
@@ -190,6 +198,120 @@ TEST_F(SimulatedHost, ToolDefaultsPerTypeAndVariation)
     photo.header.variationID = FourCC("SVPH");
     EXPECT_EQ(HostGetElementDefaults(&photo, nullptr), NoError);
     EXPECT_EQ(photo.header.layer, 3);
+}
+
+// A day's commands on elements, their memos and user data, layers, storeys, views
+// and the location, undone one by one and redone: after each, the project is
+// byte for byte as it was after the same command before (its saved file, and
+// what the file does not hold).
+TEST_F(SimulatedHost, UndoAndRedoGiveBackTheProjectByteForByte)
+{
+    TempFolder folder;
+    const auto snapshot = [&] {
+        const std::string path = folder.path() + "/project.json";
+        std::string error, text;
+        EXPECT_TRUE(SimHost::SaveProjectFile(Model(), path, error)) << error;
+        EXPECT_TRUE(SimHost::ReadWholeFile(path, text));
+        const API_Coord offset = Model().content.locationOffset;
+        return text + SimHost::NumberText(offset.x, 12) + " " + SimHost::NumberText(offset.y, 12);
+    };
+    AddLayer(2, 0);
+    Model().content.storeyLevels[1] = 3.0;
+    Model().moduleData[GS::UniString("MAIN")] = SimHost::StoredModuleData {1, 0x5757, {1, 2, 3}};
+    std::vector<API_Guid> objects;
+    for (int x = 1; x <= 6; ++x) objects.push_back(CreateObject(x, 0, 1, 1));
+    const auto change = [&](std::size_t n, double y) {
+        API_Element e = Get(objects[n]);
+        auto mask = ClearedRecord<API_Element>();
+        e.object.position.y = y;
+        Mark(mask.object.position);
+        return HostChangeElement(&e, &mask, nullptr, 0, true);
+    };
+    const auto parameters = [&](std::size_t n, double value) {
+        API_ElementMemo memo;
+        memo.params = {Parameter("zzyzx", value), Parameter("bIsActual", 1.0)};
+        return HostChangeElementMemo(&objects[n], APIMemoMask_AddPars, &memo);
+    };
+    const auto remove = [&](std::size_t n) {
+        API_Elem_Head header = Get(objects[n]).header;
+        return HostDeleteElements(&header, 1);
+    };
+    const std::vector<std::function<GSErrCode()>> commands {
+        [&] { return CreateObject(9, 9, 2, 2, 2) != APINULLGuid ? NoError : APIERR_GENERAL; },
+        [&] { return change(2, 4.5); },
+        [&] { return parameters(3, 0.75); },
+        [&] {
+            auto data = ClearedRecord<API_ElementUserData>();
+            data.dataVersion = 2;
+            data.platformSign = 0x4D4D;
+            data.data = {7, 0, 7};
+            const API_Elem_Head header = Get(objects[1]).header;
+            return HostSetElementUserData(&header, &data);
+        },
+        [&] { return remove(0) != NoError ? APIERR_GENERAL : remove(4); },
+        [&] {
+            auto layer = ClearedRecord<API_Attribute>();
+            layer.header.typeID = API_LayerID;
+            std::strcpy(layer.header.name, "Vermessung");
+            return HostCreateAttribute(&layer);
+        },
+        [&] {
+            Model().content.storeyLevels[1] = 3.25;
+            Model().content.storeyNames[1] = "Obergeschoss";
+            Model().content.storeyLevels[2] = 6.5;
+            Model().content.views.push_back({APIWind_LayoutID, Model().NewGuid(), APINULLGuid, "Blatt 1", "A1"});
+            Model().content.locationOffset = {1000.5, -20.25};
+            Model().MarkChanged();
+            return change(5, -1.0);
+        },
+        [&] {
+            // A nested command that fails is rolled back, the outer one goes on.
+            EXPECT_EQ(Undoable([&] {
+                          EXPECT_EQ(remove(1), NoError);
+                          EXPECT_EQ(parameters(2, 9.0), NoError);
+                          CreateObject(7, 7, 1, 1);
+                          return APIERR_GENERAL;
+                      }),
+                      APIERR_GENERAL);
+            return parameters(2, 0.5) != NoError ? APIERR_GENERAL : change(3, 8.0);
+        },
+        [&] {
+            API_Element e = Get(objects[5]);
+            auto mask = ClearedRecord<API_Element>();
+            e.object.angle = 0.5;
+            Mark(mask.object.angle);
+            return HostChangeElement(&e, &mask, nullptr, 0, false);
+        },
+        [&] { return remove(3) != NoError ? APIERR_GENERAL : change(1, 2.0); },
+    };
+    std::vector<std::string> states {snapshot()};
+    for (const auto& command : commands)
+    {
+        ASSERT_EQ(Undoable(command), NoError) << states.size();
+        states.push_back(snapshot());
+        ASSERT_NE(states.back(), states[states.size() - 2]) << states.size() - 1;
+    }
+    const std::size_t steps = Model().undoSteps.size();
+    for (std::size_t k = commands.size(); k > 0; --k)
+    {
+        ASSERT_TRUE(Model().Undo()) << k;
+        EXPECT_EQ(snapshot(), states[k - 1]) << "undone " << k;
+    }
+    for (std::size_t k = 1; k <= commands.size(); ++k)
+    {
+        ASSERT_TRUE(Model().Redo()) << k;
+        EXPECT_EQ(snapshot(), states[k]) << "redone " << k;
+    }
+    EXPECT_FALSE(Model().Redo());
+    EXPECT_EQ(Model().undoSteps.size(), steps);
+
+    // A new command after an undo leaves nothing to redo.
+    ASSERT_TRUE(Model().Undo());
+    ASSERT_TRUE(Model().Undo());
+    ASSERT_EQ(Undoable([&] { return change(2, 1.5); }), NoError);
+    EXPECT_FALSE(Model().Redo());
+    ASSERT_TRUE(Model().Undo());
+    EXPECT_EQ(snapshot(), states[commands.size() - 2]);
 }
 
 }  // namespace
