@@ -205,6 +205,7 @@ bool ReadParameter(const std::vector<std::string>& words, const std::vector<bool
     }
     std::memcpy(parameter.name, words[0].data(), words[0].size());
     parameter.typeID = kind->type;
+    parameter.description = GS::UniString(words[1]);
     if (kind->type == APIParT_String)
     {
         if (!quoted[3])

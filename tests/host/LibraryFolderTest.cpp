@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "API/AddOnInterface.hpp"
 #include "InProcessHost.hpp"
 #include "LibraryServices.hpp"
+#include "MarkerFixture.hpp"
 #include "MarkerSupport.hpp"
 #include "ProjectFile.hpp"
 
@@ -200,4 +202,45 @@ TEST_F(LibraryFolder, HandWrittenAndSavedPartsAreOneLibrary)
     ASSERT_EQ(HostSearchLibraryPart(&byId), NoError);
     EXPECT_EQ(byId.name.ToUtf8(), "Teil");
     EXPECT_EQ(Host().model_.libraryParts.size(), 2u);
+}
+
+// A part written by hand keeps each parameter's description: the add-on reads it
+// with the part's parameters and with those of a measured point's marker.
+TEST_F(LibraryFolder, AHandWrittenPartKeepsItsParameterDescriptions)
+{
+    TempFolder folder;
+    WritePart(folder.path(), "a.gsm", Part("  A \"Breite\" length 1\n  s \"Gemessen von\" string \"x\"\n"));
+    std::string error;
+    ASSERT_TRUE(SimHost::LoadLibraryFolder(Host(), folder.path(), error)) << error;
+    double a = 0, b = 0;
+    std::vector<API_AddParType> params;
+    ASSERT_EQ(HostGetLibraryPartParameters(Host().model_.libraryParts.begin()->first, &a, &b, &params), NoError);
+    ASSERT_EQ(params.size(), 2u);
+    EXPECT_EQ(params[0].description.ToUtf8(), "Breite");
+    EXPECT_EQ(params[1].description.ToUtf8(), "Gemessen von");
+}
+
+namespace
+{
+
+class MarkerParameterDescriptions : public MarkerFixture
+{};
+
+}  // namespace
+
+TEST_F(MarkerParameterDescriptions, AMeasuredPointsMarkerShowsItsPartsDescriptions)
+{
+    Main().currentTool = API_WallID;
+    Main().measuringMode = 14;
+    MeasurePoint(1.5, 2.5, 0.75);
+    Main().PlaceMeasuredPointMarker();
+    ASSERT_EQ(PointMarkers().size(), 1u);
+    const SimHost::StoredElement& marker = *PointMarkers().back();
+    API_ElementMemo memo;
+    ASSERT_EQ(HostGetElementMemo(&marker.record.header.guid, &memo, APIMemoMask_AddPars), NoError);
+    std::map<std::string, std::string> descriptions;
+    for (const API_AddParType& p : memo.params) descriptions[p.name] = p.description.ToUtf8();
+    EXPECT_EQ(descriptions["A"], "Breite");
+    EXPECT_EQ(descriptions["idvisible"], "Punktnummer zeigen");
+    EXPECT_EQ(descriptions["penHotPointFRA"], "Stift der französischen Ansicht");
 }
