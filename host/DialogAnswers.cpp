@@ -104,36 +104,35 @@ short Answer(Host& host, Scenario& scenario, DG::Dialog& dialog)
 
 void AddDialogAnswerVerbs(ScenarioVerbs& verbs)
 {
-    verbs["answer-dialog"] = [](Scenario& s, std::istringstream& args) {
-        Host* host = s.GetHost();
-        if (host == nullptr) return s.Fail("this action needs a started host");
-        DialogAnswer answer;
-        if (!ReadAnswer(args, answer))
-            return s.Fail("answer-dialog <dialog> [text <item> \"<text>\"] [select <list> <entry>] [click <item>] "
-                          "[picture <item> <file.png>] ... close <item>");
-        host->dialogAnswers_.push_back(answer);
-        DG::SetModalAnswerer([host, &s](DG::Dialog& dialog) { return Answer(*host, s, dialog); });
-        return true;
-    };
-    verbs["script-dialog"] = [](Scenario& s, std::istringstream& args) {
+    verbs.Add("answer-dialog <dialog> [text <item> \"<text>\"] [select <list> <entry>] [click <item>] "
+              "[picture <item> <file.png>] ... close <item>",
+              [](Scenario& s, std::istringstream& args) {
+                  Host* host = s.GetHost();
+                  if (host == nullptr) return s.Fail("this action needs a started host");
+                  DialogAnswer answer;
+                  if (!ReadAnswer(args, answer)) return s.FailUsage();
+                  host->dialogAnswers_.push_back(answer);
+                  DG::SetModalAnswerer([host, &s](DG::Dialog& dialog) { return Answer(*host, s, dialog); });
+                  return true;
+              });
+    verbs.Add("script-dialog <dialog>", [](Scenario& s, std::istringstream& args) {
         Host* host = s.GetHost();
         if (host == nullptr) return s.Fail("this action needs a started host");
         DialogAnswer answer;
         answer.scripted = true;
-        if (!(args >> answer.dialog) || !Scenario::Rest(args).empty()) return s.Fail("script-dialog <dialog>");
+        if (!(args >> answer.dialog) || !Scenario::Rest(args).empty()) return s.FailUsage();
         host->dialogAnswers_.push_back(answer);
         DG::SetModalAnswerer([host, &s](DG::Dialog& dialog) { return Answer(*host, s, dialog); });
         return true;
-    };
-    verbs["item-picture"] = [](Scenario& s, std::istringstream& args) {
+    });
+    verbs.Add("item-picture <dialog> <item> <file.png>", [](Scenario& s, std::istringstream& args) {
         Host* host = s.GetHost();
         if (host == nullptr) return s.Fail("this action needs a started host");
         short dialog = 0, item = 0;
         std::string file, error;
-        if (!(args >> dialog >> item >> file) || !Scenario::Rest(args).empty())
-            return s.Fail("item-picture <dialog> <item> <file.png>");
+        if (!(args >> dialog >> item >> file) || !Scenario::Rest(args).empty()) return s.FailUsage();
         return WritePicture(*host, dialog, item, file, error) || s.Fail(error);
-    };
+    });
 }
 
 void AddDialogAnswerFacts(const Host& host, Facts& facts)

@@ -126,72 +126,73 @@ std::optional<std::string> ListFact(const std::string& name)
 
 void AddListVerbs(ScenarioVerbs& verbs)
 {
-    verbs["click-row"] = OnHost([](Scenario& s, Host&, std::istringstream& args) {
-        short dialogId = 0, listItem = 0, row = 0, x = DefaultClickX;
-        std::string word;
-        bool add = false;
-        if (!ReadDialogItem(args, dialogId, listItem) || !(args >> row))
-            return s.Fail("click-row <dialog> <list> <row> [x] [add]");
-        while (args >> word)
-        {
-            if (word == "add")
-            {
-                add = true;
-                continue;
-            }
-            std::istringstream number(word);
-            if (!(number >> x) || !number.eof()) return s.Fail("click-row <dialog> <list> <row> [x] [add]");
-        }
-        if (!ReachableList(s, dialogId, listItem)) return false;
-        if (row < 0 || row > DG::ListGetItemCount(dialogId, listItem))
-            return s.Fail("the list has no row " + std::to_string(row));
-        DG::ClickListRow(dialogId, listItem, row, x, add);
-        return true;
-    });
-    verbs["click-header"] = OnHost([](Scenario& s, Host&, std::istringstream& args) {
-        short dialogId = 0, listItem = 0, header = 0;
-        if (!(args >> dialogId >> listItem >> header)) return s.Fail("click-header <dialog> <list> <header item>");
-        if (!ReachableList(s, dialogId, listItem)) return false;
-        if (header < 1 || header > DG::ListGetHeaderItemCount(dialogId, listItem))
-            return s.Fail("the list has no header item " + std::to_string(header));
-        DG::ClickListHeader(dialogId, listItem, header);
-        return true;
-    });
-    verbs["answer-folder"] = OnHost([](Scenario& s, Host& host, std::istringstream& args) {
-        const std::string answer = Scenario::Rest(args);
-        if (answer.empty()) return s.Fail("answer-folder <path>|cancel");
-        if (answer == "cancel")
-            DG::QueueFolderCancel();
-        else
-            DG::QueueFolderAnswer(IO::Location(WorkPath(host, answer)));
-        return true;
-    });
-    verbs["print-list"] = OnHost([](Scenario& s, Host&, std::istringstream& args) {
-        short dialogId = 0, listItem = 0;
-        if (!(args >> dialogId >> listItem)) return s.Fail("print-list <dialog> <list>");
-        const DG::Item* list = FindItem(dialogId, listItem);
-        if (list == nullptr) return s.Fail("no list " + std::to_string(listItem) + " on dialog " + std::to_string(dialogId));
-        s.Out() << "list " << dialogId << "/" << listItem << ": " << HeaderText(*list) << "\n";
-        for (std::size_t i = 0; i < list->rows.size(); ++i)
-            s.Out() << std::setw(4) << i + 1 << "  " << RowText(*list, list->rows[i]) << "  (" << list->rows[i].userData << ")\n";
-        return true;
-    });
-    verbs["resize-dialog"] = OnHost([](Scenario& s, Host&, std::istringstream& args) {
-        short dialogId = 0, width = 0, height = 0;
-        if (!(args >> dialogId >> width >> height) || width <= 0 || height <= 0)
-            return s.Fail("resize-dialog <dialog> <width> <height>");
-        if (!DG::IsOpen(dialogId)) return s.Fail("dialog " + std::to_string(dialogId) + " is not open");
-        // The user can drag only the edges the palette's grow type offers; the
-        // host sends the grow phases while dragging, then the size change.
-        const short growType = DG::GetDialogGrowType(dialogId);
-        if (growType == DG::NoGrow) return true;
-        const DG::Size before = DG::GetClientSize(dialogId);
-        if ((growType & DG::HGrow) == 0) width = before.width;
-        if ((growType & DG::VGrow) == 0) height = before.height;
-        DG::GrowByUser(dialogId, width, height);
-        DG::ResizeByUser(dialogId, width, height);
-        return true;
-    });
+    verbs.Add("click-row <dialog> <list> <row> [x] [add]", OnHost([](Scenario& s, Host&, std::istringstream& args) {
+                  short dialogId = 0, listItem = 0, row = 0, x = DefaultClickX;
+                  std::string word;
+                  bool add = false;
+                  if (!ReadDialogItem(s, args, dialogId, listItem)) return false;
+                  if (!(args >> row)) return s.FailUsage();
+                  while (args >> word)
+                  {
+                      if (word == "add")
+                      {
+                          add = true;
+                          continue;
+                      }
+                      std::istringstream number(word);
+                      if (!(number >> x) || !number.eof()) return s.FailUsage();
+                  }
+                  if (!ReachableList(s, dialogId, listItem)) return false;
+                  if (row < 0 || row > DG::ListGetItemCount(dialogId, listItem))
+                      return s.Fail("the list has no row " + std::to_string(row));
+                  DG::ClickListRow(dialogId, listItem, row, x, add);
+                  return true;
+              }));
+    verbs.Add("click-header <dialog> <list> <header item>", OnHost([](Scenario& s, Host&, std::istringstream& args) {
+                  short dialogId = 0, listItem = 0, header = 0;
+                  if (!(args >> dialogId >> listItem >> header)) return s.FailUsage();
+                  if (!ReachableList(s, dialogId, listItem)) return false;
+                  if (header < 1 || header > DG::ListGetHeaderItemCount(dialogId, listItem))
+                      return s.Fail("the list has no header item " + std::to_string(header));
+                  DG::ClickListHeader(dialogId, listItem, header);
+                  return true;
+              }));
+    verbs.Add("answer-folder <path>|cancel", OnHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  const std::string answer = Scenario::Rest(args);
+                  if (answer.empty()) return s.FailUsage();
+                  if (answer == "cancel")
+                      DG::QueueFolderCancel();
+                  else
+                      DG::QueueFolderAnswer(IO::Location(WorkPath(host, answer)));
+                  return true;
+              }));
+    verbs.Add("print-list <dialog> <list>", OnHost([](Scenario& s, Host&, std::istringstream& args) {
+                  short dialogId = 0, listItem = 0;
+                  if (!(args >> dialogId >> listItem)) return s.FailUsage();
+                  const DG::Item* list = FindItem(dialogId, listItem);
+                  if (list == nullptr)
+                      return s.Fail("no list " + std::to_string(listItem) + " on dialog " + std::to_string(dialogId));
+                  s.Out() << "list " << dialogId << "/" << listItem << ": " << HeaderText(*list) << "\n";
+                  for (std::size_t i = 0; i < list->rows.size(); ++i)
+                      s.Out() << std::setw(4) << i + 1 << "  " << RowText(*list, list->rows[i]) << "  (" << list->rows[i].userData
+                              << ")\n";
+                  return true;
+              }));
+    verbs.Add("resize-dialog <dialog> <width> <height>", OnHost([](Scenario& s, Host&, std::istringstream& args) {
+                  short dialogId = 0, width = 0, height = 0;
+                  if (!(args >> dialogId >> width >> height) || width <= 0 || height <= 0) return s.FailUsage();
+                  if (!DG::IsOpen(dialogId)) return s.Fail("dialog " + std::to_string(dialogId) + " is not open");
+                  // The user can drag only the edges the palette's grow type offers; the
+                  // host sends the grow phases while dragging, then the size change.
+                  const short growType = DG::GetDialogGrowType(dialogId);
+                  if (growType == DG::NoGrow) return true;
+                  const DG::Size before = DG::GetClientSize(dialogId);
+                  if ((growType & DG::HGrow) == 0) width = before.width;
+                  if ((growType & DG::VGrow) == 0) height = before.height;
+                  DG::GrowByUser(dialogId, width, height);
+                  DG::ResizeByUser(dialogId, width, height);
+                  return true;
+              }));
 }
 
 }  // namespace SimHost

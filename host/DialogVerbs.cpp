@@ -75,8 +75,7 @@ ScenarioVerb PanelAction(DG::PanelAction::Kind kind)
             if (kind == DG::PanelAction::Value) read = read && static_cast<bool>(args >> action.value);
             if (kind == DG::PanelAction::Text) action.text = GS::UniString(Scenario::Rest(args));
         }
-        if (!read)
-            return s.Fail("panel-value <item> <value> | panel-text <item> <text> | panel-click <item> | panel-resize <dx> [dy]");
+        if (!read) return s.FailUsage();
         return DG::AddPanelAction(action) || s.Fail("no file dialog answer is queued");
     };
 }
@@ -85,7 +84,8 @@ ScenarioVerb TreeExpansion(bool expand)
 {
     return WithHost([expand](Scenario& s, Host&, std::istringstream& args) {
         short dialog = 0, item = 0;
-        if (!(args >> dialog >> item)) return s.Fail("tree-expand <dialog> <item> <text>");
+        if (!(args >> dialog >> item)) return s.FailUsage();
+        if (const std::string why = WhyItemIsOutOfReach(dialog, item); !why.empty()) return s.Fail(why);
         const std::string text = Scenario::Rest(args);
         const std::int32_t found = TreeItemWithText(dialog, item, text);
         if (found == DG::TreeItemNone) return s.Fail("no tree item \"" + text + "\"");
@@ -105,56 +105,58 @@ std::string Shown(const Host& host, const IO::Location& location)
 
 void AddDialogVerbs(ScenarioVerbs& verbs)
 {
-    verbs["answer-open"] = WithHost([](Scenario& s, Host& host, std::istringstream& args) {
-        std::vector<IO::Location> files;
-        for (std::string file; args >> file;)
-        {
-            if (file == "cancel" && files.empty())
-            {
-                DG::QueueOpenAnswer(false, {});
-                return true;
-            }
-            files.emplace_back(WorkPath(host, file));
-        }
-        if (files.empty()) return s.Fail("answer-open <file>... | cancel");
-        DG::QueueOpenAnswer(true, files);
-        return true;
-    });
-    verbs["panel-value"] = PanelAction(DG::PanelAction::Value);
-    verbs["panel-text"] = PanelAction(DG::PanelAction::Text);
-    verbs["panel-click"] = PanelAction(DG::PanelAction::Click);
-    verbs["panel-resize"] = PanelAction(DG::PanelAction::Resize);
-    verbs["answer-alert"] = WithHost([](Scenario& s, Host&, std::istringstream& args) {
-        short button = 0;
-        if (!(args >> button) || button < 1 || button > 3) return s.Fail("answer-alert <button 1 to 3>");
-        DG::QueueAlertAnswer(button);
-        return true;
-    });
-    verbs["tree-select"] = WithHost([](Scenario& s, Host&, std::istringstream& args) {
-        short dialog = 0, item = 0;
-        if (!(args >> dialog >> item)) return s.Fail("tree-select <dialog> <item> <text>");
-        const std::string text = Scenario::Rest(args);
-        const std::int32_t found = TreeItemWithText(dialog, item, text);
-        if (found == DG::TreeItemNone) return s.Fail("no tree item \"" + text + "\"");
-        DG::TreeViewSelectItem(dialog, item, found);
-        return true;
-    });
-    verbs["tree-expand"] = TreeExpansion(true);
-    verbs["tree-collapse"] = TreeExpansion(false);
-    verbs["double-click"] = WithHost([](Scenario& s, Host&, std::istringstream& args) {
-        short dialog = 0, item = 0;
-        if (!(args >> dialog >> item)) return s.Fail("double-click <dialog> <item>");
-        if (const std::string why = WhyDialogIsNotOpen(dialog); !why.empty()) return s.Fail(why);
-        DG::SendDialogMessage(dialog, DG::MsgDoubleClick, item, 0);
-        return true;
-    });
-    verbs["print-tree"] = WithHost([](Scenario& s, Host&, std::istringstream& args) {
-        short dialog = 0, item = 0;
-        if (!(args >> dialog >> item)) return s.Fail("print-tree <dialog> <item>");
-        for (const TreeLine& line : TreeLines(dialog, item))
-            s.Out() << std::string(static_cast<std::size_t>(2 * line.depth), ' ') << LineText(dialog, item, line) << "\n";
-        return true;
-    });
+    verbs.Add("answer-open <file>... | cancel", WithHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  std::vector<IO::Location> files;
+                  for (std::string file; args >> file;)
+                  {
+                      if (file == "cancel" && files.empty())
+                      {
+                          DG::QueueOpenAnswer(false, {});
+                          return true;
+                      }
+                      files.emplace_back(WorkPath(host, file));
+                  }
+                  if (files.empty()) return s.FailUsage();
+                  DG::QueueOpenAnswer(true, files);
+                  return true;
+              }));
+    verbs.Add("panel-value <item> <value>", PanelAction(DG::PanelAction::Value));
+    verbs.Add("panel-text <item> <text>", PanelAction(DG::PanelAction::Text));
+    verbs.Add("panel-click <item>", PanelAction(DG::PanelAction::Click));
+    verbs.Add("panel-resize <dx> [dy]", PanelAction(DG::PanelAction::Resize));
+    verbs.Add("answer-alert <button 1 to 3>", WithHost([](Scenario& s, Host&, std::istringstream& args) {
+                  short button = 0;
+                  if (!(args >> button) || button < 1 || button > 3 || !Scenario::Rest(args).empty()) return s.FailUsage();
+                  DG::QueueAlertAnswer(button);
+                  return true;
+              }));
+    verbs.Add("tree-select <dialog> <item> <text>", WithHost([](Scenario& s, Host&, std::istringstream& args) {
+                  short dialog = 0, item = 0;
+                  if (!(args >> dialog >> item)) return s.FailUsage();
+                  if (const std::string why = WhyItemIsOutOfReach(dialog, item); !why.empty()) return s.Fail(why);
+                  const std::string text = Scenario::Rest(args);
+                  const std::int32_t found = TreeItemWithText(dialog, item, text);
+                  if (found == DG::TreeItemNone) return s.Fail("no tree item \"" + text + "\"");
+                  DG::TreeViewSelectItem(dialog, item, found);
+                  return true;
+              }));
+    verbs.Add("tree-expand <dialog> <item> <text>", TreeExpansion(true));
+    verbs.Add("tree-collapse <dialog> <item> <text>", TreeExpansion(false));
+    verbs.Add("double-click <dialog> <item>", WithHost([](Scenario& s, Host&, std::istringstream& args) {
+                  short dialog = 0, item = 0;
+                  if (!(args >> dialog >> item)) return s.FailUsage();
+                  if (const std::string why = WhyItemIsOutOfReach(dialog, item); !why.empty()) return s.Fail(why);
+                  DG::SendDialogMessage(dialog, DG::MsgDoubleClick, item, 0);
+                  return true;
+              }));
+    verbs.Add("print-tree <dialog> <item>", WithHost([](Scenario& s, Host&, std::istringstream& args) {
+                  short dialog = 0, item = 0;
+                  if (!(args >> dialog >> item)) return s.FailUsage();
+                  for (const TreeLine& line : TreeLines(dialog, item))
+                      s.Out() << std::string(static_cast<std::size_t>(2 * line.depth), ' ') << LineText(dialog, item, line)
+                              << "\n";
+                  return true;
+              }));
 }
 
 void AddDialogFacts(const Host& host, Facts& facts)

@@ -16,10 +16,12 @@ namespace SimHost
 //   panel-click <item>                    the panel widened and heightened
 //   panel-resize <dx> [<dy>]
 //   answer-alert <button>               the button that answers the next alert
+//                                       (an alert without an answer takes 1)
 //   tree-select <dialog> <item> <text>  selects the first tree item with that text
 //   tree-expand <dialog> <item> <text>  expands it (tree-collapse: collapses it)
 //   double-click <dialog> <item>        the double-click message of an item
 //   print-tree <dialog> <item>          one line per tree item, indented by depth
+// The tree and double-click verbs fail on an item no user can reach, as a click does.
 void AddDialogVerbs(ScenarioVerbs& verbs);
 // Facts: file-dialog (the last one shown).
 void AddDialogFacts(const Host& host, Facts& facts);

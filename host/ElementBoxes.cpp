@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <strings.h>
+#include <limits>
 #include <utility>
 
 #include "ElementGeometry.hpp"
+#include "Geometry/Geometry.hpp"
 #include "HostAngles.hpp"
+#include "OpeningElements.hpp"
 #include "ShellElements.hpp"
 
 namespace SimHost
@@ -32,20 +34,10 @@ struct BoxBuilder
         box.xMin = std::min(box.xMin, x), box.xMax = std::max(box.xMax, x);
         box.yMin = std::min(box.yMin, y), box.yMax = std::max(box.yMax, y);
     }
-    void Add(const API_Coord& p, double grow = 0.0)
+    void Add(const API_Coord& p) { Add(p.x, p.y); }
+    void AddAll(const std::vector<API_Coord>& points)
     {
-        Add(p.x - grow, p.y - grow);
-        Add(p.x + grow, p.y + grow);
-    }
-    void AddRectangle(const API_Coord& corner, double a, double b, double angle)
-    {
-        const double c = std::cos(angle), s = std::sin(angle);
-        for (const auto& [u, v] : {std::pair {0.0, 0.0}, {a, 0.0}, {0.0, b}, {a, b}})
-            Add(corner.x + u * c - v * s, corner.y + u * s + v * c);
-    }
-    void AddPolygon(const std::vector<API_Coord>& coords, std::size_t first = 1)
-    {
-        for (std::size_t i = first; i < coords.size(); ++i) Add(coords[i]);
+        for (const API_Coord& p : points) Add(p);
     }
     bool Finish(double zBottom, double zTop, API_Box3D& out)
     {
@@ -56,6 +48,60 @@ struct BoxBuilder
         return true;
     }
 };
+
+API_Coord Plus(const API_Coord& a, const API_Coord& b) { return {a.x + b.x, a.y + b.y}; }
+API_Coord Times(const API_Coord& a, double f) { return {a.x * f, a.y * f}; }
+double Dot(const API_Coord& a, const API_Coord& b) { return a.x * b.x + a.y * b.y; }
+API_Coord Direction(double angle) { return {std::cos(angle), std::sin(angle)}; }
+
+// The unit vector to the left of begin to end; none for a line without length.
+bool LeftOf(const API_Coord& begin, const API_Coord& end, API_Coord& left)
+{
+    const double dx = end.x - begin.x, dy = end.y - begin.y, length = std::hypot(dx, dy);
+    if (length < 1e-9) return false;
+    left = {-dy / length, dx / length};
+    return true;
+}
+
+// The points of a circle's arc that bound it: its ends and the points where it runs
+// farthest along ±x, ±y and ±toward.
+void AddArcExtremes(std::vector<API_Coord>& points, const API_Coord& centre, double radius, double begAng, double endAng,
+                    const API_Coord& toward)
+{
+    const auto at = [&](double angle) { return Plus(centre, Times(Direction(angle), radius)); };
+    points.push_back(at(begAng));
+    points.push_back(at(endAng));
+    const double sweep = endAng - begAng;
+    const double towardAngle = std::atan2(toward.y, toward.x);
+    for (const double angle : {0.0, Pi / 2, Pi, 3 * Pi / 2, towardAngle, towardAngle + Pi})
+    {
+        const double along = std::fmod(std::fmod(angle - begAng, 2 * Pi) + 2 * Pi, 2 * Pi);
+        if (along <= sweep) points.push_back(at(angle));
+    }
+}
+
+// The bent edge from a to b that turns by arcAngle.
+void AddBentEdge(std::vector<API_Coord>& points, const API_Coord& a, const API_Coord& b, double arcAngle, const API_Coord& toward)
+{
+    Geometry::GenArc arc;
+    if (!Geometry::SetGenArc({a.x, a.y}, {b.x, b.y}, arcAngle, &arc)) return;
+    AddArcExtremes(points, {arc.origo.x, arc.origo.y}, arc.r, arc.begAng, arc.endAng, toward);
+}
+
+// A memo polygon's points from the first one given and its arcs' bulges: what
+// bounds its plan and any plane over it that rises towards `toward`.
+std::vector<API_Coord> OutlinePoints(const API_ElementMemo& memo, std::size_t first = 1, const API_Coord& toward = {1.0, 0.0})
+{
+    const auto& coords = memo.coords;
+    std::vector<API_Coord> points(coords.begin() + static_cast<std::ptrdiff_t>(std::min(first, coords.size())), coords.end());
+    for (const API_PolyArc& arc : memo.parcs)
+    {
+        const auto begin = static_cast<std::size_t>(arc.begIndex), end = static_cast<std::size_t>(arc.endIndex);
+        if (arc.begIndex < 1 || arc.endIndex < 1 || begin >= coords.size() || end >= coords.size()) continue;
+        AddBentEdge(points, coords[begin], coords[end], arc.arcAngle, toward);
+    }
+    return points;
+}
 
 // The box of the body's vertices, placed by the morph's transformation above its
 // home storey like every element's heights.
@@ -77,16 +123,176 @@ double ParameterValue(const StoredElement& element, const char* name)
     return p != nullptr ? p->value : 0.0;
 }
 
-void AddColumnFootprint(BoxBuilder& b, const API_ColumnType& c, double rise)
+// An inclined wall leans by its slant to the left of its reference line: its top
+// lies this far across from its foot.
+double WallLean(const API_WallType& w)
 {
-    const double a = c.axisRotationAngle;
-    const API_Coord corner {c.origin.x - (c.width / 2) * std::cos(a) + (c.depth / 2) * std::sin(a),
-                            c.origin.y - (c.width / 2) * std::sin(a) - (c.depth / 2) * std::cos(a)};
-    b.AddRectangle(corner, c.width, c.depth, a);
-    if (!c.slanted || std::fabs(std::sin(c.slantAngle)) < 1e-9) return;
-    const double lean = rise * std::cos(c.slantAngle) / std::sin(c.slantAngle);
-    const double d = c.slantDirectionAngle + Pi / 2;
-    b.AddRectangle({corner.x + lean * std::cos(d), corner.y + lean * std::sin(d)}, c.width, c.depth, a);
+    constexpr std::int16_t InclinedProfile = 3;
+    if (w.profileCode != InclinedProfile || std::fabs(std::sin(w.slantAngle)) < 1e-9) return 0.0;
+    return w.height * std::cos(w.slantAngle) / std::sin(w.slantAngle);
+}
+
+// A curved wall's faces are arcs about its centre, at the foot and, leaning, at the
+// top; a face's distance to the left of the reference line takes from its radius
+// where the wall turns left.
+bool AddCurvedWall(BoxBuilder& b, const API_WallType& w, double lean)
+{
+    Geometry::GenArc arc;
+    if (!Geometry::SetGenArc({w.begC.x, w.begC.y}, {w.endC.x, w.endC.y}, w.arcAngle, &arc)) return false;
+    const std::vector<API_Coord> footprint = WallFootprint(w);
+    if (footprint.empty()) return false;
+    const API_Coord centre {arc.origo.x, arc.origo.y};
+    const double inward = w.arcAngle > 0.0 ? 1.0 : -1.0;
+    std::vector<API_Coord> points;
+    for (const API_Coord& face : {footprint.front(), footprint.back()})
+    {
+        const double radius = std::hypot(face.x - centre.x, face.y - centre.y);
+        for (const double r : {radius, radius - inward * lean})
+            AddArcExtremes(points, centre, std::fabs(r), arc.begAng, arc.endAng, {1.0, 0.0});
+    }
+    b.AddAll(points);
+    return true;
+}
+
+// A straight, trapezoid or polygonal wall: its outline at the foot, and moved
+// across by the lean at the top.
+void AddWallOutline(BoxBuilder& b, const StoredElement& wall, double lean)
+{
+    const API_WallType& w = wall.record.wall;
+    const std::vector<API_Coord> outline =
+        wall.memo.coords.size() > 1 && w.geometryKind != 0 ? OutlinePoints(wall.memo) : WallFootprint(w);
+    API_Coord left {0.0, 0.0};
+    if (!LeftOf(w.begC, w.endC, left)) lean = 0.0;
+    for (const API_Coord& p : outline)
+    {
+        b.Add(p);
+        b.Add(Plus(p, Times(left, lean)));
+    }
+}
+
+bool WallBox(const StoredElement& wall, double level, API_Box3D& box)
+{
+    const API_WallType& w = wall.record.wall;
+    BoxBuilder b;
+    const double lean = WallLean(w);
+    const bool curved = w.geometryKind == 0 && std::fabs(w.arcAngle) >= 1e-5;
+    if (!curved || !AddCurvedWall(b, w, lean)) AddWallOutline(b, wall, lean);
+    return b.Finish(level + w.bottomOffset, level + w.bottomOffset + w.height, box);
+}
+
+bool Leans(const API_ColumnType& c) { return c.slanted && std::fabs(std::sin(c.slantAngle)) >= 1e-9; }
+
+// A column stands on its footprint's middle; a slanted one leans along its
+// slant direction turned left by a right angle, its section square to its axis
+// turned by the rotation from the slant direction, so its footprint on any
+// level stretches along the lean. The halves of the footprint's two sides.
+std::pair<API_Coord, API_Coord> ColumnHalfSides(const API_ColumnType& c)
+{
+    const double rotation = c.axisRotationAngle;
+    if (!Leans(c)) return {Times(Direction(rotation), c.width / 2), Times(Direction(rotation + Pi / 2), c.depth / 2)};
+    const API_Coord across = Direction(c.slantDirectionAngle);
+    const API_Coord lean = Times(Direction(c.slantDirectionAngle + Pi / 2), 1.0 / std::fabs(std::sin(c.slantAngle)));
+    const API_Coord widthSide = Plus(Times(across, std::cos(rotation)), Times(lean, std::sin(rotation)));
+    const API_Coord depthSide = Plus(Times(across, -std::sin(rotation)), Times(lean, std::cos(rotation)));
+    return {Times(widthSide, c.width / 2), Times(depthSide, c.depth / 2)};
+}
+
+bool ColumnBox(const API_ColumnType& c, double level, API_Box3D& box)
+{
+    const auto [a, d] = ColumnHalfSides(c);
+    // A round column's footprint is the ellipse these halves span.
+    const double reachX = c.circleBased ? std::hypot(a.x, d.x) : std::fabs(a.x) + std::fabs(d.x);
+    const double reachY = c.circleBased ? std::hypot(a.y, d.y) : std::fabs(a.y) + std::fabs(d.y);
+    const double lean = Leans(c) ? c.height * std::cos(c.slantAngle) / std::sin(c.slantAngle) : 0.0;
+    const API_Coord top = Plus(c.origin, Times(Direction(c.slantDirectionAngle + Pi / 2), lean));
+    BoxBuilder b;
+    for (const API_Coord& middle : {c.origin, top})
+    {
+        b.Add(middle.x - reachX, middle.y - reachY);
+        b.Add(middle.x + reachX, middle.y + reachY);
+    }
+    return b.Finish(level + c.bottomOffset, level + c.bottomOffset + c.height, box);
+}
+
+// A beam's middle lies its offset to the left of its reference line; its top runs
+// from its level at the begin point up by its slope, its height square to it.
+bool BeamBox(const API_BeamType& beam, double level, API_Box3D& box)
+{
+    API_Coord left {0.0, 0.0};
+    LeftOf(beam.begC, beam.endC, left);
+    BoxBuilder b;
+    for (const API_Coord& end : {beam.begC, beam.endC})
+        for (const double across : {beam.offset - beam.width / 2, beam.offset + beam.width / 2})
+            b.Add(Plus(end, Times(left, across)));
+    const double slope = beam.isSlanted ? beam.slantAngle : 0.0;
+    const double length = std::hypot(beam.endC.x - beam.begC.x, beam.endC.y - beam.begC.y);
+    const double beginTop = level + beam.level, endTop = beginTop + length * std::tan(slope);
+    const double depth = beam.height / std::fabs(std::cos(slope));
+    return b.Finish(std::min(beginTop, endTop) - depth, std::max(beginTop, endTop), box);
+}
+
+// A mesh's surface lies its heights above its level; a solid mesh reaches down
+// by its skirt below the level.
+bool MeshBox(const StoredElement& mesh, double level, API_Box3D& box)
+{
+    constexpr std::int16_t SurfaceOnly = 3;
+    const API_MeshType& m = mesh.record.mesh;
+    const API_ElementMemo& memo = mesh.memo;
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    const auto take = [&](double height) {
+        low = std::min(low, height);
+        high = std::max(high, height);
+    };
+    // The last entry belongs to the closing coordinate.
+    for (std::size_t i = 1; i + 1 < memo.meshPolyZ.size(); ++i) take(memo.meshPolyZ[i]);
+    for (const API_MeshLevelCoord& p : memo.meshLevelCoords) take(p.c.z);
+    if (!(low <= high)) low = high = 0.0;
+    if (m.skirt != SurfaceOnly) low = std::min(low, -m.skirtHeight);
+    BoxBuilder b;
+    b.AddAll(OutlinePoints(memo));
+    return b.Finish(level + m.bottomOffset + low, level + m.bottomOffset + high, box);
+}
+
+// A plane roof's underside rises from its pivot line, at its level, by its slope
+// to the side posSign names; its top lies its thickness above, square to the slope.
+bool RoofBox(const StoredElement& roof, double level, API_Box3D& box)
+{
+    const API_RoofType& r = roof.record.roof;
+    API_Coord uphill {0.0, 0.0};
+    const bool sloped = LeftOf(r.baseLineBegC, r.baseLineEndC, uphill);
+    if (!r.posSign) uphill = Times(uphill, -1.0);
+    const double slope = sloped ? r.slopeAngle : 0.0;
+    const std::vector<API_Coord> outline = OutlinePoints(roof.memo, 1, sloped ? uphill : API_Coord {1.0, 0.0});
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const API_Coord& p : outline)
+    {
+        const double rise = Dot({p.x - r.baseLineBegC.x, p.y - r.baseLineBegC.y}, uphill) * std::tan(slope);
+        low = std::min(low, rise);
+        high = std::max(high, rise);
+    }
+    BoxBuilder b;
+    b.AddAll(outline);
+    const double pivot = level + r.bottomOffset;
+    return b.Finish(pivot + low, pivot + high + r.thickness / std::fabs(std::cos(slope)), box);
+}
+
+bool ArcBox(const API_ArcType& arc, double level, API_Box3D& box)
+{
+    std::vector<API_Coord> points;
+    double end = arc.endAngle;
+    if (end < arc.begAngle) end += std::ceil((arc.begAngle - end) / (2 * Pi)) * 2 * Pi;
+    AddArcExtremes(points, arc.centre, arc.radius, arc.begAngle, end, {1.0, 0.0});
+    BoxBuilder b;
+    b.AddAll(points);
+    return b.Finish(level, level, box);
+}
+
+void AddObjectFootprint(BoxBuilder& b, const API_ObjectType& o)
+{
+    const double a = o.mirrored ? -o.sizeA : o.sizeA;
+    const API_Coord along = Direction(o.angle), across = Direction(o.angle + Pi / 2);
+    for (const auto& [u, v] : {std::pair {0.0, 0.0}, {a, 0.0}, {0.0, o.sizeB}, {a, o.sizeB}})
+        b.Add(Plus(o.position, Plus(Times(along, u), Times(across, v))));
 }
 
 }  // namespace
@@ -97,42 +303,30 @@ bool ElementBox(const StoredElement& element, double level, API_Box3D& box)
     BoxBuilder b;
     switch (e.header.typeID)
     {
-        case API_WallID:
-            b.Add(e.wall.begC, std::max(e.wall.thickness, e.wall.thickness1));
-            b.Add(e.wall.endC, std::max(e.wall.thickness, e.wall.thickness1));
-            return b.Finish(level + e.wall.bottomOffset, level + e.wall.bottomOffset + e.wall.height, box);
-        case API_ColumnID:
-            AddColumnFootprint(b, e.column, e.column.height);
-            return b.Finish(level + e.column.bottomOffset, level + e.column.bottomOffset + e.column.height, box);
-        case API_BeamID:
-            b.Add(e.beam.begC, e.beam.width / 2);
-            b.Add(e.beam.endC, e.beam.width / 2);
-            return b.Finish(level + e.beam.level - e.beam.height, level + e.beam.level, box);
+        case API_WallID: return WallBox(element, level, box);
+        case API_ColumnID: return ColumnBox(e.column, level, box);
+        case API_BeamID: return BeamBox(e.beam, level, box);
         case API_SlabID:
-            b.AddPolygon(element.memo.coords);
+            b.AddAll(OutlinePoints(element.memo));
             return b.Finish(level + e.slab.bottomOffset, level + e.slab.bottomOffset + e.slab.thickness, box);
-        case API_MeshID:
-            b.AddPolygon(element.memo.coords);
-            return b.Finish(level + e.mesh.bottomOffset, level + e.mesh.bottomOffset + e.mesh.skirtHeight, box);
-        case API_RoofID:
-            b.AddPolygon(element.memo.coords);
-            return b.Finish(level + e.roof.bottomOffset, level + e.roof.bottomOffset + e.roof.thickness, box);
+        case API_MeshID: return MeshBox(element, level, box);
+        case API_RoofID: return RoofBox(element, level, box);
         case API_ObjectID:
         case API_LampID:
-            b.AddRectangle(e.object.position, e.object.mirrored ? -e.object.sizeA : e.object.sizeA, e.object.sizeB,
-                           e.object.angle);
+            AddObjectFootprint(b, e.object);
             return b.Finish(level + e.object.elevation, level + e.object.elevation + ParameterValue(element, "zzyzx"), box);
         case API_ZoneID:
-            b.AddPolygon(element.memo.coords);
+            b.AddAll(OutlinePoints(element.memo));
             return b.Finish(level + e.zone.baseLevel, level + e.zone.baseLevel + e.zone.height, box);
         case API_LineID:
             b.Add(e.line.begC);
             b.Add(e.line.endC);
             return b.Finish(level, level, box);
-        case API_HatchID: b.AddPolygon(element.memo.coords); return b.Finish(level, level, box);
-        case API_SplineID: b.AddPolygon(element.memo.coords, 0); return b.Finish(level, level, box);
+        case API_HatchID:
+        case API_PolyLineID: b.AddAll(OutlinePoints(element.memo)); return b.Finish(level, level, box);
+        case API_SplineID: b.AddAll(OutlinePoints(element.memo, 0)); return b.Finish(level, level, box);
         case API_ArcID:
-        case API_CircleID: b.Add(e.arc.centre, e.arc.radius); return b.Finish(level, level, box);
+        case API_CircleID: return ArcBox(e.arc, level, box);
         case API_HotspotID: b.Add(e.hotspot.position); return b.Finish(level + e.hotspot.height, level + e.hotspot.height, box);
         // Its level is the absolute height it shows, not one above its storey.
         case API_LevelDimensionID:

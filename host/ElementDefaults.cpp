@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "ElementServices.hpp"
 #include "HostAngles.hpp"
+#include "ProjectModel.hpp"
+#include "SectionViews.hpp"
 
 namespace SimHost
 {
@@ -79,6 +82,15 @@ API_Element InitialDefaults(API_ElemTypeID type, std::int32_t variation)
         default: break;
     }
     return e;
+}
+
+void MakeStoreyCurrent(ProjectModel& model, std::int16_t storey)
+{
+    model.currentStorey = storey;
+    // A tool nobody has touched yet gets its defaults now, so that it too starts on this storey.
+    for (API_ElemTypeID type = API_WallID; type <= API_MorphID; ++type)
+        if (IsKnownType(type) || IsCutPlaneType(type)) model.DefaultsFor(type, 0);
+    for (auto& [tool, defaults] : model.content.defaults) defaults.record.header.floorInd = storey;
 }
 
 }  // namespace SimHost

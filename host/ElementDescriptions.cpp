@@ -47,6 +47,44 @@ std::string MeshHeights(const API_ElementMemo& memo)
     return text;
 }
 
+// Where a 3 x 4 transformation puts its frame's origin and axes.
+std::string Axes(const double (&t)[12])
+{
+    const auto axis = [&t](int column) {
+        return "(" + NumberText(t[column], 6) + "," + NumberText(t[4 + column], 6) + "," + NumberText(t[8 + column], 6) + ")";
+    };
+    return " x " + axis(0) + " y " + axis(1) + " z " + axis(2);
+}
+
+std::string Frame(const double (&t)[12])
+{
+    return "(" + NumberText(t[3], 6) + "," + NumberText(t[7], 6) + "," + NumberText(t[11], 6) + ")" + Axes(t);
+}
+
+std::string Point3D(const API_Coord3D& p)
+{
+    return "(" + NumberText(p.x, 6) + "," + NumberText(p.y, 6) + "," + NumberText(p.z, 6) + ")";
+}
+
+// What places a shell's shapes in its own frame: an extrusion's start and vector,
+// a revolution's axis frame and turn, a ruled shell's two shape planes; then the
+// axes of the base plane that places that frame.
+std::string ShellPlacement(const API_ShellType& s)
+{
+    std::string text;
+    switch (s.shellClass)
+    {
+        case 0: text = " from " + Point3D(s.extruded.begC) + " along " + Point3D(s.extruded.extrudedDirection); break;
+        case 1:
+            text = " axis " + Frame(s.revolved.axisBase) + " turn " + NumberText(s.revolved.begAngle, 6) + " by " +
+                   NumberText(s.revolved.revolutionAngle, 6);
+            break;
+        case 2: text = " planes " + Frame(s.ruled.plane1) + " and " + Frame(s.ruled.plane2); break;
+        default: break;
+    }
+    return text + " plane" + Axes(s.basePlane);
+}
+
 std::string NoteText(const API_NoteType& note) { return std::string(note.content, strnlen(note.content, sizeof note.content)); }
 std::string CText(const char* text, std::size_t size) { return std::string(text, strnlen(text, size)); }
 
@@ -97,27 +135,29 @@ std::string DescribeElement(const StoredElement& element)
         case API_WallID:
             out << " " << Point(e.wall.begC) << "-" << Point(e.wall.endC) << " arc " << NumberText(e.wall.arcAngle, 6) << " kind "
                 << e.wall.geometryKind << " ref " << e.wall.referenceLineCode << " profile " << e.wall.profileCode << " slant "
-                << NumberText(e.wall.slantAngle, 6) << " offset " << NumberText(e.wall.bottomOffset, 6);
-            // A trapezoid or polygonal wall shows its thicknesses, its flip and its outline.
-            if (e.wall.geometryKind != 0)
-                out << " thickness " << NumberText(e.wall.thickness, 6) << ".." << NumberText(e.wall.thickness1, 6) << " flipped "
-                    << e.wall.flipped << " outline" << Points(element.memo.coords, 1);
+                << NumberText(e.wall.slantAngle, 6) << " offset " << NumberText(e.wall.bottomOffset, 6) << " height "
+                << NumberText(e.wall.height, 6) << " thickness " << NumberText(e.wall.thickness, 6);
+            // A trapezoid or polygonal wall shows its end thickness and its outline.
+            if (e.wall.geometryKind != 0) out << ".." << NumberText(e.wall.thickness1, 6);
+            out << " flipped " << e.wall.flipped;
+            if (e.wall.geometryKind != 0) out << " outline" << Points(element.memo.coords, 1);
             break;
         case API_ColumnID:
             out << " " << Point(e.column.origin) << " rotation " << NumberText(e.column.axisRotationAngle, 6) << " size "
                 << NumberText(e.column.width, 6) << "x" << NumberText(e.column.depth, 6) << " round " << e.column.circleBased
                 << " slanted " << e.column.slanted << " slant " << NumberText(e.column.slantAngle, 6) << " direction "
                 << NumberText(e.column.slantDirectionAngle, 6) << " anchor " << e.column.anchor << " offset "
-                << NumberText(e.column.bottomOffset, 6);
+                << NumberText(e.column.bottomOffset, 6) << " height " << NumberText(e.column.height, 6);
             break;
         case API_BeamID:
             out << " " << Point(e.beam.begC) << "-" << Point(e.beam.endC) << " level " << NumberText(e.beam.level, 6)
                 << " offset " << NumberText(e.beam.offset, 6) << " slanted " << e.beam.isSlanted << " slope "
-                << NumberText(e.beam.slantAngle, 6);
+                << NumberText(e.beam.slantAngle, 6) << " size " << NumberText(e.beam.width, 6) << "x"
+                << NumberText(e.beam.height, 6);
             break;
         case API_SlabID:
             out << Points(element.memo.coords, 1) << DescribePolygonArcs(element.memo) << " offset "
-                << NumberText(e.slab.bottomOffset, 6);
+                << NumberText(e.slab.bottomOffset, 6) << " thickness " << NumberText(e.slab.thickness, 6);
             break;
         case API_HatchID:
             out << Points(element.memo.coords, 1) << DescribePolygonArcs(element.memo) << RingEnds(element.memo);
@@ -127,8 +167,10 @@ std::string DescribeElement(const StoredElement& element)
                 << " skirt " << e.mesh.skirt << " at " << NumberText(e.mesh.skirtHeight, 6);
             break;
         case API_RoofID:
-            out << Points(element.memo.coords, 1) << " pivot " << Point(e.roof.baseLineBegC) << "-" << Point(e.roof.baseLineEndC)
-                << " slope " << NumberText(e.roof.slopeAngle, 6) << " rises " << (e.roof.posSign ? "left" : "right");
+            out << Points(element.memo.coords, 1) << DescribePolygonArcs(element.memo) << " pivot " << Point(e.roof.baseLineBegC)
+                << "-" << Point(e.roof.baseLineEndC) << " level " << NumberText(e.roof.bottomOffset, 6) << " slope "
+                << NumberText(e.roof.slopeAngle, 6) << " rises " << (e.roof.posSign ? "left" : "right") << " thickness "
+                << NumberText(e.roof.thickness, 6);
             break;
         case API_SplineID: out << (e.spline.closed ? " closed" : " open") << Points(element.memo.coords, 0); break;
         case API_ObjectID:
@@ -147,12 +189,13 @@ std::string DescribeElement(const StoredElement& element)
             if (element.memo.coords.size() > 1) out << " points " << element.memo.coords.size() - 1;
             break;
         case API_ShellID:
-            out << " class " << e.shell.shellClass << " level " << NumberText(e.shell.level, 6) << DescribeShell(element);
+            out << " class " << e.shell.shellClass << " level " << NumberText(e.shell.level, 6) << ShellPlacement(e.shell)
+                << DescribeShell(element);
             break;
         case API_PolyLineID: out << " " << DescribePolygonMemo(element.memo); break;
         case API_MorphID:
             out << " vertices " << element.memo.morphBody.vertices.size() << " edges " << element.memo.morphBody.edges.size()
-                << " polygons " << element.memo.morphBody.polygons.size();
+                << " polygons " << element.memo.morphBody.polygons.size() << " at " << Frame(e.morph.transformation);
             break;
         case API_CameraID:
             out << " " << Point(e.camera.position) << " height " << NumberText(e.camera.cameraZ, 6) << " target "

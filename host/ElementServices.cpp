@@ -10,6 +10,7 @@
 
 #include "AttributeServices.hpp"
 #include "ElementBoxes.hpp"
+#include "ElementDefaults.hpp"
 #include "ElementDescriptions.hpp"
 #include "ElementEdits.hpp"
 #include "ElementGeometry.hpp"
@@ -584,7 +585,7 @@ GSErrCode GoToStorey(ProjectModel& model, const API_StoryCmdType& command)
 {
     if (command.action != APIStory_GoTo) return APIERR_BADPARS;
     if (model.content.storeyLevels.count(command.index) == 0) return APIERR_BADINDEX;
-    model.currentStorey = command.index;
+    MakeStoreyCurrent(model, command.index);
     return NoError;
 }
 

@@ -3,6 +3,7 @@
 #include "ElementServices.hpp"
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -60,6 +61,34 @@ int ElementNumber(const ProjectModel& model, const API_Guid& guid)
     for (std::size_t i = 0; i < model.content.elements.size(); ++i)
         if (model.content.elements[i].record.header.guid == guid) return static_cast<int>(i) + 1;
     return 0;
+}
+
+// The storey's index, and its name in quotes when it has one.
+std::string StoreyText(const ProjectModel& model, std::int16_t index)
+{
+    const std::string name = model.StoreyName(index);
+    return std::to_string(index) + (name.empty() ? "" : " \"" + name + "\"");
+}
+
+// How many elements of each kind stand on the storey, as "elements" counts them;
+// what is drawn in a view belongs to that view.
+std::string ElementsOnStorey(const ProjectModel& model, std::int16_t index)
+{
+    std::map<API_ElemTypeID, int> counts;
+    for (const StoredElement& e : model.content.elements)
+        if (!e.view && e.record.header.floorInd == index) ++counts[e.record.header.typeID];
+    std::vector<std::string> parts;
+    for (const auto& [type, count] : counts) parts.push_back(ElemTypeName(type) + ":" + std::to_string(count));
+    return Join(parts);
+}
+
+bool ReadStoreyIndex(std::istringstream& args, const ProjectModel& model, std::int16_t& index)
+{
+    int read = 0;
+    if (!(args >> read) || read < std::numeric_limits<std::int16_t>::min() || read > std::numeric_limits<std::int16_t>::max())
+        return false;
+    index = static_cast<std::int16_t>(read);
+    return model.content.storeyLevels.count(index) != 0;
 }
 
 using ModelVerb = std::function<bool(Scenario&, Host&, ProjectModel&, std::istringstream&)>;
@@ -175,7 +204,7 @@ void AddElementFacts(const Host& host, Facts& facts)
     {
         const StoredElement& element = model.content.elements[i];
         facts["element " + std::to_string(i + 1)] = DescribeElement(element) + ViewText(model, element);
-        // A plain wall's description leaves its thickness out.
+        // The thickness to full precision, where the description rounds it.
         if (element.record.header.typeID == API_WallID)
             facts["thickness " + std::to_string(i + 1)] = NumberText(element.record.wall.thickness, 12);
     }
@@ -208,6 +237,9 @@ void AddElementFacts(const Host& host, Facts& facts)
     for (const auto& [index, level] : model.content.storeyLevels)
         parts.push_back(std::to_string(index) + ":" + NumberText(level, 12));
     facts["storeys"] = Join(parts);
+    facts["storey"] = StoreyText(model, model.currentStorey);
+    for (const auto& [index, level] : model.content.storeyLevels)
+        facts["elements on storey " + std::to_string(index)] = ElementsOnStorey(model, index);
     facts["front-window"] = DatabaseName(model.frontWindow);
     facts["database"] = DatabaseName(model.currentDatabase.typeID);
     facts["offset"] = NumberText(model.content.locationOffset.x, 12) + " " + NumberText(model.content.locationOffset.y, 12);
@@ -223,6 +255,8 @@ void AddElementFacts(const Host& host, Facts& facts)
 //   add-storey <index> <level> [name]   storeys stay contiguous
 //   name-storey <index> <name>
 //   storey-numbers-from-one          the storey numbering counts storey 0 as 1
+//   go-to-storey <index>             the storey's floor plan in front: what is made
+//                                    from the floor plan goes on that storey
 //   front-window <floorplan|section|3d|elevation|interior-elevation> [n [segment]]
 //                                    a section-type window shows the view of the nth
 //                                    element (from 1), an interior elevation one segment (from 1)
@@ -242,123 +276,141 @@ void AddElementVerbs(ScenarioVerbs& verbs)
     AddViewVerbs(verbs);
     AddPictureVerbs(verbs);
     AddOpeningVerbs(verbs);
-    verbs["add-layer"] = OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
-        int index = 0;
-        if (!(args >> index) || index <= 0 || index > 32767) return scenario.Fail("a layer index from 1 is needed");
-        model.content.layers[static_cast<std::int16_t>(index)] = LayerEntry {Scenario::Rest(args), 0};
-        return true;
-    });
-    verbs["hide-layer"] = LayerFlagVerb(APILay_Hidden, true);
-    verbs["show-layer"] = LayerFlagVerb(APILay_Hidden, false);
-    verbs["lock-layer"] = LayerFlagVerb(APILay_Locked, true);
-    verbs["unlock-layer"] = LayerFlagVerb(APILay_Locked, false);
-    verbs["delete-layer"] = OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
-        int index = 0;
-        if (!(args >> index) || model.content.layers.erase(static_cast<std::int16_t>(index)) == 0)
-            return scenario.Fail("no such layer");
-        return true;
-    });
-    verbs["tool-layer"] = OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
-        int type = 0, layer = 0;
-        if (!(args >> type >> layer) || !IsKnownType(type)) return scenario.Fail("tool-layer <type> <layer>");
-        model.DefaultsFor(type, 0).record.header.layer = static_cast<std::int16_t>(layer);
-        return true;
-    });
-    verbs["add-storey"] = OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
-        int index = 0;
-        double level = 0.0;
-        if (!(args >> index >> level)) return scenario.Fail("add-storey <index> <level> [name]");
-        auto& levels = model.content.storeyLevels;
-        if (!levels.empty() && levels.count(static_cast<std::int16_t>(index)) == 0 && index != levels.begin()->first - 1 &&
-            index != levels.rbegin()->first + 1)
-            return scenario.Fail("storeys must stay contiguous");
-        levels[static_cast<std::int16_t>(index)] = level;
-        model.content.storeyNames[static_cast<std::int16_t>(index)] = Scenario::Rest(args);
-        return true;
-    });
-    verbs["name-storey"] = OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
-        int index = 0;
-        if (!(args >> index) || model.content.storeyLevels.count(static_cast<std::int16_t>(index)) == 0)
-            return scenario.Fail("name-storey <index of a storey> <name>");
-        model.content.storeyNames[static_cast<std::int16_t>(index)] = Scenario::Rest(args);
-        return true;
-    });
-    verbs["storey-numbers-from-one"] = OnModel([](Scenario&, Host&, ProjectModel& model, std::istringstream&) {
-        model.storeysNumberedFromOne = true;
-        return true;
-    });
-    verbs["front-window"] = OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
-        std::string name;
-        args >> name;
-        for (const std::int32_t type :
-             {APIWind_FloorPlanID, APIWind_SectionID, APIWind_3DModelID, APIWind_ElevationID, APIWind_InteriorElevationID})
-            if (DatabaseName(type) == name)
-            {
-                auto view = ClearedRecord<API_DatabaseInfo>();
-                view.typeID = type;
-                if (!ReadViewOwner(scenario, model, args, view)) return false;
-                CompleteDatabase(model, view);
-                model.frontWindow = type;
-                model.frontWindowUnId = view.databaseUnId;
-                model.currentDatabase = view;
-                return true;
-            }
-        return scenario.Fail("unknown window '" + name + "'");
-    });
-    verbs["offset"] = OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
-        API_Coord offset;
-        if (!(args >> offset.x >> offset.y)) return scenario.Fail("offset <x> <y>");
-        model.content.locationOffset = offset;
-        return true;
-    });
-    verbs["lock-element"] = OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
-        StoredElement* element = NthElement(scenario, model, args);
-        if (element == nullptr) return false;
-        element->record.header.lockId = 1;
-        return true;
-    });
-    verbs["unlock-element"] = OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
-        StoredElement* element = NthElement(scenario, model, args);
-        if (element == nullptr) return false;
-        element->record.header.lockId = 0;
-        return true;
-    });
-    verbs["user-edit"] = OnModel([](Scenario& scenario, Host& host, ProjectModel& model, std::istringstream& args) {
-        std::vector<API_Guid> guids;
-        auto transformation = ClearedRecord<API_ActTranPars>();
-        if (!ElementsListed(scenario, model, args, guids)) return false;
-        if (!ReadUserTransformation(args, transformation)) return scenario.Fail("unknown or incomplete edit");
-        const GSErrCode result = UserEditElements(host, guids, transformation);
-        return result == NoError || scenario.Fail("the host refused the edit: " + std::to_string(result));
-    });
-    verbs["user-copy"] = OnModel([](Scenario& scenario, Host& host, ProjectModel& model, std::istringstream& args) {
-        std::vector<API_Guid> guids;
-        API_Coord3D displacement;
-        if (!ElementsListed(scenario, model, args, guids)) return false;
-        if (!(args >> displacement.x >> displacement.y >> displacement.z))
-            return scenario.Fail("user-copy <n>[,<m>...] <dx> <dy> <dz>");
-        const GSErrCode result = UserCopyElements(host, guids, displacement);
-        return result == NoError || scenario.Fail("the host refused the copy: " + std::to_string(result));
-    });
-    verbs["user-place"] = OnModel([](Scenario& scenario, Host& host, ProjectModel&, std::istringstream& args) {
-        std::int32_t index = 0;
-        API_Coord3D position;
-        double angle = 0.0;
-        if (!(args >> index >> position.x >> position.y >> position.z))
-            return scenario.Fail("user-place <library index> <x> <y> <z> [degrees]");
-        if (args >> angle) angle *= Pi / 180.0;
-        const GSErrCode result = UserPlaceObject(host, index, position, angle);
-        return result == NoError || scenario.Fail("the host refused the placement: " + std::to_string(result));
-    });
-    verbs["user-delete"] = OnModel([](Scenario& scenario, Host& host, ProjectModel& model, std::istringstream& args) {
-        StoredElement* element = NthElement(scenario, model, args);
-        if (element == nullptr) return false;
-        const GSErrCode result = UserDeleteElement(host, element->record.header.guid);
-        return result == NoError || scenario.Fail("the host refused the deletion: " + std::to_string(result));
-    });
-    verbs["undo"] = OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream&) {
-        return model.Undo() || scenario.Fail("nothing to undo");
-    });
+    verbs.Add("add-layer <index from 1> <name>",
+              OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
+                  int index = 0;
+                  if (!(args >> index) || index <= 0 || index > 32767) return scenario.Fail("a layer index from 1 is needed");
+                  model.content.layers[static_cast<std::int16_t>(index)] = LayerEntry {Scenario::Rest(args), 0};
+                  return true;
+              }));
+    verbs.Add("hide-layer <index>", LayerFlagVerb(APILay_Hidden, true));
+    verbs.Add("show-layer <index>", LayerFlagVerb(APILay_Hidden, false));
+    verbs.Add("lock-layer <index>", LayerFlagVerb(APILay_Locked, true));
+    verbs.Add("unlock-layer <index>", LayerFlagVerb(APILay_Locked, false));
+    verbs.Add("delete-layer <index>", OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
+                  int index = 0;
+                  if (!(args >> index) || model.content.layers.erase(static_cast<std::int16_t>(index)) == 0)
+                      return scenario.Fail("no such layer");
+                  return true;
+              }));
+    verbs.Add("tool-layer <type> <layer>", OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
+                  int type = 0, layer = 0;
+                  if (!(args >> type >> layer) || !IsKnownType(type)) return scenario.Fail("tool-layer <type> <layer>");
+                  model.DefaultsFor(type, 0).record.header.layer = static_cast<std::int16_t>(layer);
+                  return true;
+              }));
+    verbs.Add("add-storey <index> <level> [name]",
+              OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
+                  int index = 0;
+                  double level = 0.0;
+                  if (!(args >> index >> level)) return scenario.Fail("add-storey <index> <level> [name]");
+                  auto& levels = model.content.storeyLevels;
+                  if (!levels.empty() && levels.count(static_cast<std::int16_t>(index)) == 0 &&
+                      index != levels.begin()->first - 1 && index != levels.rbegin()->first + 1)
+                      return scenario.Fail("storeys must stay contiguous");
+                  levels[static_cast<std::int16_t>(index)] = level;
+                  model.content.storeyNames[static_cast<std::int16_t>(index)] = Scenario::Rest(args);
+                  return true;
+              }));
+    verbs.Add("name-storey <index of a storey> <name>",
+              OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
+                  int index = 0;
+                  if (!(args >> index) || model.content.storeyLevels.count(static_cast<std::int16_t>(index)) == 0)
+                      return scenario.Fail("name-storey <index of a storey> <name>");
+                  model.content.storeyNames[static_cast<std::int16_t>(index)] = Scenario::Rest(args);
+                  return true;
+              }));
+    verbs.Add("storey-numbers-from-one", OnModel([](Scenario&, Host&, ProjectModel& model, std::istringstream&) {
+                  model.storeysNumberedFromOne = true;
+                  return true;
+              }));
+    verbs.Add("go-to-storey <index of a storey>",
+              OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
+                  std::int16_t index = 0;
+                  if (!ReadStoreyIndex(args, model, index)) return scenario.FailUsage();
+                  MakeStoreyCurrent(model, index);
+                  BringFloorPlanToFront(model);
+                  return true;
+              }));
+    verbs.Add(
+        "front-window floorplan|section|3d|elevation|interior-elevation [n [segment]]",
+        OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
+            std::string name;
+            args >> name;
+            for (const std::int32_t type :
+                 {APIWind_FloorPlanID, APIWind_SectionID, APIWind_3DModelID, APIWind_ElevationID, APIWind_InteriorElevationID})
+                if (DatabaseName(type) == name)
+                {
+                    auto view = ClearedRecord<API_DatabaseInfo>();
+                    view.typeID = type;
+                    if (!ReadViewOwner(scenario, model, args, view)) return false;
+                    CompleteDatabase(model, view);
+                    model.frontWindow = type;
+                    model.frontWindowUnId = view.databaseUnId;
+                    model.currentDatabase = view;
+                    return true;
+                }
+            const std::string nearest = NearestNamesText(name, {"floorplan", "section", "3d", "elevation", "interior-elevation"});
+            return scenario.Fail("unknown window '" + name + "'" + (nearest.empty() ? "" : " (" + nearest + ")"));
+        }));
+    verbs.Add("offset <x> <y>", OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
+                  API_Coord offset;
+                  if (!(args >> offset.x >> offset.y)) return scenario.Fail("offset <x> <y>");
+                  model.content.locationOffset = offset;
+                  return true;
+              }));
+    verbs.Add("lock-element <n>", OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
+                  StoredElement* element = NthElement(scenario, model, args);
+                  if (element == nullptr) return false;
+                  element->record.header.lockId = 1;
+                  return true;
+              }));
+    verbs.Add("unlock-element <n>", OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream& args) {
+                  StoredElement* element = NthElement(scenario, model, args);
+                  if (element == nullptr) return false;
+                  element->record.header.lockId = 0;
+                  return true;
+              }));
+    verbs.Add(
+        "user-edit <n>[,<m>...] drag <dx> <dy> <dz> | elevate <dz> | rotate <cx> <cy> <degrees> | mirror <px> <py> <ax> <ay>",
+        OnModel([](Scenario& scenario, Host& host, ProjectModel& model, std::istringstream& args) {
+            std::vector<API_Guid> guids;
+            auto transformation = ClearedRecord<API_ActTranPars>();
+            if (!ElementsListed(scenario, model, args, guids)) return false;
+            if (!ReadUserTransformation(args, transformation)) return scenario.Fail("unknown or incomplete edit");
+            const GSErrCode result = UserEditElements(host, guids, transformation);
+            return result == NoError || scenario.Fail("the host refused the edit: " + std::to_string(result));
+        }));
+    verbs.Add("user-copy <n>[,<m>...] <dx> <dy> <dz>",
+              OnModel([](Scenario& scenario, Host& host, ProjectModel& model, std::istringstream& args) {
+                  std::vector<API_Guid> guids;
+                  API_Coord3D displacement;
+                  if (!ElementsListed(scenario, model, args, guids)) return false;
+                  if (!(args >> displacement.x >> displacement.y >> displacement.z))
+                      return scenario.Fail("user-copy <n>[,<m>...] <dx> <dy> <dz>");
+                  const GSErrCode result = UserCopyElements(host, guids, displacement);
+                  return result == NoError || scenario.Fail("the host refused the copy: " + std::to_string(result));
+              }));
+    verbs.Add("user-place <library index> <x> <y> <z> [degrees]",
+              OnModel([](Scenario& scenario, Host& host, ProjectModel&, std::istringstream& args) {
+                  std::int32_t index = 0;
+                  API_Coord3D position;
+                  double angle = 0.0;
+                  if (!(args >> index >> position.x >> position.y >> position.z))
+                      return scenario.Fail("user-place <library index> <x> <y> <z> [degrees]");
+                  if (args >> angle) angle *= Pi / 180.0;
+                  const GSErrCode result = UserPlaceObject(host, index, position, angle);
+                  return result == NoError || scenario.Fail("the host refused the placement: " + std::to_string(result));
+              }));
+    verbs.Add("user-delete <n>", OnModel([](Scenario& scenario, Host& host, ProjectModel& model, std::istringstream& args) {
+                  StoredElement* element = NthElement(scenario, model, args);
+                  if (element == nullptr) return false;
+                  const GSErrCode result = UserDeleteElement(host, element->record.header.guid);
+                  return result == NoError || scenario.Fail("the host refused the deletion: " + std::to_string(result));
+              }));
+    verbs.Add("undo", OnModel([](Scenario& scenario, Host&, ProjectModel& model, std::istringstream&) {
+                  return model.Undo() || scenario.Fail("nothing to undo");
+              }));
 }
 
 }  // namespace SimHost

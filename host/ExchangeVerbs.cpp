@@ -154,44 +154,58 @@ ScenarioVerb WithHost(std::function<bool(Scenario&, Host&, std::istringstream&)>
 
 std::string ExchangeFilePath(const Host& host) { return (fs::path(host.WorkFolder()) / "AppData" / "vezadovi4vuz.lse").string(); }
 
+std::size_t CountAnnotationsInExchangeFile(const Host& host, const std::string& uuid)
+{
+    std::string document;
+    if (ReadRegularFile(ExchangeFilePath(host), document) != FileReading::Read) return 0;
+    const std::string attribute = "uuid=\"" + XmlEscaped(uuid) + "\"";
+    std::size_t count = 0;
+    for (std::size_t at = document.find(attribute); at != std::string::npos; at = document.find(attribute, at + 1)) ++count;
+    return count;
+}
+
 void AddExchangeVerbs(ScenarioVerbs& verbs)
 {
-    verbs["annotation"] = WithHost([](Scenario& s, Host& host, std::istringstream& args) {
-        std::string uuid, point, origin;
-        args >> uuid;
-        if (uuid.empty() || !ReadFour(args, point) || point.empty() || !ReadFour(args, origin) || !Scenario::Rest(args).empty())
-            return s.Fail("annotation <uuid> <x y z w> [<ox oy oz ow>]");
-        const std::string path = ExchangeFilePath(host);
-        std::string document;
-        const FileReading reading = ReadRegularFile(path, document);
-        if (reading != FileReading::Read && reading != FileReading::Missing) return s.Fail(path + " " + FileReadingText(reading));
-        if (document.find("</") == std::string::npos) document = EmptyExchangeDocument;
-        return WriteAside(path, Appended(document, Annotation(uuid, point, origin))) || s.Fail("cannot write " + path);
-    });
-    verbs["exchange-raw"] = WithHost([](Scenario& s, Host& host, std::istringstream& args) {
-        const std::string path = ExchangeFilePath(host);
-        return WriteAside(path, Unescaped(Scenario::Rest(args))) || s.Fail("cannot write " + path);
-    });
-    verbs["exchange-folder"] = WithHost([](Scenario& s, Host& host, std::istringstream& args) {
-        const std::string mode = Scenario::Rest(args);
-        if (mode != "read-only" && mode != "writable") return s.Fail("exchange-folder read-only | writable");
-        const fs::path folder = fs::path(ExchangeFilePath(host)).parent_path();
-        const fs::perms perms = mode == "writable" ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                                         fs::perms::others_read | fs::perms::others_exec
-                                                   : fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
-        std::error_code ec;
-        fs::permissions(folder, perms, ec);
-        return !ec || s.Fail("cannot change " + folder.string() + ": " + ec.message());
-    });
-    verbs["wait-newp"] = WithHost([](Scenario& s, Host& host, std::istringstream& args) {
-        int ms = DefaultWaitMs;
-        if (!Scenario::OptionalNumber(args, ms, 0, LongestWaitMs) || !Scenario::Rest(args).empty())
-            return s.Fail("wait-newp [ms], at most " + std::to_string(LongestWaitMs) + " ms");
-        if (!host.WaitForPostedCommand(ms)) return s.Fail("nothing was posted within " + std::to_string(ms) + " ms");
-        host.RunPendingCommands();
-        return true;
-    });
+    verbs.Add("annotation <uuid> <x y z w> [<ox oy oz ow>]", WithHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  std::string uuid, point, origin;
+                  args >> uuid;
+                  if (uuid.empty() || !ReadFour(args, point) || point.empty() || !ReadFour(args, origin) ||
+                      !Scenario::Rest(args).empty())
+                      return s.FailUsage();
+                  const std::string path = ExchangeFilePath(host);
+                  std::string document;
+                  const FileReading reading = ReadRegularFile(path, document);
+                  if (reading != FileReading::Read && reading != FileReading::Missing)
+                      return s.Fail(path + " " + FileReadingText(reading));
+                  if (document.find("</") == std::string::npos) document = EmptyExchangeDocument;
+                  return WriteAside(path, Appended(document, Annotation(uuid, point, origin))) || s.Fail("cannot write " + path);
+              }));
+    verbs.Add("exchange-raw <the whole file, \\n for a line break>",
+              WithHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  const std::string path = ExchangeFilePath(host);
+                  return WriteAside(path, Unescaped(Scenario::Rest(args))) || s.Fail("cannot write " + path);
+              }));
+    verbs.Add("exchange-folder read-only | writable", WithHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  const std::string mode = Scenario::Rest(args);
+                  if (mode != "read-only" && mode != "writable") return s.FailUsage();
+                  const fs::path folder = fs::path(ExchangeFilePath(host)).parent_path();
+                  const fs::perms perms = mode == "writable"
+                                              ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                    fs::perms::others_read | fs::perms::others_exec
+                                              : fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+                  std::error_code ec;
+                  fs::permissions(folder, perms, ec);
+                  return !ec || s.Fail("cannot change " + folder.string() + ": " + ec.message());
+              }));
+    verbs.Add("wait-newp [ms]", WithHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  int ms = DefaultWaitMs;
+                  if (!Scenario::OptionalNumber(args, ms, 0, LongestWaitMs) || !Scenario::Rest(args).empty())
+                      return s.Fail("wait-newp [ms], at most " + std::to_string(LongestWaitMs) + " ms");
+                  if (!host.WaitForPostedCommand(ms)) return s.Fail("nothing was posted within " + std::to_string(ms) + " ms");
+                  host.RunPendingCommands();
+                  return true;
+              }));
 }
 
 void AddExchangeFacts(const Host& host, Facts& facts)

@@ -15,5 +15,7 @@ void AddExchangeFacts(const Host& host, Facts& facts);
 
 // Where the point-cloud program writes: the parent of the host's special folder 7.
 std::string ExchangeFilePath(const Host& host);
+// The annotations with that id in the exchange file: those the add-on has not taken yet.
+std::size_t CountAnnotationsInExchangeFile(const Host& host, const std::string& uuid);
 
 }  // namespace SimHost

@@ -86,30 +86,30 @@ std::vector<std::string> InstrumentLink::Commands() const
 
 void AddInstrumentVerbs(ScenarioVerbs& verbs)
 {
-    verbs["instrument-event"] = WithHost([](Scenario& s, Host& host, std::istringstream& args) {
-        std::uint64_t code = 0, argument = 0;
-        if (!(args >> code >> argument) || !Scenario::Rest(args).empty()) return s.Fail("instrument-event <code> <argument>");
-        if (!InstrumentLink::SendEvent(code, argument)) return s.Fail("the event could not be sent");
-        host.RunPendingCommands();
-        // The scenario's own event is no event of a started application to await.
-        host.seenWindowMessages_ = host.ServedWindowMessages();
-        return true;
-    });
-    verbs["await-instrument-event"] = WithHost([](Scenario& s, Host& host, std::istringstream& args) {
-        int ms = DefaultWaitMs;
-        if (!Scenario::OptionalNumber(args, ms, 1, 600000)) return s.Fail("await-instrument-event [ms]");
-        if (!AwaitUnseenEvent(host, std::chrono::milliseconds(ms)))
-            return s.Fail("no event came within " + std::to_string(ms) + " ms");
-        host.seenWindowMessages_ = host.ServedWindowMessages();
-        return true;
-    });
-    verbs["registry"] = WithHost([](Scenario& s, Host&, std::istringstream& args) {
-        std::string key, name;
-        args >> key >> name;
-        const std::string text = Scenario::Rest(args);
-        return (!key.empty() && !name.empty() && Win::SetRegistryValue(key, name, text)) ||
-               s.Fail("registry <key> <name> <text>: a text without tabs and line breaks");
-    });
+    verbs.Add("instrument-event <code> <argument>", WithHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  std::uint64_t code = 0, argument = 0;
+                  if (!(args >> code >> argument) || !Scenario::Rest(args).empty()) return s.FailUsage();
+                  if (!InstrumentLink::SendEvent(code, argument)) return s.Fail("the event could not be sent");
+                  host.RunPendingCommands();
+                  // The scenario's own event is no event of a started application to await.
+                  host.seenWindowMessages_ = host.ServedWindowMessages();
+                  return true;
+              }));
+    verbs.Add("await-instrument-event [ms]", WithHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  int ms = DefaultWaitMs;
+                  if (!Scenario::OptionalNumber(args, ms, 1, 600000)) return s.FailUsage();
+                  if (!AwaitUnseenEvent(host, std::chrono::milliseconds(ms)))
+                      return s.Fail("no event came within " + std::to_string(ms) + " ms");
+                  host.seenWindowMessages_ = host.ServedWindowMessages();
+                  return true;
+              }));
+    verbs.Add("registry <key> <name> <text>", WithHost([](Scenario& s, Host&, std::istringstream& args) {
+                  std::string key, name;
+                  args >> key >> name;
+                  const std::string text = Scenario::Rest(args);
+                  return (!key.empty() && !name.empty() && Win::SetRegistryValue(key, name, text)) ||
+                         s.Fail("registry <key> <name> <text>: a text without tabs and line breaks");
+              }));
 }
 
 void AddInstrumentFacts(const Host& host, Facts& facts)

@@ -221,78 +221,81 @@ std::optional<std::string> LibraryFact(const Host& host, const std::string& name
 
 void AddLibraryVerbs(ScenarioVerbs& verbs)
 {
-    verbs["load-library"] = WithHost([](Scenario& s, Host& host, std::istringstream& args) {
-        bool readOnly = false, available = true;
-        std::string path = Scenario::Rest(args);
-        const auto takeFlag = [&path](const std::string& flag) {
-            if (path != flag && path.compare(0, flag.size() + 1, flag + " ") != 0) return false;
-            path.erase(0, std::min(path.size(), flag.size() + 1));
-            return true;
-        };
-        for (bool taken = true; taken;)
-        {
-            taken = false;
-            if (takeFlag("read-only")) readOnly = taken = true;
-            if (takeFlag("unavailable"))
-            {
-                available = false;
-                taken = true;
-            }
-        }
-        const std::string folder = path.empty() ? host.InstalledLibraryFolder() : WorkPath(host, path);
-        std::string error;
-        return LoadLibraryFolder(host, folder, error, readOnly, available) || s.Fail(error);
-    });
-    verbs["add-library-part"] = WithHost([](Scenario& s, Host& host, std::istringstream& args) {
-        std::int32_t index = 0;
-        LibraryPartEntry part;
-        if (!(args >> index >> part.uniqueId) || index < 1 || !IsLibraryPartUniqueId(part.uniqueId) ||
-            !Scenario::OptionalNumber(args, part.version))
-            return s.Fail("add-library-part <index from 1> <{main GUID}-{revision GUID}> [version]");
-        // Replacing a loaded part would turn what the project places with it into something else.
-        const auto& parts = host.model_.libraryParts;
-        const auto taken = parts.find(index);
-        if (taken != parts.end())
-            return s.Fail("library part " + std::to_string(index) + " is taken by " + PartName(taken->second) +
-                          "; the next free index is " + std::to_string(parts.rbegin()->first + 1));
-        host.model_.libraryParts[index] = std::move(part);
-        return true;
-    });
-    verbs["place-object"] = WithHost([](Scenario& s, Host& host, std::istringstream& args) {
-        ProjectModel& model = host.model_;
-        std::int32_t index = 0;
-        API_Coord position;
-        double elevation = 0.0;
-        std::int16_t storey = 0;
-        if (!(args >> index >> position.x >> position.y >> elevation) || !Scenario::OptionalNumber(args, storey) ||
-            !Scenario::Rest(args).empty())
-            return s.Fail("place-object <library index> <x> <y> <elevation> [storey]");
-        if (model.libraryParts.count(index) == 0) return s.Fail("no library part " + std::to_string(index));
-        if (model.content.storeyLevels.count(storey) == 0) return s.Fail("no storey " + std::to_string(storey));
-        const GSErrCode result = model.RunUndoable([&] {
-            StoredElement placed;
-            placed.record = model.DefaultsFor(API_ObjectID, 0).record;
-            placed.record.header.guid = model.NewGuid();
-            placed.record.header.floorInd = storey;
-            placed.record.object.libraryPartIndex = index;
-            placed.record.object.position = position;
-            placed.record.object.elevation = elevation;
-            model.content.elements.push_back(std::move(placed));
-            model.MarkChanged();
-            return NoError;
-        });
-        return result == NoError || s.Fail("the host refused the object");
-    });
-    verbs["copy-in"] = WithHost([](Scenario& s, Host& host, std::istringstream& args) {
-        std::string source, target;
-        if (!(args >> source >> target)) return s.Fail("copy-in <source> <target>");
-        const fs::path from = fs::path(source).is_absolute() ? fs::path(source) : fs::path(s.Origin()).parent_path() / source;
-        const fs::path to = WorkPath(host, target);
-        std::error_code ec;
-        fs::create_directories(to.parent_path(), ec);
-        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-        return !ec || s.Fail("cannot copy " + from.string() + ": " + ec.message());
-    });
+    verbs.Add("load-library [read-only] [unavailable] [folder]", WithHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  bool readOnly = false, available = true;
+                  std::string path = Scenario::Rest(args);
+                  const auto takeFlag = [&path](const std::string& flag) {
+                      if (path != flag && path.compare(0, flag.size() + 1, flag + " ") != 0) return false;
+                      path.erase(0, std::min(path.size(), flag.size() + 1));
+                      return true;
+                  };
+                  for (bool taken = true; taken;)
+                  {
+                      taken = false;
+                      if (takeFlag("read-only")) readOnly = taken = true;
+                      if (takeFlag("unavailable"))
+                      {
+                          available = false;
+                          taken = true;
+                      }
+                  }
+                  const std::string folder = path.empty() ? host.InstalledLibraryFolder() : WorkPath(host, path);
+                  std::string error;
+                  return LoadLibraryFolder(host, folder, error, readOnly, available) || s.Fail(error);
+              }));
+    verbs.Add("add-library-part <index from 1> <{main GUID}-{revision GUID}> [version]",
+              WithHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  std::int32_t index = 0;
+                  LibraryPartEntry part;
+                  if (!(args >> index >> part.uniqueId) || index < 1 || !IsLibraryPartUniqueId(part.uniqueId) ||
+                      !Scenario::OptionalNumber(args, part.version))
+                      return s.FailUsage();
+                  // Replacing a loaded part would turn what the project places with it into something else.
+                  const auto& parts = host.model_.libraryParts;
+                  const auto taken = parts.find(index);
+                  if (taken != parts.end())
+                      return s.Fail("library part " + std::to_string(index) + " is taken by " + PartName(taken->second) +
+                                    "; the next free index is " + std::to_string(parts.rbegin()->first + 1));
+                  host.model_.libraryParts[index] = std::move(part);
+                  return true;
+              }));
+    verbs.Add("place-object <library index> <x> <y> <elevation> [storey]",
+              WithHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  ProjectModel& model = host.model_;
+                  std::int32_t index = 0;
+                  API_Coord position;
+                  double elevation = 0.0;
+                  std::int16_t storey = 0;
+                  if (!(args >> index >> position.x >> position.y >> elevation) || !Scenario::OptionalNumber(args, storey) ||
+                      !Scenario::Rest(args).empty())
+                      return s.FailUsage();
+                  if (model.libraryParts.count(index) == 0) return s.Fail("no library part " + std::to_string(index));
+                  if (model.content.storeyLevels.count(storey) == 0) return s.Fail("no storey " + std::to_string(storey));
+                  const GSErrCode result = model.RunUndoable([&] {
+                      StoredElement placed;
+                      placed.record = model.DefaultsFor(API_ObjectID, 0).record;
+                      placed.record.header.guid = model.NewGuid();
+                      placed.record.header.floorInd = storey;
+                      placed.record.object.libraryPartIndex = index;
+                      placed.record.object.position = position;
+                      placed.record.object.elevation = elevation;
+                      model.content.elements.push_back(std::move(placed));
+                      model.MarkChanged();
+                      return NoError;
+                  });
+                  return result == NoError || s.Fail("the host refused the object");
+              }));
+    verbs.Add("copy-in <source> <target>", WithHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  std::string source, target;
+                  if (!(args >> source >> target)) return s.FailUsage();
+                  const fs::path from =
+                      fs::path(source).is_absolute() ? fs::path(source) : fs::path(s.Origin()).parent_path() / source;
+                  const fs::path to = WorkPath(host, target);
+                  std::error_code ec;
+                  fs::create_directories(to.parent_path(), ec);
+                  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+                  return !ec || s.Fail("cannot copy " + from.string() + ": " + ec.message());
+              }));
 }
 
 }  // namespace SimHost

@@ -93,7 +93,7 @@ void AddPaletteFacts(const Host& host, Facts& facts)
     std::string palettes;
     for (const PaletteRegistration& p : host.palettes_)
         palettes += (palettes.empty() ? "" : " ") + std::to_string(p.dialogId) + "/" + std::to_string(p.flags) + "/" +
-                    p.guid.ToText(true);
+                    p.guid.ToText(true) + (DG::IsPaletteDisabled(p.dialogId) ? "/disabled" : "/enabled");
     facts["palettes"] = palettes;
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <iomanip>
+#include <limits>
 #include <sstream>
+#include <vector>
 
 #include "DG/DG.hpp"
 #include "NumberText.hpp"
@@ -38,28 +40,12 @@ APIMenuCommandProc MenuHandler(const Host& host, std::int16_t menu)
 // The item a user's hand can reach: on an open dialog, shown and enabled.
 const DG::Item* ReachableItem(Scenario& s, short dialog, short item)
 {
-    if (const std::string why = WhyDialogIsNotOpen(dialog); !why.empty())
+    if (const std::string why = WhyItemIsOutOfReach(dialog, item); !why.empty())
     {
-        s.Fail(why + ": item " + std::to_string(item) + " cannot be reached");
+        s.Fail(why);
         return nullptr;
     }
-    const DG::Item* found = DG::GetDialog(dialog)->FindItem(item);
-    if (found == nullptr)
-    {
-        s.Fail("no item " + std::to_string(item) + " on dialog " + std::to_string(dialog));
-        return nullptr;
-    }
-    if (!found->visible)
-    {
-        s.Fail("item " + std::to_string(item) + " is hidden");
-        return nullptr;
-    }
-    if (!found->enabled)
-    {
-        s.Fail("item " + std::to_string(item) + " is disabled");
-        return nullptr;
-    }
-    return found;
+    return DG::GetDialog(dialog)->FindItem(item);
 }
 
 const PaletteRegistration* FindPalette(const Host& host, short dialog)
@@ -84,6 +70,16 @@ std::string ItemState(const DG::Item& item)
     std::string state = item.enabled ? "on" : "off";
     if (!item.visible) state += ",hidden";
     return state;
+}
+
+// The dialogs the dialog manager has built so far, by their numbers: without a
+// module to build from, asking for a dialog only finds it.
+std::vector<std::string> KnownDialogs()
+{
+    std::vector<std::string> ids;
+    for (int id = 1; id <= std::numeric_limits<short>::max(); ++id)
+        if (DG::GetDialog(static_cast<short>(id)) != nullptr) ids.push_back(std::to_string(id));
+    return ids;
 }
 
 // One line per item: id, type, value (a push menu's entry and icons behind it),
@@ -117,135 +113,151 @@ std::string WhyDialogIsNotOpen(short dialog)
 {
     if (DG::IsOpen(dialog)) return {};
     const DG::Dialog* known = DG::GetDialog(dialog);
-    if (known == nullptr) return "there is no dialog " + std::to_string(dialog);
+    if (known == nullptr) return NoDialog(dialog);
     return (known->kind == "palette" ? "palette " : "dialog ") + std::to_string(dialog) + " is closed";
+}
+
+std::string WhyItemIsOutOfReach(short dialog, short item)
+{
+    const std::string cannot = ": item " + std::to_string(item) + " cannot be reached";
+    if (const std::string why = WhyDialogIsNotOpen(dialog); !why.empty()) return why + cannot;
+    const std::string why = DG::WhyUnreachable(dialog, item);
+    // A hidden or disabled palette keeps the hand off every item of it.
+    const bool wholePalette = why.rfind("palette ", 0) == 0;
+    return wholePalette ? why + cannot : why;
+}
+
+std::string NoDialog(short dialog)
+{
+    const std::string nearest = NearestNamesText(std::to_string(dialog), KnownDialogs());
+    return "there is no dialog " + std::to_string(dialog) + (nearest.empty() ? "" : " (" + nearest + ")");
 }
 
 void AddPaletteVerbs(ScenarioVerbs& verbs)
 {
-    verbs["menu"] = WithHost([](Scenario& s, Host& host, std::istringstream& args) {
-        auto params = ClearedRecord<API_MenuParams>();
-        params.itemIndex = 1;
-        if (!(args >> params.menuResID)) return s.Fail("menu <menu id> [item]");
-        if (!Scenario::OptionalNumber(args, params.itemIndex)) return s.Fail("menu <menu id> [item]");
-        if (!IsRegistered(host, params.menuResID))
-            return s.Fail("the add-on registered no menu " + std::to_string(params.menuResID));
-        const APIMenuCommandProc handler = MenuHandler(host, params.menuResID);
-        if (handler == nullptr) return s.Fail("no handler for menu " + std::to_string(params.menuResID));
-        host.Log("menu " + std::to_string(params.menuResID) + " " + std::to_string(params.itemIndex));
-        handler(&params);
-        return true;
-    });
-    verbs["click"] = WithHost([](Scenario& s, Host&, std::istringstream& args) {
-        short dialog = 0, item = 0;
-        if (!ReadDialogItem(args, dialog, item)) return s.Fail("click <dialog> <item number or name>");
-        if (ReachableItem(s, dialog, item) == nullptr) return false;
-        DG::ClickItem(dialog, item);
-        return true;
-    });
-    verbs["set-item"] = WithHost([](Scenario& s, Host&, std::istringstream& args) {
-        short dialog = 0, item = 0;
-        double value = 0.0;
-        if (!ReadDialogItem(args, dialog, item) || !(args >> value))
-            return s.Fail("set-item <dialog> <item number or name> <value>");
-        const DG::Item* changed = ReachableItem(s, dialog, item);
-        if (changed == nullptr) return false;
-        const bool choosesEntry = changed->type == "pushmenu" || changed->type == "popup";
-        if (choosesEntry && (value < 1.0 || value > static_cast<double>(DG::PopupGetItemCount(dialog, item)) ||
-                             value != static_cast<double>(static_cast<int>(value))))
-            return s.Fail("item " + std::to_string(item) + " has no entry " + NumberText(value, 6, NearZero::AsIs));
-        if (choosesEntry && !DG::PopupIsItemEnabled(dialog, item, static_cast<short>(value)))
-            return s.Fail("entry " + NumberText(value, 6, NearZero::AsIs) + " of item " + std::to_string(item) + " is disabled");
-        if (changed->type == "pen" &&
-            (value < changed->minValue || value > changed->maxValue || value != static_cast<double>(static_cast<int>(value))))
-            return s.Fail("the pen chooser " + std::to_string(item) + " offers no pen " + NumberText(value, 6, NearZero::AsIs));
-        DG::ChangeItem(dialog, item, value);
-        return true;
-    });
-    verbs["drag-slider"] = WithHost([](Scenario& s, Host&, std::istringstream& args) {
-        short dialog = 0, item = 0;
-        double value = 0.0;
-        if (!(args >> dialog >> item >> value)) return s.Fail("drag-slider <dialog> <slider> <value>");
-        const DG::Item* slider = ReachableItem(s, dialog, item);
-        if (slider == nullptr) return false;
-        if (slider->type != "slider") return s.Fail("item " + std::to_string(item) + " is no slider");
-        if (value < slider->minValue || value > slider->maxValue)
-            return s.Fail(NumberText(value, 6, NearZero::AsIs) + " lies beyond the bounds of slider " + std::to_string(item));
-        DG::DragSlider(dialog, item, value);
-        return true;
-    });
-    verbs["close-dialog"] = WithHost([](Scenario& s, Host&, std::istringstream& args) {
-        short dialog = 0;
-        if (!(args >> dialog)) return s.Fail("close-dialog <dialog>");
-        if (const std::string why = WhyDialogIsNotOpen(dialog); !why.empty()) return s.Fail(why);
-        DG::CloseByUser(dialog);
-        return true;
-    });
-    verbs["move-dialog"] = WithHost([](Scenario& s, Host&, std::istringstream& args) {
-        short dialog = 0, x = 0, y = 0;
-        if (!(args >> dialog >> x >> y)) return s.Fail("move-dialog <dialog> <x> <y>");
-        if (const std::string why = WhyDialogIsNotOpen(dialog); !why.empty()) return s.Fail(why);
-        DG::SetClientPosition(dialog, x, y);
-        return true;
-    });
-    verbs["palette-control"] = WithHost([](Scenario& s, Host& host, std::istringstream& args) {
-        short dialog = 0;
-        std::string word;
-        if (!(args >> dialog >> word) || ControlCode(word) == 0)
-            return s.Fail("palette-control <dialog> close|hide|show|disable|enable");
-        const PaletteRegistration* palette = FindPalette(host, dialog);
-        if (palette == nullptr) return s.Fail("no palette " + std::to_string(dialog) + " is registered");
-        host.Log("palette-control " + std::to_string(dialog) + " " + word);
-        palette->callback(dialog, ControlCode(word), 0);
-        return true;
-    });
-    verbs["print-dialog"] = WithHost([](Scenario& s, Host&, std::istringstream& args) {
-        short dialog = 0;
-        if (!(args >> dialog)) return s.Fail("print-dialog <dialog>");
-        DG::Dialog* shown = DG::GetDialog(dialog);
-        if (shown == nullptr) return s.Fail("no dialog " + std::to_string(dialog));
-        PrintDialog(s.Out(), *shown);
-        return true;
-    });
-    verbs["expect-item"] = WithHost([](Scenario& s, Host&, std::istringstream& args) {
-        short dialog = 0, item = 0;
-        std::string equals;
-        if (!ReadDialogItem(args, dialog, item) || !(args >> equals) || equals != "=")
-            return s.Fail("expect-item <dialog> <item number or name> = <value>");
-        DG::Dialog* known = DG::GetDialog(dialog);
-        const DG::Item* read = known == nullptr ? nullptr : known->FindItem(item);
-        if (read == nullptr) return s.Fail("no item " + std::to_string(item) + " on dialog " + std::to_string(dialog));
-        const std::string wanted = Scenario::Rest(args);
-        const std::string actual = NumberText(read->value, 6, NearZero::AsIs);
-        return actual == wanted || s.Fail("expected item " + std::to_string(item) + " = " + wanted + "\n    but it is " + actual);
-    });
-    verbs["answer-file"] = WithHost([](Scenario& s, Host& host, std::istringstream& args) {
-        const std::string answer = Scenario::Rest(args);
-        if (answer.empty()) return s.Fail("answer-file <path>|cancel");
-        if (answer == "cancel")
-        {
-            DG::QueueFileCancel();
-            return true;
-        }
-        DG::QueueFileAnswer(IO::Location(WorkPath(host, answer)));
-        return true;
-    });
-    verbs["answer-alert"] = WithHost([](Scenario& s, Host&, std::istringstream& args) {
-        short button = 0;
-        if (!(args >> button) || button < 1 || button > 3 || !Scenario::Rest(args).empty())
-            return s.Fail("answer-alert <button 1..3>");
-        DG::QueueAlertAnswer(button);
-        return true;
-    });
-    verbs["expect-dialog"] = WithHost([](Scenario& s, Host&, std::istringstream& args) {
-        short dialog = 0;
-        std::string equals, wanted;
-        if (!(args >> dialog >> equals >> wanted) || equals != "=" || (wanted != "open" && wanted != "closed"))
-            return s.Fail("expect-dialog <dialog> = open|closed");
-        const std::string actual = DG::IsOpen(dialog) ? "open" : "closed";
-        return actual == wanted ||
-               s.Fail("expected dialog " + std::to_string(dialog) + " " + wanted + "\n    but it is " + actual);
-    });
+    verbs.Add("menu <menu id> [item]", WithHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  auto params = ClearedRecord<API_MenuParams>();
+                  params.itemIndex = 1;
+                  if (!(args >> params.menuResID) || !Scenario::OptionalNumber(args, params.itemIndex)) return s.FailUsage();
+                  if (!IsRegistered(host, params.menuResID))
+                      return s.Fail("the add-on registered no menu " + std::to_string(params.menuResID));
+                  const APIMenuCommandProc handler = MenuHandler(host, params.menuResID);
+                  if (handler == nullptr) return s.Fail("no handler for menu " + std::to_string(params.menuResID));
+                  host.Log("menu " + std::to_string(params.menuResID) + " " + std::to_string(params.itemIndex));
+                  handler(&params);
+                  return true;
+              }));
+    verbs.Add("click <dialog> <item number or name>", WithHost([](Scenario& s, Host&, std::istringstream& args) {
+                  short dialog = 0, item = 0;
+                  if (!ReadDialogItem(s, args, dialog, item)) return false;
+                  if (ReachableItem(s, dialog, item) == nullptr) return false;
+                  DG::ClickItem(dialog, item);
+                  return true;
+              }));
+    verbs.Add("set-item <dialog> <item number or name> <value>", WithHost([](Scenario& s, Host&, std::istringstream& args) {
+                  short dialog = 0, item = 0;
+                  double value = 0.0;
+                  if (!ReadDialogItem(s, args, dialog, item)) return false;
+                  if (!(args >> value)) return s.FailUsage();
+                  const DG::Item* changed = ReachableItem(s, dialog, item);
+                  if (changed == nullptr) return false;
+                  const bool choosesEntry = changed->type == "pushmenu" || changed->type == "popup";
+                  if (choosesEntry && (value < 1.0 || value > static_cast<double>(DG::PopupGetItemCount(dialog, item)) ||
+                                       value != static_cast<double>(static_cast<int>(value))))
+                      return s.Fail("item " + std::to_string(item) + " has no entry " + NumberText(value, 6, NearZero::AsIs));
+                  if (choosesEntry && !DG::PopupIsItemEnabled(dialog, item, static_cast<short>(value)))
+                      return s.Fail("entry " + NumberText(value, 6, NearZero::AsIs) + " of item " + std::to_string(item) +
+                                    " is disabled");
+                  if (changed->type == "pen" && (value < changed->minValue || value > changed->maxValue ||
+                                                 value != static_cast<double>(static_cast<int>(value))))
+                      return s.Fail("the pen chooser " + std::to_string(item) + " offers no pen " +
+                                    NumberText(value, 6, NearZero::AsIs));
+                  DG::ChangeItem(dialog, item, value);
+                  return true;
+              }));
+    verbs.Add("drag-slider <dialog> <slider> <value>", WithHost([](Scenario& s, Host&, std::istringstream& args) {
+                  short dialog = 0, item = 0;
+                  double value = 0.0;
+                  if (!(args >> dialog >> item >> value)) return s.FailUsage();
+                  const DG::Item* slider = ReachableItem(s, dialog, item);
+                  if (slider == nullptr) return false;
+                  if (slider->type != "slider") return s.Fail("item " + std::to_string(item) + " is no slider");
+                  if (value < slider->minValue || value > slider->maxValue)
+                      return s.Fail(NumberText(value, 6, NearZero::AsIs) + " lies beyond the bounds of slider " +
+                                    std::to_string(item));
+                  DG::DragSlider(dialog, item, value);
+                  return true;
+              }));
+    verbs.Add("close-dialog <dialog>", WithHost([](Scenario& s, Host&, std::istringstream& args) {
+                  short dialog = 0;
+                  if (!(args >> dialog)) return s.FailUsage();
+                  if (const std::string why = WhyDialogIsNotOpen(dialog); !why.empty()) return s.Fail(why);
+                  DG::CloseByUser(dialog);
+                  return true;
+              }));
+    verbs.Add("move-dialog <dialog> <x> <y>", WithHost([](Scenario& s, Host&, std::istringstream& args) {
+                  short dialog = 0, x = 0, y = 0;
+                  if (!(args >> dialog >> x >> y)) return s.FailUsage();
+                  if (const std::string why = WhyDialogIsNotOpen(dialog); !why.empty()) return s.Fail(why);
+                  DG::SetClientPosition(dialog, x, y);
+                  return true;
+              }));
+    verbs.Add("palette-control <dialog> close|hide|show|disable|enable",
+              WithHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  short dialog = 0;
+                  std::string word;
+                  if (!(args >> dialog >> word) || ControlCode(word) == 0) return s.FailUsage();
+                  const PaletteRegistration* palette = FindPalette(host, dialog);
+                  if (palette == nullptr) return s.Fail("no palette " + std::to_string(dialog) + " is registered");
+                  host.Log("palette-control " + std::to_string(dialog) + " " + word);
+                  // The host greys its own palettes and the registered ones with them:
+                  // the palette's own answer cannot make a disabled palette clickable.
+                  if (word == "disable") DG::DisablePalette(dialog);
+                  if (word == "enable") DG::EnablePalette(dialog);
+                  palette->callback(dialog, ControlCode(word), 0);
+                  return true;
+              }));
+    verbs.Add("print-dialog <dialog>", WithHost([](Scenario& s, Host&, std::istringstream& args) {
+                  short dialog = 0;
+                  if (!(args >> dialog)) return s.FailUsage();
+                  DG::Dialog* shown = DG::GetDialog(dialog);
+                  if (shown == nullptr) return s.Fail(NoDialog(dialog));
+                  PrintDialog(s.Out(), *shown);
+                  return true;
+              }));
+    verbs.Add("expect-item <dialog> <item number or name> = <value>", WithHost([](Scenario& s, Host&, std::istringstream& args) {
+                  short dialog = 0, item = 0;
+                  std::string equals;
+                  if (!ReadDialogItem(s, args, dialog, item)) return false;
+                  if (!(args >> equals) || equals != "=") return s.FailUsage();
+                  DG::Dialog* known = DG::GetDialog(dialog);
+                  const DG::Item* read = known == nullptr ? nullptr : known->FindItem(item);
+                  if (read == nullptr) return s.Fail("no item " + std::to_string(item) + " on dialog " + std::to_string(dialog));
+                  const std::string wanted = Scenario::Rest(args);
+                  const std::string actual = NumberText(read->value, 6, NearZero::AsIs);
+                  return actual == wanted ||
+                         s.Fail("expected item " + std::to_string(item) + " = " + wanted + "\n    but it is " + actual);
+              }));
+    verbs.Add("answer-file <path>|cancel", WithHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  const std::string answer = Scenario::Rest(args);
+                  if (answer.empty()) return s.FailUsage();
+                  if (answer == "cancel")
+                  {
+                      DG::QueueFileCancel();
+                      return true;
+                  }
+                  DG::QueueFileAnswer(IO::Location(WorkPath(host, answer)));
+                  return true;
+              }));
+    verbs.Add("expect-dialog <dialog> = open|closed", WithHost([](Scenario& s, Host&, std::istringstream& args) {
+                  short dialog = 0;
+                  std::string equals, wanted;
+                  if (!(args >> dialog >> equals >> wanted) || equals != "=" || (wanted != "open" && wanted != "closed"))
+                      return s.FailUsage();
+                  const std::string actual = DG::IsOpen(dialog) ? "open" : "closed";
+                  return actual == wanted ||
+                         s.Fail("expected dialog " + std::to_string(dialog) + " " + wanted + "\n    but it is " + actual);
+              }));
 }
 
 }  // namespace SimHost

@@ -115,59 +115,62 @@ std::optional<std::string> PhotoFact(const Host& host, const std::string& name)
 
 void AddPhotoVerbs(ScenarioVerbs& verbs)
 {
-    verbs["clock"] = [](Scenario& s, std::istringstream& args) {
+    verbs.Add("clock <seconds>", [](Scenario& s, std::istringstream& args) {
         double seconds = 0.0;
-        if (!(args >> seconds) || !Scenario::Rest(args).empty()) return s.Fail("clock <seconds>");
+        if (!(args >> seconds) || !Scenario::Rest(args).empty()) return s.FailUsage();
         TISetTime(seconds);
         return true;
-    };
-    verbs["write-photo"] = OnHost([](Scenario& s, Host& host, std::istringstream& args) {
-        std::string file;
-        std::uint32_t width = 0, height = 0;
-        int red = 40, green = 90, blue = 160;
-        if (!(args >> file >> width >> height) || width == 0 || height == 0 || width > 8000 || height > 8000)
-            return s.Fail("write-photo <file> <width> <height> [<red> <green> <blue>]");
-        args >> red >> green >> blue;
-        std::string error;
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(WorkPath(host, file)).parent_path(), ec);
-        const auto channel = [](int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); };
-        const NewDisplay::NativeImage picture = PhotoPicture(width, height, channel(red), channel(green), channel(blue));
-        return NewDisplay::WritePngFile(picture, WorkPath(host, file), &error) || s.Fail(error);
     });
-    verbs["file-time"] = OnHost([](Scenario& s, Host& host, std::istringstream& args) {
-        std::string file;
-        long seconds = 0;
-        if (!(args >> file >> seconds)) return s.Fail("file-time <file> <seconds>");
-        const utimbuf times {seconds, seconds};
-        return ::utime(WorkPath(host, file).c_str(), &times) == 0 || s.Fail("cannot set the time of " + file);
-    });
-    verbs["wait-thumbnails"] = OnHost([](Scenario& s, Host& host, std::istringstream& args) {
-        short dialog = 0, item = 0, count = 0;
-        if (!(args >> dialog >> item >> count)) return s.Fail("wait-thumbnails <dialog> <item> <count>");
-        if (const std::string why = WhyDialogIsNotOpen(dialog); !why.empty()) return s.Fail(why);
-        const auto shown = [&] {
-            short with = 0;
-            for (short entry = 1; entry <= DG::ListViewGetItemCount(dialog, item); ++entry)
-                with += DG::ListViewGetItemImage(dialog, item, entry).IsEmpty() ? 0 : 1;
-            return with;
-        };
-        const auto until = std::chrono::steady_clock::now() + ThumbnailWait;
-        while (shown() < count && std::chrono::steady_clock::now() < until)
-        {
-            host.WaitForPostedCommand(50);
-            host.RunPendingCommands();
-        }
-        return shown() >= count || s.Fail("only " + std::to_string(shown()) + " thumbnails arrived within " +
-                                          std::to_string(ThumbnailWait.count()) + " s");
-    });
-    verbs["list-view-png"] = OnHost([](Scenario& s, Host& host, std::istringstream& args) {
-        short dialog = 0, item = 0;
-        std::string file, error;
-        if (!(args >> dialog >> item >> file)) return s.Fail("list-view-png <dialog> <item> <file.png>");
-        if (const std::string why = WhyDialogIsNotOpen(dialog); !why.empty()) return s.Fail(why);
-        return NewDisplay::WritePngFile(DG::ListViewPicture(dialog, item), WorkPath(host, file), &error) || s.Fail(error);
-    });
+    verbs.Add("write-photo <file> <width> <height> [<red> <green> <blue>]",
+              OnHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  std::string file;
+                  std::uint32_t width = 0, height = 0;
+                  int red = 40, green = 90, blue = 160;
+                  if (!(args >> file >> width >> height) || width == 0 || height == 0 || width > 8000 || height > 8000)
+                      return s.FailUsage();
+                  args >> red >> green >> blue;
+                  std::string error;
+                  std::error_code ec;
+                  std::filesystem::create_directories(std::filesystem::path(WorkPath(host, file)).parent_path(), ec);
+                  const auto channel = [](int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); };
+                  const NewDisplay::NativeImage picture =
+                      PhotoPicture(width, height, channel(red), channel(green), channel(blue));
+                  return NewDisplay::WritePngFile(picture, WorkPath(host, file), &error) || s.Fail(error);
+              }));
+    verbs.Add("file-time <file> <seconds>", OnHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  std::string file;
+                  long seconds = 0;
+                  if (!(args >> file >> seconds)) return s.FailUsage();
+                  const utimbuf times {seconds, seconds};
+                  return ::utime(WorkPath(host, file).c_str(), &times) == 0 || s.Fail("cannot set the time of " + file);
+              }));
+    verbs.Add("wait-thumbnails <dialog> <item> <count>", OnHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  short dialog = 0, item = 0, count = 0;
+                  if (!(args >> dialog >> item >> count)) return s.FailUsage();
+                  if (const std::string why = WhyDialogIsNotOpen(dialog); !why.empty()) return s.Fail(why);
+                  const auto shown = [&] {
+                      short with = 0;
+                      for (short entry = 1; entry <= DG::ListViewGetItemCount(dialog, item); ++entry)
+                          with += DG::ListViewGetItemImage(dialog, item, entry).IsEmpty() ? 0 : 1;
+                      return with;
+                  };
+                  const auto until = std::chrono::steady_clock::now() + ThumbnailWait;
+                  while (shown() < count && std::chrono::steady_clock::now() < until)
+                  {
+                      host.WaitForPostedCommand(50);
+                      host.RunPendingCommands();
+                  }
+                  return shown() >= count || s.Fail("only " + std::to_string(shown()) + " thumbnails arrived within " +
+                                                    std::to_string(ThumbnailWait.count()) + " s");
+              }));
+    verbs.Add("list-view-png <dialog> <item> <file.png>", OnHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  short dialog = 0, item = 0;
+                  std::string file, error;
+                  if (!(args >> dialog >> item >> file)) return s.FailUsage();
+                  if (const std::string why = WhyDialogIsNotOpen(dialog); !why.empty()) return s.Fail(why);
+                  return NewDisplay::WritePngFile(DG::ListViewPicture(dialog, item), WorkPath(host, file), &error) ||
+                         s.Fail(error);
+              }));
 }
 
 }  // namespace SimHost

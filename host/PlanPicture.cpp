@@ -10,10 +10,12 @@
 #include "Graphics/NativeContext.hpp"
 #include "Graphics/PngWriter.hpp"
 #include "Graphics/TextLine.hpp"
+#include "HostAngles.hpp"
 #include "OpeningElements.hpp"
 #include "PictureFrame.hpp"
 #include "PlanPictureGeometry.hpp"
 #include "ProjectFile.hpp"
+#include "ShellElements.hpp"
 
 namespace SimHost
 {
@@ -44,6 +46,15 @@ const Gfx::Color StationInside {255, 255, 255};
 const Gfx::Color Eave {120, 30, 20};
 const Gfx::Color Ridge {190, 60, 50};
 const Gfx::Color Figures {0, 0, 0};
+const Gfx::Color ColumnFill {120, 60, 40, 4 * FillAlpha};
+const Gfx::Color BeamFill {40, 140, 160, 2 * FillAlpha};
+const Gfx::Color MeshFill {90, 160, 60, FillAlpha};
+const Gfx::Color HatchFill {120, 120, 200, 2 * FillAlpha};
+const Gfx::Color ObjectLines {150, 100, 30};
+const Gfx::Color LampLines {220, 160, 0};
+const Gfx::Color DrawnLines {30, 30, 30};
+const Gfx::Color ShellLines {40, 80, 150};
+const Gfx::Color HotspotMark {200, 0, 120};
 
 using Contours = std::vector<PlanContour>;
 
@@ -54,13 +65,20 @@ struct Area
     Gfx::Color fill;
 };
 
-// A measured point or a station, shown by a mark of its own; a station with its
-// name and whether it is the one measured from now, and where it looks when it was
-// placed turned.
+// A measured point, a station, a level dimension or a hotspot, shown by a mark of
+// its own; a station with its name and whether it is the one measured from now,
+// and where it looks when it was placed turned; a level dimension with its text.
 struct Mark
 {
+    enum Kind
+    {
+        Point,
+        Station,
+        Level,
+        Hotspot
+    };
     API_Coord place;
-    bool station;
+    Kind kind;
     bool current = false;
     std::string name;
     double angle = 0.0;
@@ -109,7 +127,7 @@ bool HasParameter(const StoredElement& element, const char* name) { return Param
 Mark StationMarkOf(const StoredElement& marker)
 {
     const API_AddParType* active = ParameterOf(marker, "bIsActual");
-    return {marker.record.object.position, true, active != nullptr && active->value != 0.0,
+    return {marker.record.object.position, Mark::Station, active != nullptr && active->value != 0.0,
             ParameterOf(marker, "strStandortID")->text.ToUtf8(), marker.record.object.angle};
 }
 
@@ -144,6 +162,8 @@ API_Box ExtentOf(const PlanContent& content)
         for (const auto& contour : area.contours)
             for (const API_Coord& p : contour) Enclose(box, first, p);
     for (const Mark& mark : content.marks) Enclose(box, first, mark.place);
+    for (const Stroke& stroke : content.strokes)
+        for (const API_Coord& p : {stroke.from, stroke.to}) Enclose(box, first, p);
     return box;
 }
 
@@ -243,6 +263,39 @@ void DrawPoint(NewDisplay::NativeContext& context, const PictureFrame& view, con
     context.LineTo(x + MarkSize, y - MarkSize);
 }
 
+// A level dimension: a triangle standing on its point, its text beside it.
+void DrawLevel(NewDisplay::NativeImage& image, NewDisplay::NativeContext& context, const PictureFrame& view, const Mark& mark)
+{
+    const float x = view.X(mark.place), y = view.Y(mark.place), r = 1.5F * MarkSize;
+    SetColor(context, Figures);
+    context.BeginPolygon();
+    context.MoveTo(x, y);
+    context.LineTo(x + r, y - r);
+    context.LineTo(x - r, y - r);
+    context.EndPolygon();
+    context.MoveTo(x - 2 * r, y);
+    context.LineTo(x + 2 * r, y);
+    DrawText(image, mark.name, x + r + 4.0F, y - r - LabelPixels);
+}
+
+// A hotspot as a small filled square.
+void DrawHotspot(NewDisplay::NativeContext& context, const PictureFrame& view, const Mark& mark)
+{
+    SetColor(context, HotspotMark);
+    FillSquare(context, view.X(mark.place), view.Y(mark.place), MarkSize / 2 + 1.0F);
+}
+
+void DrawMark(NewDisplay::NativeImage& image, NewDisplay::NativeContext& context, const PictureFrame& view, const Mark& mark)
+{
+    switch (mark.kind)
+    {
+        case Mark::Station: DrawStation(image, context, view, mark); break;
+        case Mark::Level: DrawLevel(image, context, view, mark); break;
+        case Mark::Hotspot: DrawHotspot(context, view, mark); break;
+        case Mark::Point: DrawPoint(context, view, mark); break;
+    }
+}
+
 std::string Metres(double value)
 {
     char text[32];
@@ -297,9 +350,12 @@ void DrawScaleAndCorners(NewDisplay::NativeImage& image, NewDisplay::NativeConte
     DrawText(image, high, view.X(upperRight) + 8.0F - TextWidth(high), view.Y(upperRight) - 8.0F - textHeight);
 }
 
+// The storey's number as the project counts its storeys, and its name, at the top left.
+void DrawStoreyName(NewDisplay::NativeImage& image, const std::string& title) { DrawText(image, title, 8.0F, 4.0F); }
+
 // Each area filled in its colour, faint so that overlaps show, then every outline
-// on top, the roofs' lines, the marks, and the scale and corners.
-NewDisplay::NativeImage DrawPlan(const PlanContent& content)
+// on top, the lines, the marks, the storey's name, and the scale and corners.
+NewDisplay::NativeImage DrawPlan(const PlanContent& content, const std::string& title)
 {
     const PictureFrame view(ExtentOf(content), PlanMargin);
     NewDisplay::NativeImage image(view.Width(), view.Height());
@@ -319,13 +375,8 @@ NewDisplay::NativeImage DrawPlan(const PlanContent& content)
     for (const Area& area : content.areas)
         for (const auto& contour : area.contours) TraceContour(context, view, contour, true);
     for (const Stroke& stroke : content.strokes) DrawStroke(context, view, stroke);
-    for (const Mark& mark : content.marks)
-    {
-        if (mark.station)
-            DrawStation(image, context, view, mark);
-        else
-            DrawPoint(context, view, mark);
-    }
+    for (const Mark& mark : content.marks) DrawMark(image, context, view, mark);
+    DrawStoreyName(image, title);
     DrawScaleAndCorners(image, context, view);
     return image;
 }
@@ -333,46 +384,180 @@ NewDisplay::NativeImage DrawPlan(const PlanContent& content)
 struct Counts
 {
     std::size_t morphs = 0, polygons = 0, roofs = 0, slabs = 0, walls = 0, openings = 0, points = 0, stations = 0;
+    std::size_t columns = 0, beams = 0, objects = 0, lamps = 0, levels = 0, hotspots = 0, lines = 0, arcs = 0, splines = 0,
+                fills = 0, meshes = 0, shells = 0;
 };
 
-// What the plan shows, bottom up: slabs, roofs, morphs, walls, the openings in
-// them; the markers apart.
-PlanContent PlanOf(const ProjectModel& model, Counts& counts)
+std::string CountsText(const Counts& c)
 {
-    PlanContent content;
-    std::vector<const StoredElement*> walls, openings;
-    for (const StoredElement& element : model.content.elements)
+    const std::pair<std::size_t, const char*> kinds[] = {{c.slabs, "slabs"},
+                                                         {c.roofs, "roofs"},
+                                                         {c.walls, "walls"},
+                                                         {c.openings, "openings"},
+                                                         {c.points, "points"},
+                                                         {c.stations, "stations"},
+                                                         {c.columns, "columns"},
+                                                         {c.beams, "beams"},
+                                                         {c.objects, "objects"},
+                                                         {c.lamps, "lamps"},
+                                                         {c.levels, "level dimensions"},
+                                                         {c.hotspots, "hotspots"},
+                                                         {c.lines, "lines"},
+                                                         {c.arcs, "arcs"},
+                                                         {c.splines, "splines"},
+                                                         {c.fills, "fills"},
+                                                         {c.meshes, "meshes"},
+                                                         {c.shells, "shells"}};
+    std::string text = std::to_string(c.polygons) + " polygons of " + std::to_string(c.morphs) + " morphs";
+    for (const auto& [count, name] : kinds) text += ", " + std::to_string(count) + " " + name;
+    return text;
+}
+
+void AddLine(const PlanContour& points, const Gfx::Color& color, bool closed, PlanContent& content)
+{
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        content.strokes.push_back({points[i], points[i + 1], &color, 1.0F, false});
+    if (closed && points.size() > 2) content.strokes.push_back({points.back(), points.front(), &color, 1.0F, false});
+}
+
+// An object or lamp: its box with its diagonals; a lamp with the circle of its light.
+void AddObject(const StoredElement& object, PlanContent& content)
+{
+    const bool lamp = object.record.header.typeID == API_LampID;
+    const Gfx::Color& color = lamp ? LampLines : ObjectLines;
+    const PlanContour box = ObjectOutline(object.record.object);
+    AddLine(box, color, true, content);
+    if (!lamp)
     {
-        const API_ElemTypeID type = element.record.header.typeID;
-        if (type == API_SlabID)
-        {
+        content.strokes.push_back({box[0], box[2], &color, 1.0F, false});
+        content.strokes.push_back({box[1], box[3], &color, 1.0F, false});
+        return;
+    }
+    auto light = ClearedRecord<API_ArcType>();
+    light.centre = {(box[0].x + box[2].x) / 2, (box[0].y + box[2].y) / 2};
+    light.radius = std::min(std::fabs(object.record.object.sizeA), std::fabs(object.record.object.sizeB)) / 2;
+    light.axisRatio = 1.0;
+    light.endAngle = 2 * Pi;
+    AddLine(ArcPoints(light), color, false, content);
+}
+
+// A spline's points lie in its memo from the first coordinate on.
+void AddSpline(const StoredElement& spline, PlanContent& content)
+{
+    AddLine(SplinePoints(spline.memo.coords, spline.record.spline.closed), DrawnLines, false, content);
+}
+
+std::string NoteText(const API_NoteType& note) { return std::string(note.content, strnlen(note.content, sizeof note.content)); }
+
+bool IsMarker(const StoredElement& element)
+{
+    return element.record.header.typeID == API_ObjectID &&
+           (HasParameter(element, "strStandortID") || HasParameter(element, "penHotPoint"));
+}
+
+void AddMarker(const StoredElement& marker, PlanContent& content, Counts& counts)
+{
+    const bool station = HasParameter(marker, "strStandortID");
+    content.marks.push_back(station ? StationMarkOf(marker) : Mark {marker.record.object.position, Mark::Point, false, {}, 0.0});
+    ++(station ? counts.stations : counts.points);
+}
+
+// What a plan element shows that is drawn apart from walls and openings.
+void AddElement(const StoredElement& element, double level, PlanContent& content, Counts& counts)
+{
+    const API_Element& e = element.record;
+    switch (e.header.typeID)
+    {
+        case API_SlabID:
             content.areas.push_back({MemoContours(element.memo), SlabFill});
             ++counts.slabs;
-        }
-        else if (type == API_RoofID)
-        {
+            break;
+        case API_RoofID:
             AddRoof(element, content);
             ++counts.roofs;
-        }
-        else if (type == API_MorphID)
+            break;
+        case API_MorphID:
         {
             const Gfx::Color& fill = Fills[counts.morphs++ % std::size(Fills)];
             for (const API_MorphPolygon& polygon : element.memo.morphBody.polygons)
-                content.areas.push_back(
-                    {PlanContours(element.memo.morphBody, polygon, element.record.morph.transformation), fill});
+                content.areas.push_back({PlanContours(element.memo.morphBody, polygon, e.morph.transformation), fill});
             counts.polygons += element.memo.morphBody.polygons.size();
+            break;
         }
-        else if (type == API_WallID)
+        case API_MeshID:
+            content.areas.push_back({MemoContours(element.memo), MeshFill});
+            ++counts.meshes;
+            break;
+        case API_HatchID:
+            content.areas.push_back({MemoContours(element.memo), HatchFill});
+            ++counts.fills;
+            break;
+        case API_ColumnID:
+            content.areas.push_back({{ColumnOutline(e.column)}, ColumnFill});
+            ++counts.columns;
+            break;
+        case API_BeamID:
+            content.areas.push_back({{BeamOutline(e.beam)}, BeamFill});
+            ++counts.beams;
+            break;
+        case API_ObjectID:
+        case API_LampID:
+            if (IsMarker(element)) return AddMarker(element, content, counts);
+            AddObject(element, content);
+            ++(e.header.typeID == API_LampID ? counts.lamps : counts.objects);
+            break;
+        case API_LevelDimensionID:
+            content.marks.push_back({e.levelDimension.position, Mark::Level, false, NoteText(e.levelDimension.note1), 0.0});
+            ++counts.levels;
+            break;
+        case API_HotspotID:
+            content.marks.push_back({e.hotspot.position, Mark::Hotspot, false, {}, 0.0});
+            ++counts.hotspots;
+            break;
+        case API_LineID:
+            AddLine({e.line.begC, e.line.endC}, DrawnLines, false, content);
+            ++counts.lines;
+            break;
+        case API_PolyLineID:
+            for (const PlanContour& part : PolylineParts(element.memo)) AddLine(part, DrawnLines, false, content);
+            ++counts.lines;
+            break;
+        case API_ArcID:
+        case API_CircleID:
+            AddLine(ArcPoints(e.arc), DrawnLines, false, content);
+            ++counts.arcs;
+            break;
+        case API_SplineID:
+            AddSpline(element, content);
+            ++counts.splines;
+            break;
+        case API_ShellID:
+            for (const ShellEdge& edge : ShellEdges(element, level))
+                content.strokes.push_back({{edge.from.x, edge.from.y}, {edge.to.x, edge.to.y}, &ShellLines, 1.0F, false});
+            ++counts.shells;
+            break;
+        default: break;
+    }
+}
+
+// What the storey's floor plan shows, bottom up: slabs, roofs, morphs, meshes,
+// fills, columns, beams, walls, the openings in them; the lines and the marks
+// apart. What is drawn in a view is not the floor plan's.
+PlanContent PlanOf(const ProjectModel& model, std::int16_t storey, Counts& counts)
+{
+    PlanContent content;
+    std::vector<const StoredElement*> walls, openings;
+    const double level = model.StoreyLevel(storey);
+    for (const StoredElement& element : model.content.elements)
+    {
+        if (element.view || element.record.header.floorInd != storey) continue;
+        const API_ElemTypeID type = element.record.header.typeID;
+        if (type == API_WallID)
             walls.push_back(&element);
         else if (IsOpening(type))
             openings.push_back(&element);
-        else if (type == API_ObjectID && (HasParameter(element, "strStandortID") || HasParameter(element, "penHotPoint")))
-        {
-            const bool station = HasParameter(element, "strStandortID");
-            content.marks.push_back(station ? StationMarkOf(element)
-                                            : Mark {element.record.object.position, false, false, {}, 0.0});
-            ++(station ? counts.stations : counts.points);
-        }
+        else
+            AddElement(element, level, content, counts);
     }
     const std::vector<Contours> wallOutlines = JoinedWallOutlines(walls);
     for (const Contours& outline : wallOutlines) content.areas.push_back({outline, WallFill});
@@ -390,25 +575,37 @@ PlanContent PlanOf(const ProjectModel& model, Counts& counts)
     return content;
 }
 
+// "1. Obergeschoss": the storey's number as the project counts them (from 1 when
+// it skips the zero) and its name.
+std::string StoreyTitle(const ProjectModel& model, std::int16_t storey)
+{
+    const int number = storey + (model.storeysNumberedFromOne && storey >= 0 ? 1 : 0);
+    const std::string name = model.StoreyName(storey);
+    return std::to_string(number) + "." + (name.empty() ? "" : " " + name);
+}
+
 }  // namespace
 
 void AddPlanPictureVerbs(ScenarioVerbs& verbs)
 {
-    verbs["plan-picture"] = [](Scenario& scenario, std::istringstream& args) {
+    verbs.Add("plan-picture <file> [storey]", [](Scenario& scenario, std::istringstream& args) {
         Host* host = scenario.GetHost();
         if (host == nullptr) return scenario.Fail("this action needs a started host");
-        const std::string file = Scenario::Rest(args);
-        if (file.empty()) return scenario.Fail("plan-picture <file>");
+        const ProjectModel& model = host->model_;
+        std::string file;
+        std::int16_t storey = model.currentStorey;
+        if (!(args >> file) || !Scenario::OptionalNumber(args, storey) || !Scenario::Rest(args).empty())
+            return scenario.FailUsage();
+        if (model.content.storeyLevels.count(storey) == 0) return scenario.Fail("no storey " + std::to_string(storey));
         Counts counts;
-        const NewDisplay::NativeImage image = DrawPlan(PlanOf(host->model_, counts));
+        const std::string title = StoreyTitle(model, storey);
+        const NewDisplay::NativeImage image = DrawPlan(PlanOf(model, storey, counts), title);
         std::string error;
         if (!NewDisplay::WritePngFile(image, WorkPath(*host, file), &error)) return scenario.Fail(error);
-        scenario.Out() << "plan picture " << file << ": " << counts.polygons << " polygons of " << counts.morphs << " morphs, "
-                       << counts.slabs << " slabs, " << counts.roofs << " roofs, " << counts.walls << " walls, "
-                       << counts.openings << " openings, " << counts.points << " points, " << counts.stations << " stations, "
+        scenario.Out() << "plan picture " << file << " of storey " << title << ": " << CountsText(counts) << ", "
                        << image.GetWidth() << " x " << image.GetHeight() << " pixels\n";
         return true;
-    };
+    });
 }
 
 }  // namespace SimHost

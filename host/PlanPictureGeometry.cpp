@@ -1,9 +1,12 @@
 #include "PlanPictureGeometry.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <optional>
 
+#include "HostAngles.hpp"
 #include "OpeningElements.hpp"
 
 namespace SimHost
@@ -15,6 +18,9 @@ namespace
 constexpr double Touch = 1e-6;
 // An outline's edge within a millimetre of the roof's lowest or highest line lies on it.
 constexpr double RoofLineReach = 1e-3;
+// Curves are drawn as chords of at most this angle, and spline spans in this many pieces.
+constexpr double CurveStep = Pi / 72;
+constexpr int SplinePieces = 16;
 
 API_Coord Plus(const API_Coord& a, const API_Coord& b) { return {a.x + b.x, a.y + b.y}; }
 API_Coord Minus(const API_Coord& a, const API_Coord& b) { return {a.x - b.x, a.y - b.y}; }
@@ -212,6 +218,145 @@ std::optional<RoofLines> RoofLinesOf(const API_RoofType& roof, const PlanContour
     lines.down = Times(*uphill, -1.0);
     lines.depth = highest - lowest;
     return lines;
+}
+
+namespace
+{
+
+// The corners of a rectangle from the corner along the unit direction (a long)
+// and to its left (b long).
+PlanContour Rectangle(const API_Coord& corner, const API_Coord& along, double a, double b)
+{
+    const API_Coord left {-along.y, along.x};
+    return {corner, Plus(corner, Times(along, a)), Plus(Plus(corner, Times(along, a)), Times(left, b)),
+            Plus(corner, Times(left, b))};
+}
+
+std::size_t StepsFor(double angle) { return std::max<std::size_t>(1, std::size_t(std::ceil(std::fabs(angle) / CurveStep))); }
+
+// The points of the arc from a to b that turns by the angle (to the left when
+// positive), a left out.
+void AddArc(PlanContour& points, const API_Coord& a, const API_Coord& b, double angle)
+{
+    const API_Coord chord = Minus(b, a);
+    const double half = std::hypot(chord.x, chord.y) / 2;
+    if (half < Touch || std::fabs(std::sin(angle / 2)) < 1e-9)
+    {
+        points.push_back(b);
+        return;
+    }
+    const API_Coord middle = Plus(a, Times(chord, 0.5));
+    const API_Coord left = Times(API_Coord {-chord.y, chord.x}, 1.0 / (2 * half));
+    const API_Coord centre = Plus(middle, Times(left, half / std::tan(angle / 2)));
+    const API_Coord from = Minus(a, centre);
+    const std::size_t steps = StepsFor(angle);
+    for (std::size_t i = 1; i <= steps; ++i)
+    {
+        const double t = angle * double(i) / double(steps), c = std::cos(t), s = std::sin(t);
+        points.push_back(Plus(centre, {from.x * c - from.y * s, from.x * s + from.y * c}));
+    }
+}
+
+}  // namespace
+
+PlanContour ColumnOutline(const API_ColumnType& column)
+{
+    if (column.circleBased)
+    {
+        PlanContour circle;
+        const std::size_t steps = StepsFor(2 * Pi);
+        for (std::size_t i = 0; i < steps; ++i)
+        {
+            const double t = 2 * Pi * double(i) / double(steps);
+            circle.push_back(Plus(column.origin, {column.width / 2 * std::cos(t), column.width / 2 * std::sin(t)}));
+        }
+        return circle;
+    }
+    const API_Coord along {std::cos(column.axisRotationAngle), std::sin(column.axisRotationAngle)};
+    const API_Coord left {-along.y, along.x};
+    const API_Coord corner = Minus(column.origin, Plus(Times(along, column.width / 2), Times(left, column.depth / 2)));
+    return Rectangle(corner, along, column.width, column.depth);
+}
+
+PlanContour BeamOutline(const API_BeamType& beam)
+{
+    const API_Coord d = Minus(beam.endC, beam.begC);
+    const double length = std::hypot(d.x, d.y);
+    if (length < Touch) return {};
+    const API_Coord along = Times(d, 1.0 / length);
+    const API_Coord left {-along.y, along.x};
+    return Rectangle(Plus(beam.begC, Times(left, beam.offset - beam.width / 2)), along, length, beam.width);
+}
+
+PlanContour ObjectOutline(const API_ObjectType& object)
+{
+    const API_Coord along {std::cos(object.angle), std::sin(object.angle)};
+    return Rectangle(object.position, along, object.mirrored ? -object.sizeA : object.sizeA, object.sizeB);
+}
+
+PlanContour ArcPoints(const API_ArcType& arc)
+{
+    PlanContour points;
+    const double sweep = arc.endAngle - arc.begAngle;
+    const std::size_t steps = StepsFor(sweep);
+    for (std::size_t i = 0; i <= steps; ++i)
+    {
+        const double t = arc.begAngle + sweep * double(i) / double(steps);
+        points.push_back({arc.centre.x + arc.radius * std::cos(t), arc.centre.y + arc.radius * arc.axisRatio * std::sin(t)});
+    }
+    return points;
+}
+
+PlanContour SplinePoints(const std::vector<API_Coord>& points, bool closed)
+{
+    const std::size_t n = points.size();
+    if (n < 2) return points;
+    const auto at = [&](std::ptrdiff_t i) {
+        if (closed) return points[std::size_t((i % std::ptrdiff_t(n) + std::ptrdiff_t(n)) % std::ptrdiff_t(n))];
+        return points[std::size_t(std::clamp<std::ptrdiff_t>(i, 0, std::ptrdiff_t(n) - 1))];
+    };
+    PlanContour curve {points.front()};
+    const std::size_t spans = closed ? n : n - 1;
+    for (std::size_t k = 0; k < spans; ++k)
+    {
+        const auto i = std::ptrdiff_t(k);
+        const API_Coord p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+        for (int step = 1; step <= SplinePieces; ++step)
+        {
+            const double t = double(step) / SplinePieces, t2 = t * t, t3 = t2 * t;
+            const auto blend = [&](double a, double b, double c, double d) {
+                return 0.5 * (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (3 * b - 3 * c + d - a) * t3);
+            };
+            curve.push_back({blend(p0.x, p1.x, p2.x, p3.x), blend(p0.y, p1.y, p2.y, p3.y)});
+        }
+    }
+    return curve;
+}
+
+std::vector<PlanContour> PolylineParts(const API_ElementMemo& memo)
+{
+    const auto arcAngle = [&](std::int32_t from) {
+        for (const API_PolyArc& arc : memo.parcs)
+            if (arc.begIndex == from && arc.endIndex == from + 1) return arc.arcAngle;
+        return 0.0;
+    };
+    std::vector<PlanContour> parts;
+    const auto& ends = memo.pends;
+    for (std::size_t i = 1; i < ends.size(); ++i)
+    {
+        PlanContour part;
+        for (std::int32_t k = ends[i - 1] + 1; k <= ends[i] && std::size_t(k) < memo.coords.size(); ++k)
+        {
+            const API_Coord& p = memo.coords[std::size_t(k)];
+            const double angle = part.empty() ? 0.0 : arcAngle(k - 1);
+            if (std::fabs(angle) > 1e-9)
+                AddArc(part, API_Coord(part.back()), p, angle);
+            else
+                part.push_back(p);
+        }
+        if (part.size() > 1) parts.push_back(part);
+    }
+    return parts;
 }
 
 }  // namespace SimHost

@@ -1,5 +1,7 @@
 #include "Scenario.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -9,6 +11,8 @@
 #include <set>
 
 #include "AxonometricPicture.hpp"
+#include "DG/DG.hpp"
+#include "DG/FileDialog.hpp"
 #include "DialogAnswers.hpp"
 #include "DialogLists.hpp"
 #include "DialogVerbs.hpp"
@@ -23,6 +27,7 @@
 #include "LibraryServices.hpp"
 #include "ModuleDataServices.hpp"
 #include "OrthophotoJobs.hpp"
+#include "PaletteItemNames.hpp"
 #include "PaletteVerbs.hpp"
 #include "PhotoVerbs.hpp"
 #include "PlanPicture.hpp"
@@ -44,32 +49,165 @@ std::string Scenario::Rest(std::istringstream& in)
     return rest;
 }
 
-Scenario::Scenario(Host::Options options, std::ostream& out) : options_(std::move(options)), out_(out)
+void ScenarioVerbs::Add(const std::string& usage, ScenarioVerb verb)
+{
+    verbs_[usage.substr(0, usage.find(' '))] = UsableVerb {usage, std::move(verb)};
+}
+
+const UsableVerb* ScenarioVerbs::Find(const std::string& name) const
+{
+    const auto it = verbs_.find(name);
+    return it == verbs_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> ScenarioVerbs::Names() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, verb] : verbs_) names.push_back(name);
+    return names;
+}
+
+namespace
+{
+
+// The usage lines of the verbs their families register by name alone.
+constexpr const char* NamedVerbUsages[] = {
+    "add-curved-wall <x1> <y1> <x2> <y2> <arc angle> <thickness> <height> [storey]",
+    "add-fill <x1> <y1> <x2> <y2> <x3> <y3> [...] [hole <x> <y> ...] [arc <vertex> <angle>]...",
+    "add-hotspot <x> <y>",
+    "add-polygon-wall <storey> <x1> <y1> <x2> <y2> <x3> <y3> [...]",
+    "add-profile-attribute <name> [<x1> <y1> <x2> <y2> <x3> <y3> ... [line <x1> <y1> <x2> <y2>]...]",
+    "add-section <section|elevation|interior-elevation> x1 y1 x2 y2 [x3 y3 ...] left|right [name]",
+    "add-view layout|worksheet <name>",
+    "add-wall <x1> <y1> <x2> <y2> [thickness [reference-line [storey [bottom-offset]]]]",
+    "axon-picture <file>",
+    "cancel-progress-at <n from 1>",
+    "cloud-png <file> [<pixels> [<cloud>]]",
+    "delete-view <name>",
+    "merge <mode> <module> <project file>",
+    "open-project <file>",
+    "orbit-3d <degrees>",
+    "part-parameter <index> <name> <number>|<text>",
+    "part-value-list <index> <name> <text>[|<text>...]",
+    "pick <x> <y> <z> | pick cancel",
+    "pick-click <dialog> <item>",
+    "pick-polygon <x> <y> <x> <y> <x> <y> ... | pick-polygon cancel",
+    "png-3d <file> [<width> [<height>]]",
+    "print-3d [<dialog> <item>...]",
+    "reserve <n> me|other|free",
+    "save-project <file>",
+    "select [n ...]",
+    "tool-part <4|5|6|7> <index>",
+    "tool-reference <section|elevation> <reference id>",
+    "turn-3d <left degrees> [<up degrees>]",
+    "view-rotation <degrees>",
+    "walk-3d <forward> [<left> [<up>]]",
+    "write-orthophoto-job <folder> <job> vertical|horizontal <columns> <rows> <tile metres> <pixels> [x y z]",
+    "write-view <file> <pixels per metre> floorplan <storey> | view <view name>",
+    "zoom-3d <view cone in degrees, above 0 and below 180>",
+};
+
+void GiveNamedVerbsTheirUsage(ScenarioVerbs& verbs)
+{
+    for (const std::string usage : NamedVerbUsages)
+    {
+        const UsableVerb* named = verbs.Find(usage.substr(0, usage.find(' ')));
+        if (named != nullptr && named->usage.empty()) verbs.Add(usage, named->run);
+    }
+}
+
+std::string Lowered(std::string word)
+{
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word;
+}
+
+// The fewest letters changed, added, dropped or swapped with their neighbour
+// that turn one word into the other.
+std::size_t EditDistance(const std::string& a, const std::string& b)
+{
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j)
+        {
+            const std::size_t changed = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + changed});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+std::vector<std::string> NearestNames(const std::string& word, const std::vector<std::string>& names)
+{
+    constexpr std::size_t MostShown = 5;
+    const std::string typed = Lowered(word);
+    // Longer words may hold more slips.
+    const std::size_t near = std::max<std::size_t>(1, typed.size() / 3);
+    std::vector<std::pair<std::size_t, std::string>> found;
+    for (const std::string& name : names)
+    {
+        const std::string lowered = Lowered(name);
+        std::size_t distance = EditDistance(typed, lowered);
+        if (typed.size() >= 3 && lowered.compare(0, typed.size(), typed) == 0) distance = std::min<std::size_t>(distance, 1);
+        if (distance <= near && name != word) found.emplace_back(distance, name);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> nearest;
+    for (std::size_t i = 0; i < found.size() && i < MostShown && found[i].first == found.front().first; ++i)
+        nearest.push_back(found[i].second);
+    return nearest;
+}
+
+}  // namespace
+
+std::string NearestNamesText(const std::string& word, const std::vector<std::string>& names)
+{
+    const std::vector<std::string> nearest = NearestNames(word, names);
+    return nearest.empty() ? std::string() : "the nearest: " + Joined(nearest);
+}
+
+ScenarioVerbs AllScenarioVerbs()
+{
+    ScenarioVerbs verbs;
+    AddFrameVerbs(verbs);
+    AddExchangeVerbs(verbs);
+    AddElementVerbs(verbs);
+    AddPaletteVerbs(verbs);
+    AddModuleDataVerbs(verbs);
+    AddProjectFileVerbs(verbs);
+    AddTeamworkVerbs(verbs);
+    AddPlanPictureVerbs(verbs);
+    AddAxonometricPictureVerbs(verbs);
+    AddLibraryVerbs(verbs);
+    AddInterfaceVerbs(verbs);
+    AddListVerbs(verbs);
+    AddOrthophotoJobVerbs(verbs);
+    AddFillVerbs(verbs);
+    AddDialogAnswerVerbs(verbs);
+    AddProfileLibraryVerbs(verbs);
+    AddDialogVerbs(verbs);
+    AddPointCloudViewVerbs(verbs);
+    AddInstrumentVerbs(verbs);
+    AddWindow3DVerbs(verbs);
+    AddPhotoVerbs(verbs);
+    GiveNamedVerbsTheirUsage(verbs);
+    return verbs;
+}
+
+Scenario::Scenario(Host::Options options, std::ostream& out) : options_(std::move(options)), out_(out), verbs_(AllScenarioVerbs())
 {
     // Each scenario plays a fresh process: nothing Windows recorded for an earlier one carries over.
     Win::ClearRecords();
     Win::ClearRecordedCommands();
-    AddFrameVerbs(verbs_);
-    AddExchangeVerbs(verbs_);
-    AddElementVerbs(verbs_);
-    AddPaletteVerbs(verbs_);
-    AddModuleDataVerbs(verbs_);
-    AddProjectFileVerbs(verbs_);
-    AddTeamworkVerbs(verbs_);
-    AddPlanPictureVerbs(verbs_);
-    AddAxonometricPictureVerbs(verbs_);
-    AddLibraryVerbs(verbs_);
-    AddInterfaceVerbs(verbs_);
-    AddListVerbs(verbs_);
-    AddOrthophotoJobVerbs(verbs_);
-    AddFillVerbs(verbs_);
-    AddDialogAnswerVerbs(verbs_);
-    AddProfileLibraryVerbs(verbs_);
-    AddDialogVerbs(verbs_);
-    AddPointCloudViewVerbs(verbs_);
-    AddInstrumentVerbs(verbs_);
-    AddWindow3DVerbs(verbs_);
-    AddPhotoVerbs(verbs_);
 }
 
 Scenario::~Scenario() = default;
@@ -97,18 +235,23 @@ bool Scenario::RunText(const std::string& text, const std::string& origin)
     origin_ = origin;
     lineNumber_ = 0;
     failed_ = false;
+    waiting_.clear();
     std::istringstream lines(text);
     lines_ = &lines;
+    refusals_.clear();
+    const DG::RefusalReporter before =
+        DG::SetRefusalReporter([this](const std::string& refusal) { refusals_.push_back(refusal); });
     bool played = true;
     int actions = 0;
     for (std::string line; played && NextLine(line); ++actions) played = RunLine(line) && !failed_;
+    DG::SetRefusalReporter(before);
     lines_ = nullptr;
     if (played && actions == 0)
     {
         out_ << origin_ << ": no action: the scenario ran nothing\n";
         return false;
     }
-    return played;
+    return played && NothingLeft();
 }
 
 bool Scenario::NextLine(std::string& line)
@@ -126,23 +269,43 @@ bool Scenario::NextLine(std::string& line)
     return false;
 }
 
+// A script that ends inside the dialog leaves it half played: the scenario fails
+// at the script-dialog that handed the dialog to it.
 bool Scenario::PlayWhile(const std::function<bool()>& holds)
 {
+    const int opening = lineNumber_;
     std::string line;
+    bool ended = false;
     ++modalDepth_;
     while (!failed_ && holds())
     {
-        if (!NextLine(line)) break;
+        ended = !NextLine(line);
+        if (ended) break;
         if (!RunLine(line)) failed_ = true;
     }
     --modalDepth_;
+    if (ended)
+    {
+        const std::optional<LeftLine> script = Look("dialog").lastTaken;
+        FailAt(script ? script->line : opening, (script ? script->text : std::string("script-dialog")) +
+                                                    " was left open: the scenario ended inside the dialog line " +
+                                                    std::to_string(opening) + " opened, before a click closed it");
+        failed_ = true;
+    }
     return !failed_ && !holds();
 }
 
-bool Scenario::Fail(const std::string& message)
+bool Scenario::Fail(const std::string& message) { return FailAt(lineNumber_, message); }
+
+bool Scenario::FailAt(int line, const std::string& message)
 {
-    out_ << origin_ << ":" << lineNumber_ << ": " << message << "\n";
+    out_ << origin_ << ":" << line << ": " << message << "\n";
     return false;
+}
+
+bool Scenario::FailUsage()
+{
+    return Fail(running_ != nullptr && !running_->usage.empty() ? running_->usage : "this line cannot be read");
 }
 
 namespace
@@ -209,22 +372,174 @@ bool IsUserAction(const std::string& verb)
     return others.count(verb) == 0;
 }
 
+// The verbs whose answer or point waits for later, by the queue it waits in.
+const char* QueueOf(const std::string& verb)
+{
+    static const std::map<std::string, const char*> queues = {
+        {"answer-dialog", "dialog"},
+        {"script-dialog", "dialog"},
+        {"answer-alert", "alert"},
+        {"answer-file", "save-file"},
+        {"answer-folder", "folder"},
+        {"answer-open", "open"},
+        {"pick", "input"},
+        {"pick-polygon", "input"},
+        {"pick-click", "input"},
+        {"cancel-progress-at", "cancel"},
+        {"annotation", "annotation"},
+    };
+    const auto it = queues.find(verb);
+    return it == queues.end() ? nullptr : it->second;
+}
+
+// Why an answer or point was never taken, by its queue.
+std::string NeverTaken(const std::string& queue)
+{
+    static const std::map<std::string, std::string> why = {
+        {"dialog", "no modal dialog came for it"},        {"alert", "no alert came for it"},
+        {"save-file", "no save-file dialog came for it"}, {"folder", "no folder browser came for it"},
+        {"open", "no file dialog came for it"},           {"input", "no input came for it"},
+        {"cancel", "no cancel query came so far"},        {"annotation", "the add-on did not import it from the exchange file"},
+    };
+    return why.at(queue);
+}
+
+// The dialog manager takes a queued answer for each dialog it shows while it holds any.
+std::optional<std::size_t> ServedSoFar(const std::string& queue)
+{
+    if (queue == "alert") return DG::RecordedAlerts().size();
+    if (queue == "save-file") return DG::RecordedFileDialogs().size();
+    if (queue == "folder") return DG::RecordedFolderDialogs().size();
+    if (queue == "open") return DG::RecordedOpenDialogs().size();
+    return std::nullopt;
+}
+
+// The second word: an annotation's id.
+std::string SecondWord(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string first, second;
+    words >> first >> second;
+    return second;
+}
+
+// The annotations of these lines still in the exchange file; the add-on takes the first in the file.
+std::size_t AnnotationsInFile(const Host& host, const std::deque<Scenario::LeftLine>& lines)
+{
+    std::map<std::string, std::size_t> written;
+    for (const Scenario::LeftLine& left : lines) ++written[SecondWord(left.text)];
+    std::size_t held = 0;
+    for (const auto& [id, count] : written) held += std::min(count, CountAnnotationsInExchangeFile(host, id));
+    return held;
+}
+
+// The answers the host still holds in the queues it keeps itself.
+std::size_t HeldByHost(const Host& host, const std::string& queue, const std::deque<Scenario::LeftLine>& lines)
+{
+    if (queue == "dialog") return host.dialogAnswers_.size();
+    if (queue == "input") return host.inputAnswers_.size();
+    if (queue == "cancel") return host.progress_.cancelAt > host.progress_.cancelQueries ? 1 : 0;
+    return AnnotationsInFile(host, lines);
+}
+
 }  // namespace
 
+Scenario::Waiting& Scenario::Look(const std::string& queue)
+{
+    Waiting& waiting = waiting_[queue];
+    std::size_t taken = 0;
+    if (const std::optional<std::size_t> served = ServedSoFar(queue))
+    {
+        taken = *served >= waiting.served ? *served - waiting.served : 0;
+        waiting.served = *served;
+    }
+    else if (host_ != nullptr)
+    {
+        const std::size_t held = HeldByHost(*host_, queue, waiting.lines);
+        taken = waiting.lines.size() > held ? waiting.lines.size() - held : 0;
+    }
+    for (; taken > 0 && !waiting.lines.empty(); --taken)
+    {
+        waiting.lastTaken = waiting.lines.front();
+        waiting.lines.pop_front();
+    }
+    return waiting;
+}
+
+bool Scenario::NothingLeft()
+{
+    std::vector<std::pair<int, std::string>> left;
+    for (auto& [queue, waiting] : waiting_)
+        for (const LeftLine& line : Look(queue).lines)
+            left.emplace_back(line.line, line.text + " was never taken: " + NeverTaken(queue));
+    std::sort(left.begin(), left.end());
+    for (const auto& [line, message] : left) FailAt(line, message);
+    return left.empty();
+}
+
+bool Scenario::NoAnnotationLost(const std::deque<LeftLine>& waitingBefore)
+{
+    std::map<std::string, std::size_t> held;
+    std::deque<LeftLine> still;
+    bool none = true;
+    for (const LeftLine& line : waitingBefore)
+    {
+        const std::string id = SecondWord(line.text);
+        const auto [it, first] = held.try_emplace(id, 0);
+        if (first) it->second = CountAnnotationsInExchangeFile(*host_, id);
+        if (it->second > 0)
+        {
+            --it->second;
+            still.push_back(line);
+            continue;
+        }
+        none = FailAt(line.line, line.text + " was never taken: exchange-raw at line " + std::to_string(lineNumber_) +
+                                     " replaced the exchange file without it before the add-on imported it");
+    }
+    waiting_["annotation"].lines = std::move(still);
+    return none;
+}
+
 // The real host runs what the add-on posted as soon as it is idle: before the
-// user's next action and after each action or event has been served.
+// user's next action and after each action or event has been served. A line
+// that leaves an answer or a point for later is kept until it is taken.
 bool Scenario::RunLine(const std::string& line)
 {
     std::istringstream in(line);
     std::string verb;
     in >> verb;
-    const auto it = verbs_.find(verb);
-    if (it == verbs_.end()) return Fail("unknown action '" + verb + "'");
+    const UsableVerb* found = verbs_.Find(verb);
+    if (found == nullptr)
+    {
+        const std::string nearest = NearestNamesText(verb, verbs_.Names());
+        return Fail("unknown action '" + verb + "'; " + (nearest.empty() ? "survanto-host --verbs lists the actions" : nearest));
+    }
+    // Unloading the add-on forgets the dialogs shown so far: what they took is counted first.
+    for (auto& [name, waiting] : waiting_)
+        if (!waiting.lines.empty()) Look(name);
+    const char* queue = QueueOf(verb);
+    if (queue != nullptr) Look(queue);
+    std::optional<std::deque<LeftLine>> replaced;
+    if (verb == "exchange-raw") replaced = Look("annotation").lines;
+    const int number = lineNumber_;
     const bool action = IsUserAction(verb);
     if (action) RunPostedCommands();
-    const bool played = it->second(*this, in);
+    const UsableVerb* outer = running_;
+    running_ = found;
+    const bool played = found->run(*this, in) && NothingRefused();
+    running_ = outer;
     if (action && played) RunPostedCommands();
-    return played;
+    if (played && queue != nullptr) waiting_[queue].lines.push_back({number, line});
+    return played && (!replaced || NoAnnotationLost(*replaced));
+}
+
+bool Scenario::NothingRefused()
+{
+    if (refusals_.empty()) return true;
+    std::string text;
+    for (const std::string& refusal : refusals_) text += (text.empty() ? "" : "; ") + refusal;
+    refusals_.clear();
+    return Fail(text);
 }
 
 // A modal dialog holds the event loop: what is posted meanwhile waits for its end.
@@ -237,31 +552,53 @@ namespace
 {
 
 // The element types by the names the element facts use; the highest type is the morph's.
-std::string ToolNames()
+std::vector<std::string> ToolNames()
 {
-    std::string names;
+    std::vector<std::string> names;
     for (API_ElemTypeID type = API_WallID; type <= API_MorphID; ++type)
-        if (ElemTypeName(type).rfind("type", 0) != 0) names += (names.empty() ? "" : ", ") + ElemTypeName(type);
+        if (ElemTypeName(type).rfind("type", 0) != 0) names.push_back(ElemTypeName(type));
     return names;
 }
 
-// A tool given by its type's number or its name.
-bool ReadTool(std::istringstream& args, API_ElemTypeID& type)
+bool IsWholeNumber(const std::string& word)
 {
-    std::string word;
-    if (!(args >> word)) return false;
+    long number = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
+    return !word.empty() && error == std::errc() && end == word.data() + word.size();
+}
+
+// A tool given by its type's number or its name; empty when it names one, else why not.
+std::string ReadTool(const std::string& word, API_ElemTypeID& type)
+{
     for (API_ElemTypeID named = API_WallID; named <= API_MorphID; ++named)
         if (ElemTypeName(named) == word)
         {
             type = named;
-            return true;
+            return {};
         }
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), type);
-    return error == std::errc() && end == word.data() + word.size();
+    if (error == std::errc() && end == word.data() + word.size()) return {};
+    const std::string nearest = NearestNamesText(word, ToolNames());
+    return "unknown tool '" + word + "'; " + (nearest.empty() ? "the tools: " + Joined(ToolNames()) : nearest);
+}
+
+// A dialog's item given by a name the dialog does not have: the facts of items,
+// lists and pop-ups ("item 32450 Prompt text") take names as the verbs do.
+std::optional<std::string> UnknownItemInFact(const std::string& name)
+{
+    std::istringstream words(name);
+    std::string kind, dialog, item;
+    short id = 0;
+    if (!(words >> kind >> dialog >> item) || IsWholeNumber(item)) return std::nullopt;
+    if (kind != "item" && kind != "row" && kind != "rows" && kind != "header" && kind != "popup") return std::nullopt;
+    const auto [end, error] = std::from_chars(dialog.data(), dialog.data() + dialog.size(), id);
+    if (error != std::errc() || end != dialog.data() + dialog.size() || ItemNumberByName(id, item) >= 0) return std::nullopt;
+    return UnknownItemName(id, item);
 }
 
 std::string UnknownFact(const Host& host, const std::string& name)
 {
+    if (const std::optional<std::string> item = UnknownItemInFact(name)) return "unknown fact '" + name + "': " + *item;
     return "unknown fact '" + name + "'; the facts are: " + host.FactNames();
 }
 
@@ -278,40 +615,42 @@ ScenarioVerb WithHost(std::function<bool(Scenario&, Host&, std::istringstream&)>
 
 void AddFrameVerbs(ScenarioVerbs& verbs)
 {
-    verbs["config"] = [](Scenario& s, std::istringstream& args) {
+    verbs.Add("config <line of Survanto.cfg>", [](Scenario& s, std::istringstream& args) {
         if (s.GetHost() != nullptr) return s.Fail("config belongs before start");
         s.Options().configLines.push_back(Scenario::Rest(args));
         return true;
-    };
-    verbs["language"] = [](Scenario& s, std::istringstream& args) {
+    });
+    verbs.Add("language <code>", [](Scenario& s, std::istringstream& args) {
         std::string code;
         if (s.GetHost() != nullptr) return s.Fail("language belongs before start");
-        if (!(args >> code)) return s.Fail("language <code>");
+        if (!(args >> code)) return s.FailUsage();
         s.Options().languageCode = code;
         return true;
-    };
-    verbs["fail-message"] = [](Scenario&, std::istringstream& args) {
+    });
+    verbs.Add("fail-message <window message name>", [](Scenario&, std::istringstream& args) {
         Win::FailMessageRegistration(Scenario::Rest(args), true);
         return true;
-    };
-    verbs["tool"] = [](Scenario& s, std::istringstream& args) {
+    });
+    verbs.Add("tool <type> [variation]", [](Scenario& s, std::istringstream& args) {
+        std::string word;
         API_ElemTypeID type = 0;
         std::int32_t variation = 0;
-        if (!ReadTool(args, type) || !Scenario::OptionalNumber(args, variation) || !Scenario::Rest(args).empty())
-            return s.Fail("tool <type> [variation]: the type's number or name (" + ToolNames() + ")");
+        if (!(args >> word) || !Scenario::OptionalNumber(args, variation) || !Scenario::Rest(args).empty())
+            return s.Fail("tool <type> [variation]: the type's number or name (" + Joined(ToolNames()) + ")");
+        if (const std::string unknown = ReadTool(word, type); !unknown.empty()) return s.Fail(unknown);
         s.Options().currentTool = type;
         if (Host* host = s.GetHost()) host->SelectTool(type, variation);
         return true;
-    };
-    verbs["keep-work-state"] = [](Scenario& s, std::istringstream&) {
+    });
+    verbs.Add("keep-work-state", [](Scenario& s, std::istringstream&) {
         if (s.GetHost() != nullptr) return s.Fail("keep-work-state belongs before start");
         s.KeepWorkState();
         return true;
-    };
-    verbs["start"] = [](Scenario& s, std::istringstream&) {
+    });
+    verbs.Add("start", [](Scenario& s, std::istringstream&) {
         return s.GetHost() == nullptr ? s.StartHost() : s.Fail("the host is already started");
-    };
-    verbs["print"] = [](Scenario& s, std::istringstream& args) {
+    });
+    verbs.Add("print [fact]", [](Scenario& s, std::istringstream& args) {
         const std::string fact = Scenario::Rest(args);
         Host* host = s.GetHost();
         if (host == nullptr) return s.Fail("nothing to print before start");
@@ -324,62 +663,63 @@ void AddFrameVerbs(ScenarioVerbs& verbs)
         else
             for (const auto& [name, value] : host->Facts()) s.Out() << name << ": " << value << "\n";
         return true;
-    };
-    verbs["new-project"] = WithHost([](Scenario&, Host& host, std::istringstream&) {
-        host.NewProject();
-        return true;
     });
-    verbs["close-project"] = WithHost([](Scenario&, Host& host, std::istringstream&) {
-        host.CloseProject();
-        return true;
-    });
-    verbs["quit"] = WithHost([](Scenario&, Host& host, std::istringstream&) {
-        host.Quit();
-        return true;
-    });
-    verbs["project-event"] = WithHost([](Scenario& s, Host& host, std::istringstream& args) {
-        const std::string word = Scenario::Rest(args);
-        char* end = nullptr;
-        const long event = std::strtol(word.c_str(), &end, 0);
-        if (word.empty() || *end != '\0' || event < std::numeric_limits<std::int32_t>::min() ||
-            event > std::numeric_limits<std::int32_t>::max())
-            return s.Fail("project-event <number>, decimal or 0x hexadecimal");
-        host.FireProjectEvent(static_cast<std::int32_t>(event));
-        return true;
-    });
-    verbs["run"] = WithHost([](Scenario&, Host& host, std::istringstream&) {
-        host.RunPendingCommands();
-        return true;
-    });
-    verbs["free"] = WithHost([](Scenario&, Host& host, std::istringstream&) {
-        host.Shutdown();
-        return true;
-    });
-    verbs["unload"] = WithHost([](Scenario&, Host& host, std::istringstream&) {
-        host.UnloadWithoutFreeData();
-        return true;
-    });
+    verbs.Add("new-project", WithHost([](Scenario&, Host& host, std::istringstream&) {
+                  host.NewProject();
+                  return true;
+              }));
+    verbs.Add("close-project", WithHost([](Scenario&, Host& host, std::istringstream&) {
+                  host.CloseProject();
+                  return true;
+              }));
+    verbs.Add("quit", WithHost([](Scenario&, Host& host, std::istringstream&) {
+                  host.Quit();
+                  return true;
+              }));
+    verbs.Add("project-event <number, decimal or 0x hexadecimal>",
+              WithHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  const std::string word = Scenario::Rest(args);
+                  char* end = nullptr;
+                  const long event = std::strtol(word.c_str(), &end, 0);
+                  if (word.empty() || *end != '\0' || event < std::numeric_limits<std::int32_t>::min() ||
+                      event > std::numeric_limits<std::int32_t>::max())
+                      return s.FailUsage();
+                  host.FireProjectEvent(static_cast<std::int32_t>(event));
+                  return true;
+              }));
+    verbs.Add("run", WithHost([](Scenario&, Host& host, std::istringstream&) {
+                  host.RunPendingCommands();
+                  return true;
+              }));
+    verbs.Add("free", WithHost([](Scenario&, Host& host, std::istringstream&) {
+                  host.Shutdown();
+                  return true;
+              }));
+    verbs.Add("unload", WithHost([](Scenario&, Host& host, std::istringstream&) {
+                  host.UnloadWithoutFreeData();
+                  return true;
+              }));
     // Ends the process on the spot, as a host that crashes out or exits without
     // FreeData and without unloading: only process exit tears the add-on down.
-    verbs["exit"] = WithHost([](Scenario& s, Host&, std::istringstream&) {
-        s.Out().flush();
-        std::exit(0);
-        return true;
-    });
+    verbs.Add("exit", WithHost([](Scenario& s, Host&, std::istringstream&) {
+                  s.Out().flush();
+                  std::exit(0);
+                  return true;
+              }));
     // The fact's name may hold blanks ("element 2"); " = " ends it.
-    verbs["expect"] = WithHost([](Scenario& s, Host& host, std::istringstream& args) {
-        const std::string line = Scenario::Rest(args);
-        std::size_t equals = line.find(" =");
-        while (equals != std::string::npos && equals + 2 < line.size() && line[equals + 2] != ' ')
-            equals = line.find(" =", equals + 1);
-        if (equals == std::string::npos) return s.Fail("expect <fact> = <text>");
-        const std::string fact = line.substr(0, equals);
-        const std::string wanted = equals + 3 <= line.size() ? line.substr(equals + 3) : std::string();
-        const std::optional<std::string> value = host.FindFact(fact);
-        if (!value) return s.Fail(UnknownFact(host, fact));
-        const std::string& actual = *value;
-        return actual == wanted || s.Fail("expected " + fact + " = " + wanted + "\n    but it is " + actual);
-    });
+    verbs.Add("expect <fact> = <text>", WithHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  const std::string line = Scenario::Rest(args);
+                  std::size_t equals = line.find(" =");
+                  while (equals != std::string::npos && equals + 2 < line.size() && line[equals + 2] != ' ')
+                      equals = line.find(" =", equals + 1);
+                  if (equals == std::string::npos) return s.FailUsage();
+                  const std::string fact = line.substr(0, equals);
+                  const std::string wanted = equals + 3 <= line.size() ? line.substr(equals + 3) : std::string();
+                  const std::optional<std::string> value = host.FindFact(fact);
+                  if (!value) return s.Fail(UnknownFact(host, fact));
+                  const std::string& actual = *value;
+                  return actual == wanted || s.Fail("expected " + fact + " = " + wanted + "\n    but it is " + actual);
+              }));
 }
 
 }  // namespace SimHost

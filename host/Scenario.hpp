@@ -1,12 +1,15 @@
 #pragma once
 #include <charconv>
+#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Host.hpp"
 #include "HostFiles.hpp"
@@ -18,14 +21,47 @@ class Scenario;
 
 // A verb gets the rest of its line; it returns false after Scenario::Fail.
 using ScenarioVerb = std::function<bool(Scenario& scenario, std::istringstream& args)>;
-using ScenarioVerbs = std::map<std::string, ScenarioVerb>;
+
+// A verb and its usage line: its name, then its arguments ("click <dialog> <item>").
+struct UsableVerb
+{
+    std::string usage;
+    ScenarioVerb run;
+};
+
+// The verbs by name; `survanto-host --verbs` prints their usage lines.
+class ScenarioVerbs
+{
+public:
+    // The verb is named by its usage line's first word. A new verb comes so, with
+    // its usage line; a test holds the README's list of them to --verbs.
+    void Add(const std::string& usage, ScenarioVerb verb);
+    // A verb some families register by its name alone: its usage line stands in
+    // the frame's list of them (Scenario.cpp).
+    ScenarioVerb& operator[](const std::string& name) { return verbs_[name].run; }
+    const UsableVerb* Find(const std::string& name) const;
+    const std::map<std::string, UsableVerb>& All() const { return verbs_; }
+    std::vector<std::string> Names() const;
+
+private:
+    std::map<std::string, UsableVerb> verbs_;
+};
+
+// Every family's verbs, each with its usage line.
+ScenarioVerbs AllScenarioVerbs();
 
 // Each family of host services adds its own verbs.
 void AddFrameVerbs(ScenarioVerbs& verbs);
 
+// "the nearest: a, b" for a message about a mistyped name: the names the fewest
+// letters changed, added, dropped or swapped away, case aside (a name the word
+// begins counts as one letter away), as long as that is a few; empty when none is.
+std::string NearestNamesText(const std::string& word, const std::vector<std::string>& names);
+
 // Runs a scenario: one host action or expectation per line; blank lines and lines
 // starting with # are skipped. A scenario file must be a regular file, and a
-// scenario without a single action fails: it ran nothing. The frame's verbs:
+// scenario without a single action fails: it ran nothing. `survanto-host --verbs`
+// prints every family's verbs with their arguments. The frame's verbs:
 //   config <line>            a line of Survanto.cfg (before start)
 //   language <code>          the host's language code (before start)
 //   tool <type> [variation]  the current toolbox item (a tool change once started)
@@ -48,6 +84,12 @@ void AddFrameVerbs(ScenarioVerbs& verbs);
 // lines that only look (expect, print), answer an input to come (pick,
 // answer-dialog...), or play another program (annotation) or the event loop
 // itself (wait-newp), nor inside a modal dialog.
+// A scenario cannot pass half played: one that ends with an answer no dialog, alert
+// or input took (answer-dialog, answer-alert, answer-file, answer-folder,
+// answer-open, pick, pick-polygon, pick-click, cancel-progress-at), with an
+// annotation the add-on never took from the exchange file, or inside a dialog its
+// script-dialog plays, fails and names the line of each; so does an annotation
+// still waiting that exchange-raw replaces the file without.
 // A scenario starts from a clean host: at its start the host's own state in the work
 // folder (its preferences, registry, AppData and installed add-on) is removed, so an
 // earlier run in the same folder changes nothing, unless keep-work-state said
@@ -70,9 +112,11 @@ public:
     bool StartHost();
     void KeepWorkState() { keepWorkState_ = true; }
     bool Fail(const std::string& message);
+    // Fails with the running verb's usage line.
+    bool FailUsage();
     // Plays the script's next lines while `holds` is true, as the user's hand inside
     // a modal dialog. False when a line failed (the script then stops) or the
-    // script ended first.
+    // script ended first, which fails the scenario at its script-dialog.
     bool PlayWhile(const std::function<bool()>& holds);
     static std::string Rest(std::istringstream& in);
 
@@ -91,11 +135,38 @@ public:
         return true;
     }
 
+    // A line that left something for later (an answer, a point in the exchange
+    // file), until the host or the add-on took it.
+    struct LeftLine
+    {
+        int line = 0;
+        std::string text;
+    };
+
 private:
+    // What waits in one queue, oldest first; the requests it had served at the
+    // last look, and the last line it took.
+    struct Waiting
+    {
+        std::deque<LeftLine> lines;
+        std::size_t served = 0;
+        std::optional<LeftLine> lastTaken;
+    };
+
     bool RunLine(const std::string& line);
     void RunPostedCommands();
+    // Fails naming each click the host refused while the line played.
+    bool NothingRefused();
     // The next line to run, without blanks before it; false at the end.
     bool NextLine(std::string& line);
+    bool FailAt(int line, const std::string& message);
+    // Drops from the queue what the host or the add-on has taken since the last look.
+    Waiting& Look(const std::string& queue);
+    // Fails for each line whose answer or point still waits.
+    bool NothingLeft();
+    // Fails for each annotation that waited in the exchange file and is no longer
+    // in it once the file was replaced whole; those still in it wait on.
+    bool NoAnnotationLost(const std::deque<LeftLine>& waitingBefore);
 
     Host::Options options_;
     std::ostream& out_;
@@ -108,6 +179,11 @@ private:
     bool failed_ = false;
     bool keepWorkState_ = false;
     int modalDepth_ = 0;
+    const UsableVerb* running_ = nullptr;
+    std::map<std::string, Waiting> waiting_;
+    // Clicks the host refused while a line played: a scripted answer or a click
+    // while an input waits reaches only what a user could reach.
+    std::vector<std::string> refusals_;
 };
 
 }  // namespace SimHost

@@ -7,16 +7,16 @@ namespace SimHost
 
 void AddTeamworkVerbs(ScenarioVerbs& verbs)
 {
-    verbs["teamwork-user"] = [](Scenario& s, std::istringstream& args) {
+    verbs.Add("teamwork-user <id 0..32767> <name>", [](Scenario& s, std::istringstream& args) {
         Host* host = s.GetHost();
         if (host == nullptr || !host->project_.open) return s.Fail("teamwork-user needs an open project");
         long id = 0;
-        if (!(args >> id) || id < 0 || id > SHRT_MAX) return s.Fail("teamwork-user <id 0..32767> <name>");
+        if (!(args >> id) || id < 0 || id > SHRT_MAX) return s.FailUsage();
         const std::string name = Scenario::Rest(args);
-        if (name.empty()) return s.Fail("teamwork-user <id 0..32767> <name>");
+        if (name.empty()) return s.FailUsage();
         host->project_.teamwork.SetCurrentUser(static_cast<std::int16_t>(id), name);
         return true;
-    };
+    });
 }
 
 void AddTeamworkFacts(const Host& host, Facts& facts)

@@ -271,6 +271,15 @@ GSErrCode ChangeWindow(Host& host, const API_WindowInfo& window)
     return NoError;
 }
 
+void BringFloorPlanToFront(ProjectModel& model)
+{
+    auto floorPlan = ClearedRecord<API_DatabaseInfo>();
+    floorPlan.typeID = APIWind_FloorPlanID;
+    model.frontWindow = APIWind_FloorPlanID;
+    model.frontWindowUnId = APINULLGuid;
+    model.currentDatabase = floorPlan;
+}
+
 void NotifyViewEvent(Host& host, std::int32_t event)
 {
     constexpr std::int32_t ProjectMap = 1;

@@ -34,6 +34,8 @@ bool IsViewDatabase(const API_DatabaseInfo& database);
 bool IsViewDatabaseRequest(std::int32_t code);
 GSErrCode ViewDatabaseRequest(Host& host, std::int32_t code, void* par1, void* par2);
 GSErrCode ChangeWindow(Host& host, const API_WindowInfo& window);
+// The floor plan of the current storey in front, its database current.
+void BringFloorPlanToFront(ProjectModel& model);
 
 // Tells the add-on's view-event handlers that a view was inserted (1) or
 // deleted (4) in the project's view map (1).

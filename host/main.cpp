@@ -24,9 +24,15 @@ void PrintUsage(std::ostream& out)
            "  --work DIR    the host's work folder, where projects and pictures are written; it is\n"
            "                kept, and later scenarios and runs go on in it. Without --work each\n"
            "                scenario gets a new temporary folder, removed at its end.\n"
+           "  --verbs       lists every verb a scenario line may start with, with its arguments\n"
            "  --help        shows this text\n"
-           "The verbs are listed in host/Scenario.hpp and beside each family of host services;\n"
            "README.md, \"Writing a scenario\", shows a survey day.\n";
+}
+
+void PrintVerbs(std::ostream& out)
+{
+    const SimHost::ScenarioVerbs verbs = SimHost::AllScenarioVerbs();
+    for (const auto& [name, verb] : verbs.All()) out << verb.usage << "\n";
 }
 
 int Usage()
@@ -48,6 +54,11 @@ int main(int argc, char** argv)
         if (arg == "--help")
         {
             PrintUsage(std::cout);
+            return 0;
+        }
+        if (arg == "--verbs")
+        {
+            PrintVerbs(std::cout);
             return 0;
         }
         if (arg == "--addon" && i + 1 < argc)

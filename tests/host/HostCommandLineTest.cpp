@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ChildHost.hpp"
 #include "InProcessHost.hpp"
+#include "Scenario.hpp"
 
 // survanto-host against what a person may type on its command line or put where
 // the host reads: each ends the run with a message and a failure, never with a
@@ -26,6 +28,26 @@ bool FailedCleanly(const ChildRun& run) { return run.ended && WIFEXITED(run.stat
 bool Says(const ChildRun& run, const std::string& text) { return run.out.find(text) != std::string::npos; }
 
 void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The indented lines after the README's line that ends so, up to the first blank one.
+std::string ReadmeBlockAfter(const std::string& ending)
+{
+    std::ifstream readme(fs::path(SURVANTO_SOURCE_DIR) / "README.md");
+    std::string line, block;
+    bool found = false;
+    while (std::getline(readme, line))
+    {
+        if (!found)
+        {
+            found = line.size() >= ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0;
+            continue;
+        }
+        if (line.empty() && block.empty()) continue;
+        if (line.rfind("    ", 0) != 0) break;
+        block += line.substr(4) + "\n";
+    }
+    return block;
+}
 
 }  // namespace
 
@@ -116,4 +138,25 @@ TEST(HostCommandLine, HelpIsAnAnswerAndAWrongOptionAnError)
     EXPECT_TRUE(wrong.ended && WIFEXITED(wrong.status) && WEXITSTATUS(wrong.status) == 2) << wrong.out << wrong.err;
     EXPECT_EQ(wrong.out, "");
     EXPECT_EQ(wrong.err, help.out);
+}
+
+// Every verb a scenario line may start with, with its arguments, from the program
+// itself (an installed copy has no sources beside it), in the order of their
+// names; the README lists the same lines.
+TEST(HostCommandLine, VerbsListsEveryVerbWithItsArguments)
+{
+    TempFolder folder;
+    const ChildRun run = RunHostArguments(folder.path(), {"--verbs"});
+    EXPECT_TRUE(run.ended && WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+
+    std::string listed;
+    const SimHost::ScenarioVerbs verbs = SimHost::AllScenarioVerbs();
+    for (const auto& [name, verb] : verbs.All()) listed += verb.usage + "\n";
+    EXPECT_EQ(run.out, listed);
+    for (const char* line : {"add-storey <index> <level> [name]", "storey-numbers-from-one", "lock-element <n>", "undo",
+                             "user-place <library index> <x> <y> <z> [degrees]", "pick-click <dialog> <item>",
+                             "save-project <file>", "tool <type> [variation]", "answer-alert <button 1 to 3>"})
+        EXPECT_TRUE(Says(run, std::string("\n") + line + "\n")) << line;
+    EXPECT_EQ(ReadmeBlockAfter("`survanto-host --verbs` prints them:"), run.out);
 }

@@ -230,6 +230,129 @@ TEST(DialogStandIn, APaletteMayCloseItselfFromItsOwnCallback)
     RS::CloseResourceModule(module);
 }
 
+// A palette whose callback writes down each message it hears, with the
+// refusals of the user's hand caught instead of failing the test.
+class UserHandStandIn : public OwnDialogTest
+{
+protected:
+    static constexpr short Palette = 30903;
+    static constexpr short Button = 1, Check = 2, Slider = 3, List = 4, Popup = 5;
+
+    UserHandStandIn()
+        : OwnDialogTest(Palette, "DIALOG 30903 palette \"P\"\nitem 1 button \"Los\"\nitem 2 check \"An\"\n"
+                                 "item 3 slider \"S\" min=0 max=10\nitem 4 list \"L\"\nitem 5 popup \"Q\" entries=a|b\n")
+    {}
+    void SetUp() override
+    {
+        OwnDialogTest::SetUp();
+        before_ = DG::SetRefusalReporter([this](const std::string& refusal) { refusals_.push_back(refusal); });
+        ASSERT_EQ(DG::OpenPalette(module_, Palette,
+                                  [this](short message, short, short item, std::intptr_t) {
+                                      heard_.push_back(std::to_string(message) + "@" + std::to_string(item));
+                                      return short(0);
+                                  }),
+                  Palette);
+        heard_.clear();
+    }
+    void TearDown() override
+    {
+        DG::SetRefusalReporter(before_);
+        OwnDialogTest::TearDown();
+    }
+    // What the palette shows of its items that the user's hand could change.
+    static std::string Values()
+    {
+        return std::to_string(DG::GetItemValue(Palette, Check)) + " " + std::to_string(DG::GetItemValue(Palette, Slider)) + " " +
+               std::to_string(DG::PopupGetSelected(Palette, Popup));
+    }
+
+    std::vector<std::string> heard_;
+    std::vector<std::string> refusals_;
+
+private:
+    DG::RefusalReporter before_;
+};
+
+TEST_F(UserHandStandIn, NoActionReachesAHiddenOrDisabledItemOrPalette)
+{
+    struct Action
+    {
+        short item;
+        const char* named;
+        std::function<void()> act;
+    };
+    const Action actions[] = {
+        {Button, "click on item 1", [] { DG::ClickItem(Palette, Button); }},
+        {Check, "click on item 2", [] { DG::ClickItem(Palette, Check); }},
+        {Check, "change of item 2", [] { DG::ChangeItem(Palette, Check, 1.0); }},
+        {Popup, "change of item 5", [] { DG::ChangeItem(Palette, Popup, 2.0); }},
+        {Slider, "drag of item 3", [] { DG::DragSlider(Palette, Slider, 4.0); }},
+        {List, "click on row 0 of list 4", [] { DG::ClickListRow(Palette, List, 0, 10); }},
+        {List, "click on header item 1 of list 4", [] { DG::ClickListHeader(Palette, List, 1); }},
+    };
+    struct Block
+    {
+        const char* why;  // the reason, "%" standing for the item
+        void (*block)(short item);
+        void (*unblock)(short item);
+    };
+    const Block blocks[] = {
+        {"item % is disabled", [](short item) { DG::DisableItem(Palette, item); },
+         [](short item) { DG::EnableItem(Palette, item); }},
+        {"item % is hidden", [](short item) { DG::HideItem(Palette, item); }, [](short item) { DG::ShowItem(Palette, item); }},
+        {"palette 30903 is disabled", [](short) { DG::DisablePalette(Palette); }, [](short) { DG::EnablePalette(Palette); }},
+        {"palette 30903 is hidden", [](short) { DG::HidePalette(Palette); }, [](short) { DG::ShowPalette(Palette); }},
+    };
+    for (const Action& a : actions)
+    {
+        for (const Block& b : blocks)
+        {
+            const std::string label = std::string(a.named) + ", " + b.why;
+            std::string why = b.why;
+            if (const auto at = why.find('%'); at != std::string::npos) why.replace(at, 1, std::to_string(a.item));
+            const std::string shown = Values();
+            heard_.clear();
+            refusals_.clear();
+            b.block(a.item);
+            a.act();
+            EXPECT_TRUE(heard_.empty()) << label;
+            EXPECT_EQ(Values(), shown) << label;
+            EXPECT_EQ(refusals_, std::vector<std::string> {std::string(a.named) + " of dialog 30903 refused: " + why}) << label;
+            b.unblock(a.item);
+            a.act();
+            EXPECT_FALSE(heard_.empty()) << label << ": the palette hears the action once reachable";
+            EXPECT_EQ(refusals_.size(), 1u) << label;
+        }
+    }
+}
+
+// A pop-up's entry is the user's to choose only when the pop-up has it and it is enabled.
+TEST_F(UserHandStandIn, APopUpTakesOnlyAnEnabledEntryItHas)
+{
+    DG::PopupEnableItem(Palette, Popup, 2, false);
+    for (const double entry : {2.0, 3.0, 1.5, 0.0}) DG::ChangeItem(Palette, Popup, entry);
+    EXPECT_TRUE(heard_.empty());
+    EXPECT_EQ(DG::PopupGetSelected(Palette, Popup), 1);
+    const std::string change = "change of item 5 of dialog 30903 refused: ";
+    EXPECT_EQ(refusals_, (std::vector<std::string> {change + "entry 2 of item 5 is disabled", change + "item 5 has no entry 3",
+                                                    change + "item 5 has no entry 1.5", change + "item 5 has no entry 0"}));
+    DG::PopupEnableItem(Palette, Popup, 2, true);
+    DG::ChangeItem(Palette, Popup, 2.0);
+    EXPECT_EQ(heard_, std::vector<std::string> {"6@5"});
+    EXPECT_EQ(DG::PopupGetSelected(Palette, Popup), 2);
+}
+
+// The host disables a palette for a while; opened again, it starts enabled.
+TEST_F(UserHandStandIn, APaletteOpenedAgainIsEnabled)
+{
+    DG::DisablePalette(Palette);
+    EXPECT_TRUE(DG::IsPaletteDisabled(Palette));
+    DG::ClosePalette(Palette);
+    DG::OpenPalette(module_, Palette, [](short, short, short, std::intptr_t) { return short(0); });
+    EXPECT_FALSE(DG::IsPaletteDisabled(Palette));
+    EXPECT_EQ(DG::WhyUnreachable(Palette, Button), "");
+}
+
 TEST(DialogStandIn, MalformedNumbersInADialogResourceKeepTheDefaults)
 {
     constexpr short Dialog = 30902;

@@ -88,7 +88,8 @@ TEST_F(MorphBodyHost, AMorphKeepsItsBodyAndReportsItsBox)
     ASSERT_EQ(CreateMorph(&memo, morph), NoError);
     EXPECT_EQ(HostDisposeElementMemo(&memo), NoError);
     ASSERT_EQ(Model().content.elements.size(), 1u);
-    EXPECT_EQ(host->Fact("element 1"), "morph vertices 5 edges 6 polygons 2 storey 0 layer 1");
+    EXPECT_EQ(host->Fact("element 1"),
+              "morph vertices 5 edges 6 polygons 2 at (0,0,0) x (1,0,0) y (0,1,0) z (0,0,1) storey 0 layer 1");
 
     API_ElementMemo kept;
     ASSERT_EQ(HostGetElementMemo(&morph.header.guid, &kept, APIMemoMask_All), NoError);

@@ -69,9 +69,11 @@ protected:
     bool Run(const std::string& text) { return scenario_.RunText(text); }
     SimHost::ProjectModel& Model() { return scenario_.GetHost()->model_; }
     void Add(const SimHost::StoredElement& element) { Model().content.elements.push_back(element); }
-    void Draw(const std::string& counts)
+    // The picture of the current storey, or of the one named.
+    void Draw(const std::string& counts, const std::string& storey = "")
     {
-        ASSERT_TRUE(Run("plan-picture " + file_ + "\n")) << out_.str();
+        out_.str("");
+        ASSERT_TRUE(Run("plan-picture " + file_ + (storey.empty() ? "" : " " + storey) + "\n")) << out_.str();
         EXPECT_NE(out_.str().find(counts), std::string::npos) << out_.str();
     }
 
@@ -80,6 +82,10 @@ protected:
     SimHost::Scenario scenario_ {WithAddOn(), out_};
     std::string file_ = folder_.path() + "/plan.png";
 };
+
+// The counts of the kinds that most pictures here do not have.
+const std::string NoOtherKinds = "0 columns, 0 beams, 0 objects, 0 lamps, 0 level dimensions, 0 hotspots, 0 lines, 0 arcs, "
+                                 "0 splines, 0 fills, 0 meshes, 0 shells, ";
 
 SimHost::StoredElement Polygon(API_ElemTypeID type, std::vector<API_Coord> corners)
 {
@@ -132,7 +138,8 @@ TEST_F(PlanPictureTest, RoofsShowTheirRiseAndWallsTheirBody)
     roof.record.roof.slopeAngle = 0.785398163;
     Add(roof);
     // 5 m x 2.3 m at 184 pixels a metre: 920 + 81 by ceil(423.2) + 81.
-    Draw("0 polygons of 0 morphs, 0 slabs, 1 roofs, 1 walls, 0 openings, 0 points, 0 stations, 1001 x 505 pixels");
+    Draw("0 polygons of 0 morphs, 0 slabs, 1 roofs, 1 walls, 0 openings, 0 points, 0 stations, " + NoOtherKinds +
+         "1001 x 505 pixels");
     const Plan plan(file_, 0, -0.3, 5);
     const Pixel low = plan.At(3, 0.1), high = plan.At(3, 1.9);
     EXPECT_GT(low.red, low.blue + 20);
@@ -199,7 +206,7 @@ TEST_F(PlanPictureTest, SlabsMarkersStationsAndTheScaleAreDrawn)
     Add(Marker(2, 1, "penHotPoint"));
     Add(Marker(3, 1.5, "strStandortID"));
     // 4 m x 2 m at 230 pixels a metre.
-    Draw("1 slabs, 0 roofs, 0 walls, 0 openings, 1 points, 1 stations, 1001 x 541 pixels");
+    Draw("1 slabs, 0 roofs, 0 walls, 0 openings, 1 points, 1 stations, " + NoOtherKinds + "1001 x 541 pixels");
     const Plan plan(file_, 0, 0, 4);
     const Pixel slab = plan.At(1, 0.5), point = plan.At(2, 1), station = plan.At(3, 1.5);
     EXPECT_FALSE(slab.White());
@@ -273,4 +280,204 @@ TEST_F(PlanPictureTest, StationsShowWhetherTheyAreCurrentAndTheirName)
     EXPECT_GT(std::count(twelve.begin(), twelve.end(), true), 10) << "the name is drawn";
     EXPECT_GT(std::count(seven.begin(), seven.end(), true), 5) << "the name is drawn";
     EXPECT_NE(twelve, seven) << "different names are different glyphs";
+}
+
+namespace
+{
+
+SimHost::StoredElement OnStorey(API_ElemTypeID type, std::int16_t storey)
+{
+    SimHost::StoredElement element;
+    element.record.header.typeID = type;
+    element.record.header.floorInd = storey;
+    return element;
+}
+
+SimHost::StoredElement Column(double x, double y, std::int16_t storey)
+{
+    SimHost::StoredElement column = OnStorey(API_ColumnID, storey);
+    column.record.column.origin = {x, y};
+    column.record.column.width = column.record.column.depth = 0.5;
+    return column;
+}
+
+SimHost::StoredElement Beam(API_Coord from, API_Coord to, double offset, std::int16_t storey)
+{
+    SimHost::StoredElement beam = OnStorey(API_BeamID, storey);
+    beam.record.beam.begC = from;
+    beam.record.beam.endC = to;
+    beam.record.beam.width = 0.3;
+    beam.record.beam.offset = offset;
+    return beam;
+}
+
+SimHost::StoredElement Hotspot(double x, double y, std::int16_t storey)
+{
+    SimHost::StoredElement hotspot = OnStorey(API_HotspotID, storey);
+    hotspot.record.hotspot.position = {x, y};
+    return hotspot;
+}
+
+// A colour as it shows over white at the given opacity (of 255).
+Pixel Over(int red, int green, int blue, int alpha)
+{
+    const auto blend = [&](int c) { return static_cast<int>(std::lround(255 - alpha / 255.0 * (255 - c))); };
+    return {blend(blue), blend(green), blend(red)};
+}
+
+bool Near(const Pixel& p, const Pixel& expected, int tolerance)
+{
+    return std::abs(p.red - expected.red) <= tolerance && std::abs(p.green - expected.green) <= tolerance &&
+           std::abs(p.blue - expected.blue) <= tolerance;
+}
+
+// How many of the cells from (column, row), wide x high, are dark: a text drawn there.
+int DarkCells(const Plan& plan, std::int32_t column, std::int32_t row, std::int32_t wide, std::int32_t high)
+{
+    int dark = 0;
+    for (std::int32_t r = row; r < row + high; ++r)
+        for (std::int32_t c = column; c < column + wide; ++c) dark += Dark(plan.Cell(c, r)) ? 1 : 0;
+    return dark;
+}
+
+std::vector<bool> DarkPattern(const Plan& plan, std::int32_t column, std::int32_t row, std::int32_t wide, std::int32_t high)
+{
+    std::vector<bool> cells;
+    for (std::int32_t r = row; r < row + high; ++r)
+        for (std::int32_t c = column; c < column + wide; ++c) cells.push_back(Dark(plan.Cell(c, r)));
+    return cells;
+}
+
+}  // namespace
+
+// Two storeys over the same 4 m x 2 m at 230 pixels a metre: a slab on the ground
+// floor; a column 0.5 m square about (0.5, 1) and a beam 0.3 wide from (1.5, 1.6) to
+// (2.5, 1.6) on the upper one, its two hotspots at the corners giving the same
+// extent. Each storey's picture shows its own elements and its name at the top left
+// (from 8 pixels in and 4 down); without a storey named, the current one is drawn.
+TEST_F(PlanPictureTest, AStoreysPictureShowsThatStoreyAlone)
+{
+    ASSERT_TRUE(Run("start\nnew-project\nadd-storey 1 3 Obergeschoss\n")) << out_.str();
+    Add(Polygon(API_SlabID, {{0, 0}, {4, 0}, {4, 2}, {0, 2}}));
+    Add(Column(0.5, 1, 1));
+    Add(Beam({1.5, 1.6}, {2.5, 1.6}, 0, 1));
+    Add(Hotspot(0, 0, 1));
+    Add(Hotspot(4, 2, 1));
+    const Pixel slab = Over(200, 170, 90, 51), column = Over(120, 60, 40, 204), beam = Over(40, 140, 160, 102);
+
+    Draw("of storey 0. Erdgeschoss: 0 polygons of 0 morphs, 1 slabs, 0 roofs, 0 walls, 0 openings, 0 points, 0 stations, " +
+         NoOtherKinds + "1001 x 541 pixels");
+    std::vector<bool> groundName;
+    {
+        const Plan plan(file_, 0, 0, 4);
+        EXPECT_TRUE(Near(plan.At(0.5, 1), slab, 2)) << "no column on the ground floor";
+        EXPECT_TRUE(Near(plan.At(2, 1.6), slab, 2)) << "no beam on the ground floor";
+        EXPECT_GT(DarkCells(plan, 8, 4, 120, 18), 40) << "the storey's name";
+        groundName = DarkPattern(plan, 8, 4, 120, 18);
+    }
+
+    ASSERT_TRUE(Run("go-to-storey 1\n")) << out_.str();
+    Draw("of storey 1. Obergeschoss: 0 polygons of 0 morphs, 0 slabs, 0 roofs, 0 walls, 0 openings, 0 points, 0 stations, "
+         "1 columns, 1 beams, 0 objects, 0 lamps, 0 level dimensions, 2 hotspots, 0 lines, 0 arcs, 0 splines, 0 fills, "
+         "0 meshes, 0 shells, 1001 x 541 pixels");
+    const Plan plan(file_, 0, 0, 4);
+    EXPECT_TRUE(Near(plan.At(0.5, 1), column, 2));
+    EXPECT_TRUE(Near(plan.At(0.7, 1.2), column, 2));
+    EXPECT_TRUE(plan.At(0.5, 1.3).White()) << "the column ends 0.25 m from its middle";
+    EXPECT_TRUE(Near(plan.At(2, 1.6), beam, 2));
+    EXPECT_TRUE(Near(plan.At(2, 1.7), beam, 2));
+    EXPECT_TRUE(plan.At(2, 1.8).White()) << "the beam is 0.3 m wide";
+    EXPECT_TRUE(plan.At(2, 1).White()) << "no slab on the upper floor";
+    EXPECT_GT(DarkCells(plan, 8, 4, 120, 18), 40) << "the storey's name";
+    EXPECT_NE(DarkPattern(plan, 8, 4, 120, 18), groundName) << "each storey is named";
+
+    Draw("of storey 0. Erdgeschoss: 0 polygons of 0 morphs, 1 slabs", "0");
+    EXPECT_FALSE(Run("plan-picture " + file_ + " 2\n")) << "the project has no storey 2";
+}
+
+// Every kind the measuring tools make, laid out over 4 m x 2 m (hotspots at the
+// corners) at 230 pixels a metre: a column about (0.5, 1); a beam from (1.5, 1.6)
+// to (2.5, 1.6) whose middle lies 0.2 m to its left; an object 1 m x 0.5 m from
+// (1.2, 0.2) with its diagonals; a lamp 0.4 m square from (2.8, 0.2) with its
+// circle; a level dimension at (3.2, 1.2) with its text; a hotspot at (3.6, 1); a
+// line along y = 0.3; the upper half of a circle of 0.3 m about (1.5, 1.1); a spline
+// through (2.4, 0.9), (2.7, 1.3) and (3, 0.9).
+TEST_F(PlanPictureTest, EveryKindOfElementIsDrawn)
+{
+    ASSERT_TRUE(Run("start\nnew-project\n")) << out_.str();
+    Add(Hotspot(0, 0, 0));
+    Add(Hotspot(4, 2, 0));
+    Add(Column(0.5, 1, 0));
+    Add(Beam({1.5, 1.6}, {2.5, 1.6}, 0.2, 0));
+    SimHost::StoredElement object = OnStorey(API_ObjectID, 0);
+    object.record.object.position = {1.2, 0.2};
+    object.record.object.sizeA = 1;
+    object.record.object.sizeB = 0.5;
+    Add(object);
+    SimHost::StoredElement lamp = OnStorey(API_LampID, 0);
+    lamp.record.object.position = {2.8, 0.2};
+    lamp.record.object.sizeA = lamp.record.object.sizeB = 0.4;
+    Add(lamp);
+    SimHost::StoredElement level = OnStorey(API_LevelDimensionID, 0);
+    level.record.levelDimension.position = {3.2, 1.2};
+    std::strcpy(level.record.levelDimension.note1.content, "3.000");
+    Add(level);
+    Add(Hotspot(3.6, 1, 0));
+    SimHost::StoredElement line = OnStorey(API_LineID, 0);
+    line.record.line.begC = {0.2, 0.3};
+    line.record.line.endC = {0.9, 0.3};
+    Add(line);
+    SimHost::StoredElement arc = OnStorey(API_ArcID, 0);
+    arc.record.arc.centre = {1.5, 1.1};
+    arc.record.arc.radius = 0.3;
+    arc.record.arc.axisRatio = 1;
+    arc.record.arc.endAngle = 3.14159265358979;
+    Add(arc);
+    SimHost::StoredElement spline = OnStorey(API_SplineID, 0);
+    spline.memo.coords = {{2.4, 0.9}, {2.7, 1.3}, {3, 0.9}};
+    Add(spline);
+    Draw("0 slabs, 0 roofs, 0 walls, 0 openings, 0 points, 0 stations, 1 columns, 1 beams, 1 objects, 1 lamps, "
+         "1 level dimensions, 3 hotspots, 1 lines, 1 arcs, 1 splines, 0 fills, 0 meshes, 0 shells, 1001 x 541 pixels");
+    const Plan plan(file_, 0, 0, 4);
+    const Pixel columnFill = Over(120, 60, 40, 204), beamFill = Over(40, 140, 160, 102);
+    const Pixel objectLine {30, 100, 150}, lampLine {0, 160, 220}, drawn {30, 30, 30}, black {0, 0, 0}, hotspot {120, 0, 200};
+    // A line one pixel wide may fall on either side of a pixel border: it is looked
+    // for in the pixel and its eight neighbours.
+    const struct
+    {
+        double x, y;
+        Pixel colour;
+        bool line;
+        const char* what;
+    } probes[] = {
+        {0.5, 1, columnFill, false, "column"},
+        {2, 1.8, beamFill, false, "beam about its middle line"},
+        {2, 1.93, beamFill, false, "beam, 0.15 m beside its middle"},
+        {2, 1.6, {255, 255, 255}, false, "beside the beam, on its reference line"},
+        {1.7, 0.2, objectLine, true, "object's lower edge"},
+        {1.7, 0.45, objectLine, true, "object's diagonals crossing"},
+        {1.45, 0.45, {255, 255, 255}, false, "inside the object, off its diagonals"},
+        {3.2, 0.4, lampLine, true, "lamp's right edge"},
+        {3.0, 0.4, {255, 255, 255}, false, "lamp's middle"},
+        {3.6, 1, hotspot, false, "hotspot"},
+        {0.5, 0.3, drawn, true, "line"},
+        {1.5, 1.4, drawn, true, "arc's top"},
+        {1.5, 0.8, {255, 255, 255}, false, "below the arc: only its upper half"},
+        {2.7, 1.3, drawn, true, "spline through its middle point"},
+    };
+    for (const auto& probe : probes)
+    {
+        const std::int32_t column = plan.Column(probe.x), row = plan.Row(probe.y);
+        bool found = Near(plan.Cell(column, row), probe.colour, 2);
+        for (std::int32_t dr = -1; dr <= 1 && probe.line; ++dr)
+            for (std::int32_t dc = -1; dc <= 1; ++dc) found = found || Near(plan.Cell(column + dc, row + dr), probe.colour, 2);
+        const Pixel p = plan.Cell(column, row);
+        EXPECT_TRUE(found) << probe.what << " at " << probe.x << ", " << probe.y << ": " << p.red << " " << p.green << " "
+                           << p.blue;
+    }
+    // The level dimension's triangle stands on its point, 7.5 pixels high; its text
+    // begins 11.5 pixels right of the point and ends 7.5 pixels above it.
+    const std::int32_t column = plan.Column(3.2), row = plan.Row(1.2);
+    EXPECT_TRUE(Near(plan.Cell(column, row - 4), black, 0)) << "the level's triangle";
+    EXPECT_GT(DarkCells(plan, column + 12, row - 22, 40, 14), 20) << "the level's text";
 }
