@@ -80,18 +80,25 @@ ScenarioVerb PanelAction(DG::PanelAction::Kind kind)
     };
 }
 
-ScenarioVerb TreeExpansion(bool expand)
+// A user's action on the tree item with the text given, once the tree is in reach.
+ScenarioVerb OnTreeItem(std::function<void(short dialog, short item, std::int32_t treeItem)> act)
 {
-    return WithHost([expand](Scenario& s, Host&, std::istringstream& args) {
+    return WithHost([act](Scenario& s, Host&, std::istringstream& args) {
         short dialog = 0, item = 0;
         if (!(args >> dialog >> item)) return s.FailUsage();
         if (const std::string why = WhyItemIsOutOfReach(dialog, item); !why.empty()) return s.Fail(why);
         const std::string text = Scenario::Rest(args);
         const std::int32_t found = TreeItemWithText(dialog, item, text);
         if (found == DG::TreeItemNone) return s.Fail("no tree item \"" + text + "\"");
-        DG::TreeViewExpandItem(dialog, item, found, expand);
+        act(dialog, item, found);
         return true;
     });
+}
+
+ScenarioVerb TreeExpansion(bool expand)
+{
+    return OnTreeItem(
+        [expand](short dialog, short item, std::int32_t treeItem) { DG::TreeViewExpandItem(dialog, item, treeItem, expand); });
 }
 
 std::string Shown(const Host& host, const IO::Location& location)
@@ -130,16 +137,7 @@ void AddDialogVerbs(ScenarioVerbs& verbs)
                   DG::QueueAlertAnswer(button);
                   return true;
               }));
-    verbs.Add("tree-select <dialog> <item> <text>", WithHost([](Scenario& s, Host&, std::istringstream& args) {
-                  short dialog = 0, item = 0;
-                  if (!(args >> dialog >> item)) return s.FailUsage();
-                  if (const std::string why = WhyItemIsOutOfReach(dialog, item); !why.empty()) return s.Fail(why);
-                  const std::string text = Scenario::Rest(args);
-                  const std::int32_t found = TreeItemWithText(dialog, item, text);
-                  if (found == DG::TreeItemNone) return s.Fail("no tree item \"" + text + "\"");
-                  DG::TreeViewSelectItem(dialog, item, found);
-                  return true;
-              }));
+    verbs.Add("tree-select <dialog> <item> <text>", OnTreeItem(DG::TreeViewSelectItem));
     verbs.Add("tree-expand <dialog> <item> <text>", TreeExpansion(true));
     verbs.Add("tree-collapse <dialog> <item> <text>", TreeExpansion(false));
     verbs.Add("double-click <dialog> <item>", WithHost([](Scenario& s, Host&, std::istringstream& args) {

@@ -26,9 +26,6 @@
 #include "HostFiles.hpp"
 #include "ProjectFile.hpp"
 
-extern "C" GSErrCode GetExportedFuncAddrs(std::int32_t, API_ExportedFuncs*);
-extern "C" GSErrCode SetImportedFuncAddrs(std::int32_t, const HostServiceTable*);
-
 namespace
 {
 
@@ -52,11 +49,7 @@ public:
     {
         fs::create_directories(work_);
         const std::string list = PointListBench::WritePointList(work_, markers);
-        SimHost::Host::Options options;
-        options.workFolder = (work_ / "host").string();
-        host_ = std::make_unique<SimHost::Host>(options);
-        host_->LoadStatic({GetExportedFuncAddrs, SetImportedFuncAddrs});
-        host_->Start();
+        host_ = PointListBench::StartedHost(work_);
         PointListBench::NewProjectWithLibrary(*host_);
         Settle();
         const std::int64_t before = CountedHeap::LiveBytes();

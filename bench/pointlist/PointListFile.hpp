@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,22 @@
 #include "frame/AddOnGlobals.hpp"
 #include "frame/Survanto.hpp"
 
+extern "C" GSErrCode GetExportedFuncAddrs(std::int32_t, API_ExportedFuncs*);
+extern "C" GSErrCode SetImportedFuncAddrs(std::int32_t, const HostServiceTable*);
+
 namespace PointListBench
 {
+
+// The simulated host with the add-on linked in, started, its work below the folder.
+inline std::unique_ptr<SimHost::Host> StartedHost(const std::filesystem::path& work)
+{
+    SimHost::Host::Options options;
+    options.workFolder = (work / "host").string();
+    auto host = std::make_unique<SimHost::Host>(options);
+    host->LoadStatic({GetExportedFuncAddrs, SetImportedFuncAddrs});
+    host->Start();
+    return host;
+}
 
 // Lines as an export writes them, spread over a square of a hundred metres.
 inline std::string WritePointList(const std::filesystem::path& folder, std::int64_t lines)

@@ -14,9 +14,6 @@
 #include "DG/FileDialog.hpp"
 #include "PointListFile.hpp"
 
-extern "C" GSErrCode GetExportedFuncAddrs(std::int32_t, API_ExportedFuncs*);
-extern "C" GSErrCode SetImportedFuncAddrs(std::int32_t, const HostServiceTable*);
-
 namespace fs = std::filesystem;
 
 namespace
@@ -35,11 +32,7 @@ void ImportPointList(benchmark::State& state)
     const fs::path work = fs::temp_directory_path() / ("survanto-pointlist-bench-" + std::to_string(::getpid()));
     fs::create_directories(work);
     const std::string path = PointListBench::WritePointList(work, lines);
-    SimHost::Host::Options options;
-    options.workFolder = (work / "host").string();
-    auto host = std::make_unique<SimHost::Host>(options);
-    host->LoadStatic({GetExportedFuncAddrs, SetImportedFuncAddrs});
-    host->Start();
+    auto host = PointListBench::StartedHost(work);
     const double peakBefore = PeakResidentMegabytes();
     for (auto _ : state)
     {

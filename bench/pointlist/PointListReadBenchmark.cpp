@@ -21,9 +21,6 @@
 #include "framework/CDataRecorder.hpp"
 #include "measuring/PointListLine.hpp"
 
-extern "C" GSErrCode GetExportedFuncAddrs(std::int32_t, API_ExportedFuncs*);
-extern "C" GSErrCode SetImportedFuncAddrs(std::int32_t, const HostServiceTable*);
-
 namespace fs = std::filesystem;
 
 namespace
@@ -139,11 +136,7 @@ void CompareReadings(const fs::path& work, std::int64_t lines, int repetitions)
 void TimeImport(const fs::path& work, std::int64_t lines, int repetitions)
 {
     const std::string path = PointListBench::WritePointList(work, lines);
-    SimHost::Host::Options options;
-    options.workFolder = (work / "host").string();
-    auto host = std::make_unique<SimHost::Host>(options);
-    host->LoadStatic({GetExportedFuncAddrs, SetImportedFuncAddrs});
-    host->Start();
+    auto host = PointListBench::StartedHost(work);
     double best = 0.0;
     bool placed = true;
     for (int i = 0; i < repetitions; ++i)

@@ -10,6 +10,7 @@
 #include "IO/Location.hpp"
 #include "InProcessHost.hpp"
 #include "Scenario.hpp"
+#include "ScenarioFixture.hpp"
 
 // The plan picture shows slabs, roofs shaded by their rise, walls joined at their
 // corners, openings across their wall, measured points and stations, a scale bar
@@ -56,18 +57,9 @@ private:
     double xMin_, yMin_, scale_;
 };
 
-class PlanPictureTest : public ::testing::Test
+class PlanPictureTest : public ScenarioFixture
 {
 protected:
-    static SimHost::Host::Options WithAddOn()
-    {
-        SimHost::Host::Options options;
-        options.addOnPath = SURVANTO_APX_PATH;
-        return options;
-    }
-
-    bool Run(const std::string& text) { return scenario_.RunText(text); }
-    SimHost::ProjectModel& Model() { return scenario_.GetHost()->model_; }
     void Add(const SimHost::StoredElement& element) { Model().content.elements.push_back(element); }
     // The picture of the current storey, or of the one named.
     void Draw(const std::string& counts, const std::string& storey = "")
@@ -78,8 +70,6 @@ protected:
     }
 
     TempFolder folder_;
-    std::ostringstream out_;
-    SimHost::Scenario scenario_ {WithAddOn(), out_};
     std::string file_ = folder_.path() + "/plan.png";
 };
 

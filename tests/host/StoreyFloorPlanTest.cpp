@@ -6,7 +6,7 @@
 #include "ElementBoxes.hpp"
 #include "HostApiTestSupport.hpp"
 #include "Scenario.hpp"
-#include "TempFolder.hpp"
+#include "ScenarioFixture.hpp"
 
 // The floor plan shows one storey: the user goes to it, and what is measured
 // there goes on it; the add-on going to a storey brings the tools along as well.
@@ -14,18 +14,9 @@
 namespace
 {
 
-class StoreyFloorPlan : public ::testing::Test
+class StoreyFloorPlan : public ScenarioFixture
 {
 protected:
-    static SimHost::Host::Options WithAddOn()
-    {
-        SimHost::Host::Options options;
-        options.addOnPath = SURVANTO_APX_PATH;
-        return options;
-    }
-
-    bool Run(const std::string& text) { return scenario_.RunText(text); }
-    SimHost::ProjectModel& Model() { return scenario_.GetHost()->model_; }
     std::string Fact(const std::string& name) { return scenario_.GetHost()->Fact(name); }
 
     // The storey and the height of the foot of the only wall on the given storey's floor plan.
@@ -42,10 +33,6 @@ protected:
         }
         EXPECT_EQ(walls, 1) << "storey " << storey;
     }
-
-    TempFolder folder_;
-    std::ostringstream out_;
-    SimHost::Scenario scenario_ {WithAddOn(), out_};
 };
 
 // Two points from PointCab, seen from a station inside the room: one wall.
