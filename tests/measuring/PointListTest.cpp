@@ -136,6 +136,29 @@ protected:
 
     std::string ListPath() const { return folder_.path() + "/points.xyz"; }
 
+    // An import read whole or cancelled at a look at its progress, with the markers
+    // it placed and the progress it showed.
+    struct ProgressCase
+    {
+        const char* label;
+        int cancelAtLook;  // 0: never
+        std::size_t markers;
+        std::vector<std::string> requests;
+    };
+    void ExpectProgress(const std::string& bytes, const std::vector<ProgressCase>& cases)
+    {
+        for (const ProgressCase& c : cases)
+        {
+            SCOPED_TRACE(c.label);
+            Model().content.elements.clear();
+            Host().progress_.cancelAt = c.cancelAtLook == 0 ? 0 : Host().progress_.cancelQueries + c.cancelAtLook;
+            Import(bytes);
+            EXPECT_EQ(PointMarkers().size(), c.markers);
+            EXPECT_EQ(LastProgressRequests(Host().progress_, c.requests.size()), c.requests);
+            EXPECT_TRUE(DG::RecordedAlerts().empty());
+        }
+    }
+
     TempFolder folder_;
 };
 
@@ -410,27 +433,11 @@ TEST_F(PointLists, ProgressAndCancelGoByTheBytesRead)
     // Looks at the first line end at or past each further 64 KiB: 6 + 64 k bytes.
     const std::string bytes = "1 0 1\n" + BlankLines(4800) + "2 0 1\n";
     ASSERT_EQ(bytes.size(), 307212u);
-    struct Case
-    {
-        const char* label;
-        int cancelAtLook;  // 0: never
-        std::size_t markers;
-        std::vector<std::string> requests;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ProgressCase> cases = {
         {"read whole", 0, 2, {"phase XYZ Datei importieren 307212", "65542", "131078", "196614", "262150", "close"}},
         {"cancelled at the second look", 2, 1, {"phase XYZ Datei importieren 307212", "65542", "131078", "cancelled", "close"}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.label);
-        Model().content.elements.clear();
-        Host().progress_.cancelAt = c.cancelAtLook == 0 ? 0 : Host().progress_.cancelQueries + c.cancelAtLook;
-        Import(bytes);
-        EXPECT_EQ(PointMarkers().size(), c.markers);
-        EXPECT_EQ(LastProgressRequests(Host().progress_, c.requests.size()), c.requests);
-        EXPECT_TRUE(DG::RecordedAlerts().empty());
-    }
+    ExpectProgress(bytes, cases);
 }
 
 // A file without line breaks, a binary one picked by mistake, is one long line: the
@@ -440,27 +447,11 @@ TEST_F(PointLists, ALineThatRunsOnShowsItsProgressAndCanBeCancelledInside)
     // A point line that runs on past four 64 KiB marks after the 1 KiB kept of it, then one more point.
     const std::string bytes = "1 0 1 " + std::string(300000 - 6, '#') + "\n2 0 1\n";
     ASSERT_EQ(bytes.size(), 300007u);
-    struct Case
-    {
-        const char* label;
-        int cancelAtLook;  // 0: never
-        std::size_t markers;
-        std::vector<std::string> requests;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ProgressCase> cases = {
         {"read whole", 0, 2, {"phase XYZ Datei importieren 300007", "65536", "131072", "196608", "262144", "close"}},
         {"cancelled at the first look", 1, 0, {"phase XYZ Datei importieren 300007", "65536", "cancelled", "close"}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.label);
-        Model().content.elements.clear();
-        Host().progress_.cancelAt = c.cancelAtLook == 0 ? 0 : Host().progress_.cancelQueries + c.cancelAtLook;
-        Import(bytes);
-        EXPECT_EQ(PointMarkers().size(), c.markers);
-        EXPECT_EQ(LastProgressRequests(Host().progress_, c.requests.size()), c.requests);
-        EXPECT_TRUE(DG::RecordedAlerts().empty());
-    }
+    ExpectProgress(bytes, cases);
 }
 
 // A list past 2 GiB: the host counts the progress in 32 bits, so it is shown in
