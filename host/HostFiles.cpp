@@ -6,11 +6,10 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 
+#include "AsideFile.hpp"
 #include "IO/FileStatus.hpp"
 #include "IO/RegularFileReader.hpp"
 
@@ -123,25 +122,9 @@ bool ReadWholeFile(const std::string& path, std::string& content) { return ReadR
 
 bool WriteFileSafely(const std::string& path, const std::string& content, std::string& error)
 {
-    const std::string aside = path + ".saving-" + std::to_string(::getpid());
-    {
-        std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-        out << content;
-        out.flush();
-        if (!out)
-        {
-            std::remove(aside.c_str());
-            error = "cannot write " + path;
-            return false;
-        }
-    }
-    if (std::rename(aside.c_str(), path.c_str()) != 0)
-    {
-        std::remove(aside.c_str());
-        error = "cannot replace " + path;
-        return false;
-    }
-    return true;
+    AsideFile file(path);
+    file.Block() = content;
+    return file.Place(error);
 }
 
 namespace
