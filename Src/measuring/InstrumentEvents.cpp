@@ -86,16 +86,10 @@ void OnConnectionLost(Survanto& survanto, std::uint64_t device)
 // The active station's id stands in the warning's "%s".
 void WarnOfActiveStation(const Survanto& survanto)
 {
-    const GSResModule module = CurrentResourceModule();
-    DG::AlertRecord alert;
-    alert.type = AlertWarning;
-    alert.title = RS::GetIndString(AlertStringListId, AlertWarningTitle, module);
-    std::u16string text = RS::GetIndString(AlertStringListId, TextActiveStation, module).Units();
+    std::u16string text = RS::GetIndString(AlertStringListId, TextActiveStation, CurrentResourceModule()).Units();
     const std::size_t placeholder = text.find(u"%s");
     if (placeholder != std::u16string::npos) text.replace(placeholder, 2, survanto.activeStationId.Units());
-    alert.text1 = GS::UniString(text);
-    alert.button1 = RS::GetIndString(AlertStringListId, AlertOkButton, module);
-    DG::Alert(alert);
+    ShowTextAlert(AlertWarning, AlertWarningTitle, text);
 }
 
 void OnConnected(Survanto& survanto, std::uint64_t device)
@@ -126,13 +120,7 @@ void ShowPrompt(const Survanto& survanto, std::int16_t prompt)
 void ShowCalibrationError(const Survanto& survanto, std::int16_t prompt)
 {
     if (!MainPaletteOpen(survanto)) return;
-    const GSResModule module = CurrentResourceModule();
-    DG::AlertRecord alert;
-    alert.type = AlertError;
-    alert.title = RS::GetIndString(AlertStringListId, AlertErrorTitle, module);
-    alert.text1 = RS::GetIndString(PromptStringListId, prompt, module);
-    alert.button1 = RS::GetIndString(AlertStringListId, AlertOkButton, module);
-    DG::Alert(alert);
+    ShowTextAlert(AlertError, AlertErrorTitle, RS::GetIndString(PromptStringListId, prompt, CurrentResourceModule()).Units());
 }
 
 void OnQuickCalibration(const Survanto& survanto, std::uint64_t step)

@@ -6,6 +6,7 @@
 
 #include "API/AddOnInterface.hpp"
 #include "DG/DG.hpp"
+#include "creation/StoreyRange.hpp"
 #include "curves/Curve3DPalette.hpp"
 #include "frame/AddOnGlobals.hpp"
 #include "frame/PaletteGuids.hpp"
@@ -103,13 +104,6 @@ private:
     }
 };
 
-std::optional<API_StoryType> StoreyOf(const API_StoryInfo& storeys, std::int32_t index)
-{
-    const std::int32_t offset = index - storeys.firstStory;
-    if (index > storeys.lastStory || offset < 0 || static_cast<std::size_t>(offset) >= storeys.data.size()) return std::nullopt;
-    return storeys.data[static_cast<std::size_t>(offset)];
-}
-
 // Onto the storey above and raised by the levels between; an element on the
 // top storey has none above it and stays where it is.
 void RaiseOneStorey(const API_Neig& selected, const API_StoryInfo& storeys)
@@ -117,9 +111,9 @@ void RaiseOneStorey(const API_Neig& selected, const API_StoryInfo& storeys)
     auto element = ClearedRecord<API_Element>();
     element.header.guid = selected.guid;
     if (HostGetElement(&element) != NoError) return;
-    const std::optional<API_StoryType> former = StoreyOf(storeys, element.header.floorInd);
-    const std::optional<API_StoryType> above = StoreyOf(storeys, element.header.floorInd + 1);
-    if (!former || !above) return;
+    const API_StoryType* const former = StoreyRecord(storeys, element.header.floorInd);
+    const API_StoryType* const above = StoreyRecord(storeys, element.header.floorInd + 1);
+    if (former == nullptr || above == nullptr) return;
     element.header.floorInd = static_cast<std::int16_t>(element.header.floorInd + 1);
     auto mask = ClearedRecord<API_Element>();
     MarkToChange(mask.header.floorInd);

@@ -27,8 +27,7 @@ constexpr int LastKeepingNumber = 99;
 
 std::u16string Replaced(std::u16string text, const std::u16string& what, const std::u16string& with)
 {
-    for (std::size_t at = text.find(what); at != std::u16string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
+    ReplacePlaceholder(text, what, with);
     return text;
 }
 

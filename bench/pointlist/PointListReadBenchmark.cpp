@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "DG/FileDialog.hpp"
+#include "HostFiles.hpp"
 #include "PointListFile.hpp"
 #include "framework/CDataRecorder.hpp"
 #include "measuring/PointListLine.hpp"
@@ -47,16 +48,6 @@ double BestSeconds(int repetitions, const std::function<void()>& work)
     double best = Seconds(work);
     for (int i = 1; i < repetitions; ++i) best = std::min(best, Seconds(work));
     return best;
-}
-
-std::string FileBytes(const std::string& path)
-{
-    std::string bytes(static_cast<std::size_t>(fs::file_size(path)), '\0');
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return {};
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    std::fclose(file);
-    return bytes;
 }
 
 bool IsBreak(char c) { return c == '\r' || c == '\n'; }
@@ -119,7 +110,7 @@ void CompareReadings(const fs::path& work, std::int64_t lines, int repetitions)
     Reading plain;
     Reading recorded;
     std::string bytes;
-    const double load = BestSeconds(repetitions, [&] { bytes = FileBytes(path); });
+    const double load = BestSeconds(repetitions, [&] { SimHost::ReadWholeFile(path, bytes); });
     const double parse = BestSeconds(repetitions, [&] { plain = PlainParse(bytes); });
     bytes = std::string();
     const double read = BestSeconds(repetitions, [&] { recorded = RecorderLines(path); });
