@@ -21,6 +21,12 @@ void AsideFile::Flush()
     if (block_.size() >= BlockBytes) WriteBlock();
 }
 
+void AsideFile::Write(std::string_view text)
+{
+    WriteBlock();
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
 bool AsideFile::Place(std::string& error)
 {
     WriteBlock();

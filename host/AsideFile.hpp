@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace SimHost
 {
@@ -19,6 +20,8 @@ public:
     // The text to append to: written out by Flush once a block is full, and by Place.
     std::string& Block() { return block_; }
     void Flush();
+    // Writes the block so far and then the text itself, without a copy of it.
+    void Write(std::string_view text);
     // False, with the reason, when the file could not be written or put in place.
     bool Place(std::string& error);
 

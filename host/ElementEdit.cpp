@@ -1,5 +1,4 @@
 #include <cstring>
-#include <type_traits>
 
 #include "ProjectModel.hpp"
 
@@ -8,19 +7,6 @@ namespace SimHost
 
 namespace
 {
-
-template <typename T>
-bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
-{
-    static_assert(std::is_trivially_copyable_v<T>);
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
-}
-
-bool SameRecord(const API_Element& a, const API_Element& b)
-{
-    static_assert(std::is_trivially_copyable_v<API_Element>);
-    return std::memcmp(&a, &b, sizeof(API_Element)) == 0;
-}
 
 bool SameUserData(const API_ElementUserData& a, const API_ElementUserData& b)
 {

@@ -105,9 +105,7 @@ void TakeMemo(API_ElementMemo& memo, API_ElementMemo& stored)
 // The parameters a memo just gave the element go where the element keeps them.
 void KeepGivenParameters(ProjectModel& model, StoredElement& element, std::uint64_t memoMask)
 {
-    if ((memoMask & APIMemoMask_AddPars) == 0) return;
-    element.SetParameters(std::move(element.memo.params), model.SharedParameters(element.record));
-    element.memo.params.clear();
+    if ((memoMask & APIMemoMask_AddPars) != 0) model.KeepMemoParameters(element);
 }
 
 API_ElementMemo MemoOf(const StoredElement& element, std::uint64_t memoMask)
@@ -137,8 +135,7 @@ GSErrCode CreateElement(HostToken token, API_Element* element, API_ElementMemo* 
     ReportWallOutline(stored.record);
     FitPolygonalWallToOutline(stored.record, stored.memo);
     if (IsDrawingType(element->header.typeID) && IsViewDatabase(model.currentDatabase)) stored.view = model.currentDatabase;
-    stored.SetParameters(std::move(stored.memo.params), model.SharedParameters(stored.record));
-    stored.memo.params.clear();
+    model.KeepMemoParameters(stored);
     stored.record.header.hasMemo = memo != nullptr && (!stored.memo.coords.empty() || !stored.parameters.Empty() ||
                                                        !stored.memo.morphBody.polygons.empty() ||
                                                        !stored.memo.pictureData.empty() || !stored.shell.shapes.empty());

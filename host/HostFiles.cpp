@@ -18,43 +18,73 @@ namespace SimHost
 
 std::string HexText(const std::vector<std::uint8_t>& bytes)
 {
-    static const char digits[] = "0123456789ABCDEF";
     std::string text;
     text.reserve(bytes.size() * 3);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
+    AppendHex(text, bytes.data(), bytes.size());
+    return text;
+}
+
+void AppendHex(std::string& text, const std::uint8_t* bytes, std::size_t count)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < count; ++i)
     {
         if (i > 0) text += ' ';
         text += digits[bytes[i] >> 4];
         text += digits[bytes[i] & 0x0F];
     }
-    return text;
 }
+
+namespace
+{
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
 
 bool BytesFromHex(const std::string& text, std::vector<std::uint8_t>& bytes)
 {
     std::vector<std::uint8_t> read;
-    for (std::size_t i = 0; i < text.size();)
+    read.reserve(text.size() / 3 + 1);
+    for (std::size_t i = 0; i < text.size(); ++i)
     {
-        if (text[i] == ' ')
-        {
-            ++i;
-            continue;
-        }
-        if (i + 1 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i])) ||
-            !std::isxdigit(static_cast<unsigned char>(text[i + 1])))
-            return false;
-        read.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
-        i += 2;
+        if (text[i] == ' ') continue;
+        const int high = HexDigit(text[i]);
+        const int low = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
+        if (high < 0 || low < 0) return false;
+        read.push_back(static_cast<std::uint8_t>(high << 4 | low));
+        ++i;
     }
     bytes = std::move(read);
     return true;
 }
 
-std::string PlatformSignText(std::uint16_t sign)
+std::optional<std::string> PlatformSignLetters(std::uint16_t sign)
 {
     const char high = static_cast<char>(sign >> 8), low = static_cast<char>(sign & 0xFF);
-    if (std::isprint(static_cast<unsigned char>(high)) && std::isprint(static_cast<unsigned char>(low))) return {high, low};
-    return std::to_string(sign);
+    if (std::isprint(static_cast<unsigned char>(high)) && std::isprint(static_cast<unsigned char>(low)))
+        return std::string {high, low};
+    return std::nullopt;
+}
+
+std::string PlatformSignText(std::uint16_t sign) { return PlatformSignLetters(sign).value_or(std::to_string(sign)); }
+
+FileReading CheckOpenedFile(const std::string& path, const IO::RegularFileReader& reader)
+{
+    if (!reader.IsOpen())
+    {
+        const int openError = errno;
+        const std::optional<IO::FileStatus> status = IO::StatusAt(path);
+        errno = openError;
+        return !status ? FileReading::Missing : status->regular ? FileReading::Failed : FileReading::NotRegular;
+    }
+    return std::uint64_t(reader.Status().size) > MaxWholeFileBytes ? FileReading::TooLarge : FileReading::Read;
 }
 
 namespace
@@ -63,14 +93,7 @@ namespace
 FileReading ReadRegularFileOnce(const std::string& path, std::string& content)
 {
     IO::RegularFileReader reader(path);
-    if (!reader.IsOpen())
-    {
-        const int openError = errno;
-        const std::optional<IO::FileStatus> status = IO::StatusAt(path);
-        errno = openError;
-        return !status ? FileReading::Missing : status->regular ? FileReading::Failed : FileReading::NotRegular;
-    }
-    if (std::uint64_t(reader.Status().size) > MaxWholeFileBytes) return FileReading::TooLarge;
+    if (const FileReading opening = CheckOpenedFile(path, reader); opening != FileReading::Read) return opening;
     std::string read(std::size_t(reader.Status().size), '\0');
     std::size_t filled = 0;
     while (filled < read.size())
@@ -123,7 +146,7 @@ bool ReadWholeFile(const std::string& path, std::string& content) { return ReadR
 bool WriteFileSafely(const std::string& path, const std::string& content, std::string& error)
 {
     AsideFile file(path);
-    file.Block() = content;
+    file.Write(content);
     return file.Place(error);
 }
 

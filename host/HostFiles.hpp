@@ -1,7 +1,14 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace IO
+{
+class RegularFileReader;
+}  // namespace IO
 
 namespace SimHost
 {
@@ -9,9 +16,14 @@ namespace SimHost
 // Bytes as upper-case hex pairs separated by blanks ("11 30 0C"), as facts and the
 // host's files show them.
 std::string HexText(const std::vector<std::uint8_t>& bytes);
+// The same pairs appended to a text, without reserving: a writer appends many.
+void AppendHex(std::string& text, const std::uint8_t* bytes, std::size_t count);
 // False, and nothing changed, unless the text is whole hex pairs (blanks between them allowed).
 bool BytesFromHex(const std::string& text, std::vector<std::uint8_t>& bytes);
 
+// A platform sign's two characters when both are printable, as files and facts
+// show it; none when it is shown as its number.
+std::optional<std::string> PlatformSignLetters(std::uint16_t sign);
 // A platform sign as its two characters ("WW"), or its number when they are not printable.
 std::string PlatformSignText(std::uint16_t sign);
 
@@ -31,6 +43,9 @@ enum class FileReading
 
 // What a reading that failed says after the file's name: "is not a regular file" and so on.
 const char* FileReadingText(FileReading reading);
+// What a reader's opening came to: Read when the file is open and not too large
+// to read. errno stays as the opening left it.
+FileReading CheckOpenedFile(const std::string& path, const IO::RegularFileReader& reader);
 // `error`, when given, gets the system's error number of a reading that failed (0 when none is known).
 FileReading ReadRegularFile(const std::string& path, std::string& content, int* error = nullptr);
 // Why a reading failed: the system's message for `error`, or the reading's own text.

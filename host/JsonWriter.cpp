@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "HostFiles.hpp"
+
 namespace SimHost
 {
 
@@ -123,17 +125,11 @@ JsonWriter& JsonWriter::String(std::string_view value)
     return *this;
 }
 
-JsonWriter& JsonWriter::Hex(const std::vector<std::uint8_t>& bytes)
+JsonWriter& JsonWriter::Hex(const std::uint8_t* bytes, std::size_t count)
 {
-    static const char digits[] = "0123456789ABCDEF";
     Separate();
     text_ += '"';
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-    {
-        if (i > 0) text_ += ' ';
-        text_ += digits[bytes[i] >> 4];
-        text_ += digits[bytes[i] & 0x0F];
-    }
+    AppendHex(text_, bytes, count);
     text_ += '"';
     return *this;
 }

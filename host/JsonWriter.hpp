@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,7 +24,8 @@ public:
     JsonWriter& Key(std::string_view key);
     JsonWriter& String(std::string_view value);
     // Bytes as the host's files write them: upper-case hex pairs separated by blanks.
-    JsonWriter& Hex(const std::vector<std::uint8_t>& bytes);
+    JsonWriter& Hex(const std::uint8_t* bytes, std::size_t count);
+    JsonWriter& Hex(const std::vector<std::uint8_t>& bytes) { return Hex(bytes.data(), bytes.size()); }
     // A number that is not finite is written as null.
     JsonWriter& Number(double value);
     JsonWriter& Integer(std::int64_t value);

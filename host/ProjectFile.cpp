@@ -12,7 +12,6 @@
 #include "ElementDescriptions.hpp"
 #include "FileBlocks.hpp"
 #include "HostFiles.hpp"
-#include "IO/FileStatus.hpp"
 #include "IO/RegularFileReader.hpp"
 #include "JsonWriter.hpp"
 #include "LibraryServices.hpp"
@@ -94,29 +93,11 @@ std::vector<API_Coord> CoordsFrom(const json& list)
     return coords;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // Whole hex pairs with blanks anywhere between them, as the host's files write bytes.
 std::vector<std::uint8_t> HexFrom(const json& value, const std::string& what)
 {
-    const std::string& text = value.get_ref<const std::string&>();
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(text.size() / 3 + 1);
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == ' ') continue;
-        const int high = HexDigit(text[i]);
-        const int low = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
-        if (high < 0 || low < 0) throw std::runtime_error(what + " is no hex text");
-        bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
-        ++i;
-    }
+    if (!BytesFromHex(value.get_ref<const std::string&>(), bytes)) throw std::runtime_error(what + " is no hex text");
     return bytes;
 }
 
@@ -368,15 +349,13 @@ void WriteShellPolygons(JsonWriter& out, const std::vector<ShellPolygon>& polygo
 
 void WriteElement(JsonWriter& out, const StoredElement& element)
 {
-    std::vector<std::uint8_t> record(sizeof(API_Element));
-    std::memcpy(record.data(), &element.record, sizeof(API_Element));
     out.BeginObject()
         .Key("description")
         .String(DescribeElement(element))
         .Key("guid")
         .String(GuidText(element.record.header.guid))
         .Key("record")
-        .Hex(record);
+        .Hex(reinterpret_cast<const std::uint8_t*>(&element.record), sizeof(API_Element));
     WriteMemo(out.Key("memo"), element);
     out.Key("observed").Bool(element.observed);
     if (!element.shell.shapes.empty()) WriteShellPolygons(out.Key("shellShapes"), element.shell.shapes);
@@ -501,9 +480,8 @@ void WriteTables(JsonWriter& out, const ProjectModel& model)
     for (const auto& [name, stored] : model.moduleData)
     {
         out.BeginObject().Key("name").String(name.ToUtf8()).Key("version").Integer(stored.dataVersion).Key("platformSign");
-        const std::string sign = PlatformSignText(stored.platformSign);
-        if (sign.size() == 2)
-            out.String(sign);
+        if (const std::optional<std::string> letters = PlatformSignLetters(stored.platformSign))
+            out.String(*letters);
         else
             out.Integer(stored.platformSign);
         out.Key("data").Hex(stored.bytes).EndObject();
@@ -538,8 +516,7 @@ void ReadLibraryParts(const json& in, ProjectModel& model)
 // A placed object shares the parameters its part has, as one placed in this session.
 void AddElement(StoredElement element, ProjectModel& model)
 {
-    element.SetParameters(std::move(element.memo.params), model.SharedParameters(element.record));
-    element.memo.params.clear();
+    model.KeepMemoParameters(element);
     model.content.elements.push_back(std::move(element));
 }
 
@@ -726,19 +703,6 @@ private:
     bool partsRead_ = false;
 };
 
-// Opens the file as the host reads files others write: no link, pipe, device or folder.
-FileReading OpenProjectFile(const std::string& path, IO::RegularFileReader& reader)
-{
-    if (!reader.IsOpen())
-    {
-        const int openError = errno;
-        const std::optional<IO::FileStatus> status = IO::StatusAt(path);
-        errno = openError;
-        return !status ? FileReading::Missing : status->regular ? FileReading::Failed : FileReading::NotRegular;
-    }
-    return std::uint64_t(reader.Status().size) > MaxWholeFileBytes ? FileReading::TooLarge : FileReading::Read;
-}
-
 // Compact JSON, an element at a time; the library comes before the elements, so
 // that a reader has their parts when the elements come.
 void WriteProject(const ProjectModel& model, AsideFile& file)
@@ -782,8 +746,8 @@ std::uint16_t PlatformSignFrom(const json& sign)
 
 json PlatformSignJson(std::uint16_t sign)
 {
-    const std::string text = PlatformSignText(sign);
-    return text.size() == 2 ? json(text) : json(sign);
+    const std::optional<std::string> letters = PlatformSignLetters(sign);
+    return letters ? json(*letters) : json(sign);
 }
 
 bool SaveProjectFile(const ProjectModel& model, const std::string& path, std::string& error)
@@ -804,7 +768,7 @@ bool SaveProjectFile(const ProjectModel& model, const std::string& path, std::st
 bool ReadProjectFile(const std::string& path, ProjectModel& model, std::string& error)
 {
     IO::RegularFileReader reader(path);
-    const FileReading opening = OpenProjectFile(path, reader);
+    const FileReading opening = CheckOpenedFile(path, reader);
     const int openError = errno;
     if (opening != FileReading::Read)
     {

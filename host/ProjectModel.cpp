@@ -56,16 +56,16 @@ bool SameNames(const StoredParameters::List& a, const StoredParameters::List& b)
            });
 }
 
-template <typename T>
-bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
-{
-    static_assert(std::is_trivially_copyable_v<T>);
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
-}
-
 bool SameParameters(const std::vector<API_AddParType>& a, const std::vector<API_AddParType>& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameParameter);
+}
+
+bool SameChanges(const StoredParameters::Changes& a, const StoredParameters::Changes& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+               return x.first == y.first && SameParameter(x.second, y.second);
+           });
 }
 
 bool SameMorphBody(const API_MorphBody& a, const API_MorphBody& b)
@@ -91,6 +91,12 @@ bool SameMemo(const API_ElementMemo& a, const API_ElementMemo& b)
            std::memcmp(a.shellShapes, b.shellShapes, sizeof a.shellShapes) == 0 && a.shellContours == b.shellContours;
 }
 
+bool SameRecord(const API_Element& a, const API_Element& b)
+{
+    static_assert(std::is_trivially_copyable_v<API_Element>);
+    return std::memcmp(&a, &b, sizeof(API_Element)) == 0;
+}
+
 // Field by field and bit for bit: a parameter taken from the shared list must
 // come back exactly as it was handed in.
 bool SameParameter(const API_AddParType& a, const API_AddParType& b)
@@ -102,13 +108,9 @@ bool SameParameter(const API_AddParType& a, const API_AddParType& b)
 
 std::shared_ptr<const StoredParameters::Changes> StoredParameters::SharedList::Share(Changes changes) const
 {
-    const auto same = [&](const Changes& other) {
-        return other.size() == changes.size() &&
-               std::equal(other.begin(), other.end(), changes.begin(),
-                          [](const auto& x, const auto& y) { return x.first == y.first && SameParameter(x.second, y.second); });
-    };
     for (const std::weak_ptr<const Changes>& recent : recent_)
-        if (const std::shared_ptr<const Changes> kept = recent.lock(); kept != nullptr && same(*kept)) return kept;
+        if (const std::shared_ptr<const Changes> kept = recent.lock(); kept != nullptr && SameChanges(*kept, changes))
+            return kept;
     changes.shrink_to_fit();
     auto made = std::make_shared<const Changes>(std::move(changes));
     recent_[nextRecent_] = made;
@@ -177,11 +179,9 @@ std::size_t StoredParameters::HeapBytes() const
 
 bool StoredParameters::SameAs(const StoredParameters& other) const
 {
-    const auto count = [](const std::shared_ptr<const Changes>& changes) { return changes != nullptr ? changes->size() : 0; };
-    if (common_ != other.common_ || count(changed_) != count(other.changed_)) return false;
-    return changed_ == other.changed_ ||
-           std::equal(changed_->begin(), changed_->end(), other.changed_->begin(),
-                      [](const auto& x, const auto& y) { return x.first == y.first && SameParameter(x.second, y.second); });
+    if (common_ != other.common_) return false;
+    if (changed_ == other.changed_) return true;
+    return changed_ != nullptr && other.changed_ != nullptr && SameChanges(*changed_, *other.changed_);
 }
 
 std::size_t StoredElement::StoredBytes() const
@@ -326,10 +326,15 @@ std::shared_ptr<const StoredParameters::SharedList> ProjectModel::SharedParamete
                                    : element.object.libraryPartIndex;
     std::shared_ptr<const StoredParameters::SharedList>& shared = sharedParameters_[index];
     // A part whose parameters changed gets a new list; the objects placed before keep the old one.
-    const bool same = shared != nullptr && shared->Params().size() == part->params.size() &&
-                      std::equal(shared->Params().begin(), shared->Params().end(), part->params.begin(), SameParameter);
-    if (!same) shared = std::make_shared<const StoredParameters::SharedList>(part->params);
+    if (shared == nullptr || !SameParameters(shared->Params(), part->params))
+        shared = std::make_shared<const StoredParameters::SharedList>(part->params);
     return shared;
+}
+
+void ProjectModel::KeepMemoParameters(StoredElement& element)
+{
+    element.SetParameters(std::move(element.memo.params), SharedParameters(element.record));
+    element.memo.params.clear();
 }
 
 std::size_t ProjectModel::ElementBytes() const

@@ -1,12 +1,14 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -101,6 +103,15 @@ struct StoredElement
 
 // Bit for bit, every field.
 bool SameMemo(const API_ElementMemo& a, const API_ElementMemo& b);
+bool SameRecord(const API_Element& a, const API_Element& b);
+
+// Bit for bit, element by element.
+template <typename T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
 
 struct GuidHash
 {
@@ -427,6 +438,9 @@ public:
     // The parameters of the part a placed element names, kept once for all its objects;
     // null for elements without a part.
     std::shared_ptr<const StoredParameters::SharedList> SharedParameters(const API_Element& element);
+    // The parameters the element's memo holds go where the element keeps them,
+    // sharing its part's list.
+    void KeepMemoParameters(StoredElement& element);
     // The bytes the project's elements take, without the undo steps.
     std::size_t ElementBytes() const;
 

@@ -99,7 +99,7 @@ public:
     TablesChange(ProjectTables& before, const ProjectTables& after)
         : defaults_(before.defaults, after.defaults,
                     [](const ToolDefaults& a, const ToolDefaults& b) {
-                        return std::memcmp(&a.record, &b.record, sizeof(API_Element)) == 0 && SameMemo(a.memo, b.memo);
+                        return SameRecord(a.record, b.record) && SameMemo(a.memo, b.memo);
                     }),
           layers_(before.layers, after.layers,
                   [](const LayerEntry& a, const LayerEntry& b) { return a.name == b.name && a.flags == b.flags; }),
@@ -111,7 +111,7 @@ public:
                   [](double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; }),
           names_(before.storeyNames, after.storeyNames, std::equal_to<std::string>())
     {
-        static_assert(std::is_trivially_copyable_v<API_Element> && std::is_trivially_copyable_v<API_Attribute>);
+        static_assert(std::is_trivially_copyable_v<API_Attribute>);
         if (!SameViews(before.views, after.views)) views_ = std::move(before.views);
         if (std::memcmp(&before.locationOffset, &after.locationOffset, sizeof(API_Coord)) != 0)
             locationOffset_ = before.locationOffset;

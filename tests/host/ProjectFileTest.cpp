@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,39 @@ TEST_F(ProjectFileTest, ABrokenProjectFileIsRefusedWithItsReason)
     }
     EXPECT_FALSE(SimHost::ReadProjectFile(work.path() + "/missing.json", model, error));
     EXPECT_EQ(error, "cannot read project file " + work.path() + "/missing.json: No such file or directory");
+}
+
+// A module's data keeps its platform sign through a save: two printable
+// characters are written as text, any other sign as its number, a two-digit
+// number too, which read as text would be two other characters.
+TEST_F(ProjectFileTest, APlatformSignIsWrittenAsTextOnlyWhenItIsTwoPrintableCharacters)
+{
+    struct Case
+    {
+        std::uint16_t sign;
+        nlohmann::json written;
+    };
+    const std::vector<Case> cases {{0x5757, "WW"}, {0x4D31, "M1"}, {10, 10}, {49, 49}, {99, 99}, {0x0A57, 2647}};
+    SimHost::ProjectModel model;
+    for (const Case& c : cases)
+        model.moduleData[GS::UniString(std::to_string(c.sign))] = SimHost::StoredModuleData {1, c.sign, {0x01}};
+    std::string error;
+    ASSERT_TRUE(SimHost::SaveProjectFile(model, path, error)) << error;
+    std::string text;
+    ASSERT_TRUE(SimHost::ReadWholeFile(path, text));
+    std::map<std::string, nlohmann::json> written;
+    const nlohmann::json saved = nlohmann::json::parse(text);
+    for (const nlohmann::json& data : saved.at("moduleData"))
+        written[data.at("name").get<std::string>()] = data.at("platformSign");
+    SimHost::ProjectModel opened;
+    ASSERT_TRUE(SimHost::ReadProjectFile(path, opened, error)) << error;
+    for (const Case& c : cases)
+    {
+        const std::string name = std::to_string(c.sign);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(written[name], c.written);
+        EXPECT_EQ(opened.moduleData.at(GS::UniString(name)).platformSign, c.sign);
+    }
 }
 
 // Every whole number is read in its own field's range: a layer index of 70000
