@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "ElementGeometry.hpp"
 #include "Geometry/Geometry.hpp"
 #include "HostAngles.hpp"
 #include "OpeningElements.hpp"
+#include "PlanVectors.hpp"
 #include "ShellElements.hpp"
 
 namespace SimHost
@@ -49,9 +52,6 @@ struct BoxBuilder
     }
 };
 
-API_Coord Plus(const API_Coord& a, const API_Coord& b) { return {a.x + b.x, a.y + b.y}; }
-API_Coord Times(const API_Coord& a, double f) { return {a.x * f, a.y * f}; }
-double Dot(const API_Coord& a, const API_Coord& b) { return a.x * b.x + a.y * b.y; }
 API_Coord Direction(double angle) { return {std::cos(angle), std::sin(angle)}; }
 
 // The unit vector to the left of begin to end; none for a line without length.
@@ -140,7 +140,6 @@ bool AddCurvedWall(BoxBuilder& b, const API_WallType& w, double lean)
     Geometry::GenArc arc;
     if (!Geometry::SetGenArc({w.begC.x, w.begC.y}, {w.endC.x, w.endC.y}, w.arcAngle, &arc)) return false;
     const std::vector<API_Coord> footprint = WallFootprint(w);
-    if (footprint.empty()) return false;
     const API_Coord centre {arc.origo.x, arc.origo.y};
     const double inward = w.arcAngle > 0.0 ? 1.0 : -1.0;
     std::vector<API_Coord> points;
@@ -175,7 +174,7 @@ bool WallBox(const StoredElement& wall, double level, API_Box3D& box)
     const API_WallType& w = wall.record.wall;
     BoxBuilder b;
     const double lean = WallLean(w);
-    const bool curved = w.geometryKind == 0 && std::fabs(w.arcAngle) >= 1e-5;
+    const bool curved = w.geometryKind == 0 && IsCurvedWall(w);
     if (!curved || !AddCurvedWall(b, w, lean)) AddWallOutline(b, wall, lean);
     return b.Finish(level + w.bottomOffset, level + w.bottomOffset + w.height, box);
 }
@@ -218,12 +217,9 @@ bool ColumnBox(const API_ColumnType& c, double level, API_Box3D& box)
 // from its level at the begin point up by its slope, its height square to it.
 bool BeamBox(const API_BeamType& beam, double level, API_Box3D& box)
 {
-    API_Coord left {0.0, 0.0};
-    LeftOf(beam.begC, beam.endC, left);
+    const std::vector<API_Coord> outline = BeamOutline(beam);
     BoxBuilder b;
-    for (const API_Coord& end : {beam.begC, beam.endC})
-        for (const double across : {beam.offset - beam.width / 2, beam.offset + beam.width / 2})
-            b.Add(Plus(end, Times(left, across)));
+    b.AddAll(outline.empty() ? std::vector<API_Coord> {beam.begC, beam.endC} : outline);
     const double slope = beam.isSlanted ? beam.slantAngle : 0.0;
     const double length = std::hypot(beam.endC.x - beam.begC.x, beam.endC.y - beam.begC.y);
     const double beginTop = level + beam.level, endTop = beginTop + length * std::tan(slope);
@@ -258,18 +254,12 @@ bool MeshBox(const StoredElement& mesh, double level, API_Box3D& box)
 bool RoofBox(const StoredElement& roof, double level, API_Box3D& box)
 {
     const API_RoofType& r = roof.record.roof;
-    API_Coord uphill {0.0, 0.0};
-    const bool sloped = LeftOf(r.baseLineBegC, r.baseLineEndC, uphill);
-    if (!r.posSign) uphill = Times(uphill, -1.0);
-    const double slope = sloped ? r.slopeAngle : 0.0;
-    const std::vector<API_Coord> outline = OutlinePoints(roof.memo, 1, sloped ? uphill : API_Coord {1.0, 0.0});
-    double low = std::numeric_limits<double>::infinity(), high = -low;
-    for (const API_Coord& p : outline)
-    {
-        const double rise = Dot({p.x - r.baseLineBegC.x, p.y - r.baseLineBegC.y}, uphill) * std::tan(slope);
-        low = std::min(low, rise);
-        high = std::max(high, rise);
-    }
+    const std::optional<API_Coord> uphill = RoofUphill(r);
+    const double slope = uphill ? r.slopeAngle : 0.0;
+    const std::vector<API_Coord> outline = OutlinePoints(roof.memo, 1, uphill.value_or(API_Coord {1.0, 0.0}));
+    const UphillReach reach = uphill ? ReachUphill(r, *uphill, outline) : UphillReach {0.0, 0.0};
+    const double rise = std::tan(slope);
+    const double low = std::min(reach.least * rise, reach.most * rise), high = std::max(reach.least * rise, reach.most * rise);
     BoxBuilder b;
     b.AddAll(outline);
     const double pivot = level + r.bottomOffset;
@@ -278,21 +268,11 @@ bool RoofBox(const StoredElement& roof, double level, API_Box3D& box)
 
 bool ArcBox(const API_ArcType& arc, double level, API_Box3D& box)
 {
-    std::vector<API_Coord> points;
-    double end = arc.endAngle;
-    if (end < arc.begAngle) end += std::ceil((arc.begAngle - end) / (2 * Pi)) * 2 * Pi;
-    AddArcExtremes(points, arc.centre, arc.radius, arc.begAngle, end, {1.0, 0.0});
+    const API_Box bounds = ArcBounds(arc);
     BoxBuilder b;
-    b.AddAll(points);
+    b.Add(bounds.xMin, bounds.yMin);
+    b.Add(bounds.xMax, bounds.yMax);
     return b.Finish(level, level, box);
-}
-
-void AddObjectFootprint(BoxBuilder& b, const API_ObjectType& o)
-{
-    const double a = o.mirrored ? -o.sizeA : o.sizeA;
-    const API_Coord along = Direction(o.angle), across = Direction(o.angle + Pi / 2);
-    for (const auto& [u, v] : {std::pair {0.0, 0.0}, {a, 0.0}, {0.0, o.sizeB}, {a, o.sizeB}})
-        b.Add(Plus(o.position, Plus(Times(along, u), Times(across, v))));
 }
 
 }  // namespace
@@ -313,7 +293,7 @@ bool ElementBox(const StoredElement& element, double level, API_Box3D& box)
         case API_RoofID: return RoofBox(element, level, box);
         case API_ObjectID:
         case API_LampID:
-            AddObjectFootprint(b, e.object);
+            b.AddAll(ObjectOutline(e.object));
             return b.Finish(level + e.object.elevation, level + e.object.elevation + ParameterValue(element, "zzyzx"), box);
         case API_ZoneID:
             b.AddAll(OutlinePoints(element.memo));

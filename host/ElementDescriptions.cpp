@@ -85,10 +85,11 @@ std::string ShellPlacement(const API_ShellType& s)
     return text + " plane" + Axes(s.basePlane);
 }
 
-std::string NoteText(const API_NoteType& note) { return std::string(note.content, strnlen(note.content, sizeof note.content)); }
 std::string CText(const char* text, std::size_t size) { return std::string(text, strnlen(text, size)); }
 
 }  // namespace
+
+std::string NoteText(const API_NoteType& note) { return std::string(note.content, strnlen(note.content, sizeof note.content)); }
 
 std::string ElemTypeName(API_ElemTypeID type)
 {

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
+#include "Geometry/GenArc.hpp"
 #include "MorphBodies.hpp"
+#include "PlanVectors.hpp"
 
 namespace SimHost
 {
@@ -106,6 +109,79 @@ void Enclose(API_Box3D& box, bool& any, const API_Coord3D& p)
     box.xMax = std::max(box.xMax, p.x);
     box.yMax = std::max(box.yMax, p.y);
     box.zMax = std::max(box.zMax, p.z);
+}
+
+bool IsCurvedWall(const API_WallType& wall) { return std::fabs(wall.arcAngle) >= 1e-5; }
+
+std::vector<API_Coord> Rectangle(const API_Coord& corner, const API_Coord& along, double a, double b)
+{
+    const API_Coord left {-along.y, along.x};
+    return {corner, Plus(corner, Times(along, a)), Plus(Plus(corner, Times(along, a)), Times(left, b)),
+            Plus(corner, Times(left, b))};
+}
+
+std::vector<API_Coord> BeamOutline(const API_BeamType& beam)
+{
+    const API_Coord d = Minus(beam.endC, beam.begC);
+    const double length = std::hypot(d.x, d.y);
+    if (length < 1e-9) return {};
+    const API_Coord along = Times(d, 1.0 / length);
+    const API_Coord left {-along.y, along.x};
+    return Rectangle(Plus(beam.begC, Times(left, beam.offset - beam.width / 2)), along, length, beam.width);
+}
+
+std::vector<API_Coord> ObjectOutline(const API_ObjectType& object)
+{
+    const API_Coord along {std::cos(object.angle), std::sin(object.angle)};
+    return Rectangle(object.position, along, object.mirrored ? -object.sizeA : object.sizeA, object.sizeB);
+}
+
+namespace
+{
+
+constexpr double ArcChordReach = 1e-3;
+
+Geometry::GenArc ArcOf(const API_ArcType& arc)
+{
+    Geometry::GenArc genArc;
+    genArc.SetToEllipseArc({{arc.centre.x, arc.centre.y}, arc.radius, 0.0}, arc.axisRatio, arc.begAngle, arc.endAngle);
+    return genArc;
+}
+
+}  // namespace
+
+std::vector<API_Coord> ArcPoints(const API_ArcType& arc)
+{
+    std::vector<API_Coord> points;
+    for (const Geometry::Point2<double>& p : Geometry::DivideEllArcToCo(ArcOf(arc), ArcChordReach)) points.push_back({p.x, p.y});
+    return points;
+}
+
+API_Box ArcBounds(const API_ArcType& arc)
+{
+    const Geometry::Box2DData box = Geometry::GetGenArcBoundBox(ArcOf(arc));
+    return {box.xMin, box.yMin, box.xMax, box.yMax};
+}
+
+std::optional<API_Coord> RoofUphill(const API_RoofType& roof)
+{
+    const API_Coord pivot = Minus(roof.baseLineEndC, roof.baseLineBegC);
+    const double length = std::hypot(pivot.x, pivot.y);
+    if (length < 1e-9) return std::nullopt;
+    const API_Coord left {-pivot.y / length, pivot.x / length};
+    return roof.posSign ? left : Times(left, -1.0);
+}
+
+UphillReach ReachUphill(const API_RoofType& roof, const API_Coord& uphill, const std::vector<API_Coord>& points)
+{
+    UphillReach reach {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (const API_Coord& p : points)
+    {
+        const double along = Dot(Minus(p, roof.baseLineBegC), uphill);
+        reach.least = std::min(reach.least, along);
+        reach.most = std::max(reach.most, along);
+    }
+    return reach;
 }
 
 bool HasFiniteGeometry(const API_Element& element, const API_ElementMemo* memo)

@@ -10,6 +10,7 @@
 
 #include "API/OpeningFrame.hpp"
 #include "ElementDescriptions.hpp"
+#include "ElementGeometry.hpp"
 #include "GS/BM.hpp"
 #include "NumberText.hpp"
 
@@ -58,8 +59,8 @@ struct LinePoint
 LinePoint PointAlongWall(const API_WallType& wall, double position)
 {
     Geometry::GenArc arc;
-    if (std::fabs(wall.arcAngle) >= 1e-5 &&
-        Geometry::SetGenArc({wall.begC.x, wall.begC.y}, {wall.endC.x, wall.endC.y}, wall.arcAngle, &arc) && arc.r > Eps)
+    if (IsCurvedWall(wall) && Geometry::SetGenArc({wall.begC.x, wall.begC.y}, {wall.endC.x, wall.endC.y}, wall.arcAngle, &arc) &&
+        arc.r > Eps)
     {
         const double angle = arc.begAng + position / arc.r;
         const Plan radial {std::cos(angle), std::sin(angle)};
@@ -299,13 +300,13 @@ void ReportWallOutline(API_Element& element)
 {
     API_WallType& wall = element.wall;
     if (element.header.typeID != API_WallID || wall.geometryKind != 0) return;
-    wall.poly = {5, 1, std::fabs(wall.arcAngle) >= 1e-5 ? 2 : 0};
+    wall.poly = {5, 1, IsCurvedWall(wall) ? 2 : 0};
 }
 
 void FitTrapezoidWallOutline(API_Element& element, API_ElementMemo& memo)
 {
     const API_WallType& wall = element.wall;
-    if (element.header.typeID != API_WallID || wall.geometryKind != TrapezoidWall || std::fabs(wall.arcAngle) >= 1e-5) return;
+    if (element.header.typeID != API_WallID || wall.geometryKind != TrapezoidWall || IsCurvedWall(wall)) return;
     const Plan begin = Of(wall.begC), end = Of(wall.endC);
     const Plan left = Left(Unit(end - begin));
     const auto [beginRight, beginLeft] = BodyAcross(wall, wall.thickness);
@@ -333,7 +334,7 @@ std::vector<API_Coord> OpeningPlanOutline(const ProjectModel& model, const Store
 std::vector<API_Coord> WallFootprint(const API_WallType& wall)
 {
     constexpr int ArcSteps = 24;
-    const bool curved = std::fabs(wall.arcAngle) >= 1e-5;
+    const bool curved = IsCurvedWall(wall);
     Geometry::GenArc arc;
     if (curved && !Geometry::SetGenArc({wall.begC.x, wall.begC.y}, {wall.endC.x, wall.endC.y}, wall.arcAngle, &arc)) return {};
     const double length =

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "ElementDescriptions.hpp"
 #include "ElementGeometry.hpp"
 #include "Graphics/NativeContext.hpp"
 #include "Graphics/PngWriter.hpp"
@@ -446,8 +446,6 @@ void AddSpline(const StoredElement& spline, PlanContent& content)
 {
     AddLine(SplinePoints(spline.memo.coords, spline.record.spline.closed), DrawnLines, false, content);
 }
-
-std::string NoteText(const API_NoteType& note) { return std::string(note.content, strnlen(note.content, sizeof note.content)); }
 
 bool IsMarker(const StoredElement& element)
 {

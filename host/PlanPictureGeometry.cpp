@@ -6,8 +6,12 @@
 #include <limits>
 #include <optional>
 
+#include "ElementGeometry.hpp"
+#include "Geometry/CurveGeometry.hpp"
 #include "HostAngles.hpp"
 #include "OpeningElements.hpp"
+#include "PlanVectors.hpp"
+#include "ShellElements.hpp"
 
 namespace SimHost
 {
@@ -22,11 +26,6 @@ constexpr double RoofLineReach = 1e-3;
 constexpr double CurveStep = Pi / 72;
 constexpr int SplinePieces = 16;
 
-API_Coord Plus(const API_Coord& a, const API_Coord& b) { return {a.x + b.x, a.y + b.y}; }
-API_Coord Minus(const API_Coord& a, const API_Coord& b) { return {a.x - b.x, a.y - b.y}; }
-API_Coord Times(const API_Coord& a, double k) { return {a.x * k, a.y * k}; }
-double Cross(const API_Coord& a, const API_Coord& b) { return a.x * b.y - a.y * b.x; }
-double Dot(const API_Coord& a, const API_Coord& b) { return a.x * b.x + a.y * b.y; }
 bool Same(const API_Coord& a, const API_Coord& b) { return std::hypot(a.x - b.x, a.y - b.y) < Touch; }
 
 struct Line
@@ -45,7 +44,7 @@ std::optional<API_Coord> Meeting(const Line& a, const Line& b)
 
 bool IsStraightPlainWall(const StoredElement& wall)
 {
-    return wall.record.wall.geometryKind == 0 && std::fabs(wall.record.wall.arcAngle) < 1e-5;
+    return wall.record.wall.geometryKind == 0 && !IsCurvedWall(wall.record.wall);
 }
 
 // A straight wall's footprint is left face from begin to end, then right face back:
@@ -153,15 +152,11 @@ PlanContour OpeningAcrossWall(const PlanContour& box, const std::vector<PlanCont
 namespace
 {
 
-// The plan direction in which a plane roof rises, unit long: on the pivot line's
-// left when posSign is set, else on its right; none for a flat roof or no pivot line.
+// The plan direction in which a plane roof rises; none for a flat roof or no pivot line.
 std::optional<API_Coord> UphillOf(const API_RoofType& roof)
 {
-    const API_Coord pivot = Minus(roof.baseLineEndC, roof.baseLineBegC);
-    const double length = std::hypot(pivot.x, pivot.y);
-    if (length < Touch || !(std::tan(roof.slopeAngle) > 1e-9)) return std::nullopt;
-    const API_Coord left {-pivot.y / length, pivot.x / length};
-    return roof.posSign ? left : Times(left, -1.0);
+    if (!(std::tan(roof.slopeAngle) > 1e-9)) return std::nullopt;
+    return RoofUphill(roof);
 }
 
 }  // namespace
@@ -172,13 +167,8 @@ std::vector<PlanContour> RoofBands(const API_RoofType& roof, const PlanContour& 
     const double slope = std::tan(roof.slopeAngle);
     if (!uphill || !(rise > 0.0)) return {outline};
     const API_Coord up = *uphill;
-    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
-    for (const API_Coord& p : outline)
-    {
-        const double height = Dot(Minus(p, roof.baseLineBegC), up) * slope;
-        lowest = std::min(lowest, height);
-        highest = std::max(highest, height);
-    }
+    const UphillReach reach = ReachUphill(roof, up, outline);
+    const double lowest = reach.least * slope, highest = reach.most * slope;
     std::vector<PlanContour> bands;
     for (auto step = static_cast<std::int64_t>(std::floor(lowest / rise)); step * rise < highest - Touch; ++step)
     {
@@ -196,14 +186,10 @@ std::optional<RoofLines> RoofLinesOf(const API_RoofType& roof, const PlanContour
     if (!uphill || outline.size() < 3) return std::nullopt;
     const auto across = [&](const API_Coord& p) { return Dot(Minus(p, roof.baseLineBegC), *uphill); };
     RoofLines lines;
-    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+    const UphillReach reach = ReachUphill(roof, *uphill, outline);
+    const double lowest = reach.least, highest = reach.most;
     API_Coord sum {0.0, 0.0};
-    for (const API_Coord& p : outline)
-    {
-        lowest = std::min(lowest, across(p));
-        highest = std::max(highest, across(p));
-        sum = Plus(sum, p);
-    }
+    for (const API_Coord& p : outline) sum = Plus(sum, p);
     for (std::size_t i = 0; i < outline.size(); ++i)
     {
         const API_Coord& a = outline[i];
@@ -223,39 +209,7 @@ std::optional<RoofLines> RoofLinesOf(const API_RoofType& roof, const PlanContour
 namespace
 {
 
-// The corners of a rectangle from the corner along the unit direction (a long)
-// and to its left (b long).
-PlanContour Rectangle(const API_Coord& corner, const API_Coord& along, double a, double b)
-{
-    const API_Coord left {-along.y, along.x};
-    return {corner, Plus(corner, Times(along, a)), Plus(Plus(corner, Times(along, a)), Times(left, b)),
-            Plus(corner, Times(left, b))};
-}
-
 std::size_t StepsFor(double angle) { return std::max<std::size_t>(1, std::size_t(std::ceil(std::fabs(angle) / CurveStep))); }
-
-// The points of the arc from a to b that turns by the angle (to the left when
-// positive), a left out.
-void AddArc(PlanContour& points, const API_Coord& a, const API_Coord& b, double angle)
-{
-    const API_Coord chord = Minus(b, a);
-    const double half = std::hypot(chord.x, chord.y) / 2;
-    if (half < Touch || std::fabs(std::sin(angle / 2)) < 1e-9)
-    {
-        points.push_back(b);
-        return;
-    }
-    const API_Coord middle = Plus(a, Times(chord, 0.5));
-    const API_Coord left = Times(API_Coord {-chord.y, chord.x}, 1.0 / (2 * half));
-    const API_Coord centre = Plus(middle, Times(left, half / std::tan(angle / 2)));
-    const API_Coord from = Minus(a, centre);
-    const std::size_t steps = StepsFor(angle);
-    for (std::size_t i = 1; i <= steps; ++i)
-    {
-        const double t = angle * double(i) / double(steps), c = std::cos(t), s = std::sin(t);
-        points.push_back(Plus(centre, {from.x * c - from.y * s, from.x * s + from.y * c}));
-    }
-}
 
 }  // namespace
 
@@ -278,57 +232,20 @@ PlanContour ColumnOutline(const API_ColumnType& column)
     return Rectangle(corner, along, column.width, column.depth);
 }
 
-PlanContour BeamOutline(const API_BeamType& beam)
-{
-    const API_Coord d = Minus(beam.endC, beam.begC);
-    const double length = std::hypot(d.x, d.y);
-    if (length < Touch) return {};
-    const API_Coord along = Times(d, 1.0 / length);
-    const API_Coord left {-along.y, along.x};
-    return Rectangle(Plus(beam.begC, Times(left, beam.offset - beam.width / 2)), along, length, beam.width);
-}
-
-PlanContour ObjectOutline(const API_ObjectType& object)
-{
-    const API_Coord along {std::cos(object.angle), std::sin(object.angle)};
-    return Rectangle(object.position, along, object.mirrored ? -object.sizeA : object.sizeA, object.sizeB);
-}
-
-PlanContour ArcPoints(const API_ArcType& arc)
-{
-    PlanContour points;
-    const double sweep = arc.endAngle - arc.begAngle;
-    const std::size_t steps = StepsFor(sweep);
-    for (std::size_t i = 0; i <= steps; ++i)
-    {
-        const double t = arc.begAngle + sweep * double(i) / double(steps);
-        points.push_back({arc.centre.x + arc.radius * std::cos(t), arc.centre.y + arc.radius * arc.axisRatio * std::sin(t)});
-    }
-    return points;
-}
-
 PlanContour SplinePoints(const std::vector<API_Coord>& points, bool closed)
 {
-    const std::size_t n = points.size();
-    if (n < 2) return points;
-    const auto at = [&](std::ptrdiff_t i) {
-        if (closed) return points[std::size_t((i % std::ptrdiff_t(n) + std::ptrdiff_t(n)) % std::ptrdiff_t(n))];
-        return points[std::size_t(std::clamp<std::ptrdiff_t>(i, 0, std::ptrdiff_t(n) - 1))];
-    };
-    PlanContour curve {points.front()};
-    const std::size_t spans = closed ? n : n - 1;
-    for (std::size_t k = 0; k < spans; ++k)
+    const auto count = static_cast<std::int32_t>(points.size());
+    std::vector<Geometry::Coord> controls;
+    for (const API_Coord& p : points) controls.push_back({p.x, p.y});
+    std::vector<Geometry::DirType> directions(points.size());
+    if (!Geometry::CalcSpline(controls.data(), directions.data(), count, closed)) return points;
+    const std::int32_t pieces = (closed ? count : count - 1) * SplinePieces;
+    PlanContour curve;
+    for (std::int32_t i = 0; i <= pieces; ++i)
     {
-        const auto i = std::ptrdiff_t(k);
-        const API_Coord p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
-        for (int step = 1; step <= SplinePieces; ++step)
-        {
-            const double t = double(step) / SplinePieces, t2 = t * t, t3 = t2 * t;
-            const auto blend = [&](double a, double b, double c, double d) {
-                return 0.5 * (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (3 * b - 3 * c + d - a) * t3);
-            };
-            curve.push_back({blend(p0.x, p1.x, p2.x, p3.x), blend(p0.y, p1.y, p2.y, p3.y)});
-        }
+        const double t = static_cast<double>(i) / SplinePieces;
+        const Geometry::Coord c = Geometry::GetSplineVal(count, controls.data(), directions.data(), t);
+        curve.push_back({c.x, c.y});
     }
     return curve;
 }
@@ -348,11 +265,13 @@ std::vector<PlanContour> PolylineParts(const API_ElementMemo& memo)
         for (std::int32_t k = ends[i - 1] + 1; k <= ends[i] && std::size_t(k) < memo.coords.size(); ++k)
         {
             const API_Coord& p = memo.coords[std::size_t(k)];
-            const double angle = part.empty() ? 0.0 : arcAngle(k - 1);
-            if (std::fabs(angle) > 1e-9)
-                AddArc(part, API_Coord(part.back()), p, angle);
-            else
-                part.push_back(p);
+            if (!part.empty())
+            {
+                const API_Coord from = part.back();
+                const double angle = arcAngle(k - 1);
+                AddArcSteps(part, from, p, angle, StepsFor(angle));
+            }
+            part.push_back(p);
         }
         if (part.size() > 1) parts.push_back(part);
     }

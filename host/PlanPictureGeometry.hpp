@@ -47,17 +47,8 @@ std::optional<RoofLines> RoofLinesOf(const API_RoofType& roof, const PlanContour
 // A column's footprint on its bottom plane: its rectangle about its origin, turned
 // by its axis rotation, or the circle of its width.
 PlanContour ColumnOutline(const API_ColumnType& column);
-// A beam's footprint: its width about its middle line, which runs offset to the
-// left of its reference line.
-PlanContour BeamOutline(const API_BeamType& beam);
-// A placed object's box: A along its angle from its position (back from it when
-// mirrored), B across.
-PlanContour ObjectOutline(const API_ObjectType& object);
-// An arc or circle as points a few degrees apart, from its begin angle to its end
-// angle: x at the radius, y at the radius times its axis ratio.
-PlanContour ArcPoints(const API_ArcType& arc);
-// A smooth curve through the points, each span between two of them bent by their
-// neighbours (Catmull-Rom); a closed one runs back to the first point.
+// The host's spline through the points, each span in a few pieces: bent nowhere at
+// its ends when open, a closed one running on back to the first point.
 PlanContour SplinePoints(const std::vector<API_Coord>& points, bool closed);
 // A polyline's parts as points from the memo, its arcs bent: each part runs from
 // the coordinate after one end to the next end.

@@ -130,18 +130,8 @@ std::vector<API_Coord> PolygonLine(const ShellPolygon& polygon, std::int32_t fir
         if (i == last) break;
         const auto arc = std::find_if(polygon.arcs.begin(), polygon.arcs.end(),
                                       [i](const API_PolyArc& a) { return a.begIndex == i && a.endIndex == i + 1; });
-        const API_Coord& q = polygon.coords[static_cast<std::size_t>(i + 1)];
-        Geometry::GenArc genArc;
-        if (arc == polygon.arcs.end() || std::fabs(arc->arcAngle) < 1e-9 ||
-            !Geometry::SetGenArc({p.x, p.y}, {q.x, q.y}, arc->arcAngle, &genArc))
-            continue;
-        for (std::size_t k = 1; k < ArcSteps; ++k)
-        {
-            const double a = arc->arcAngle * static_cast<double>(k) / ArcSteps;
-            Geometry::Coord c {p.x, p.y};
-            Geometry::RotCoord(&c, genArc.origo, std::sin(a), std::cos(a));
-            line.push_back({c.x, c.y});
-        }
+        if (arc != polygon.arcs.end())
+            AddArcSteps(line, p, polygon.coords[static_cast<std::size_t>(i + 1)], arc->arcAngle, ArcSteps);
     }
     return line;
 }
@@ -311,6 +301,19 @@ std::vector<API_Polygon> ShapeCounts(const API_ShellType& shell)
 }
 
 }  // namespace
+
+void AddArcSteps(std::vector<API_Coord>& points, const API_Coord& from, const API_Coord& to, double angle, std::size_t steps)
+{
+    Geometry::GenArc arc;
+    if (std::fabs(std::sin(angle / 2)) < 1e-9 || !Geometry::SetGenArc({from.x, from.y}, {to.x, to.y}, angle, &arc)) return;
+    for (std::size_t k = 1; k < steps; ++k)
+    {
+        const double turn = angle * static_cast<double>(k) / static_cast<double>(steps);
+        Geometry::Coord c {from.x, from.y};
+        Geometry::RotCoord(&c, arc.origo, std::sin(turn), std::cos(turn));
+        points.push_back({c.x, c.y});
+    }
+}
 
 bool TakeShellGeometry(const API_Element& element, const API_ElementMemo* memo, ShellGeometry& geometry)
 {

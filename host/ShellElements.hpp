@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,11 @@
 
 namespace SimHost
 {
+
+// The points that bend the edge from `from` to `to` into the arc turning by the
+// angle (to the left when positive): `steps` equal turns, both ends left out;
+// none where the arc makes no turn or has no chord.
+void AddArcSteps(std::vector<API_Coord>& points, const API_Coord& from, const API_Coord& to, double angle, std::size_t steps);
 
 // Takes a shell's shapes and contour out of the memo's handles, checked against
 // the record's counts; false for a handle missing or too short, an index out of

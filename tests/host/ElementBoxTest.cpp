@@ -332,6 +332,22 @@ const std::vector<Case>& Cases()
          3.0,
          {1, 1, 3, 3, 3, 3},
          nullptr},
+        // An arc's ellipse is half as high as wide at ratio 2 (b = 2 / 2), and an end
+        // angle below its begin one runs on counter-clockwise: from (1,0) at 270°
+        // through (3,1) to (1,2) at 90°.
+        {"elliptic arc past a full turn",
+         [] {
+             SimHost::StoredElement e = Element(API_ArcID);
+             e.record.arc.centre = {1, 1};
+             e.record.arc.radius = 2.0;
+             e.record.arc.axisRatio = 2.0;
+             e.record.arc.begAngle = 3 * Pi / 2;
+             e.record.arc.endAngle = Pi / 2;
+             return e;
+         },
+         3.0,
+         {1, 0, 3, 3, 2, 3},
+         nullptr},
         {"polyline",
          [] {
              SimHost::StoredElement e = Element(API_PolyLineID);

@@ -7,6 +7,7 @@
 
 #include "GX/ImageBase.hpp"
 #include "GX/PixMap.hpp"
+#include "HostAngles.hpp"
 #include "IO/Location.hpp"
 #include "InProcessHost.hpp"
 #include "Scenario.hpp"
@@ -330,6 +331,16 @@ int DarkCells(const Plan& plan, std::int32_t column, std::int32_t row, std::int3
     return dark;
 }
 
+// A line one pixel wide may fall on either side of a pixel border: it is looked
+// for in the pixel and its eight neighbours.
+bool LineNear(const Plan& plan, double x, double y, const Pixel& colour)
+{
+    for (std::int32_t dr = -1; dr <= 1; ++dr)
+        for (std::int32_t dc = -1; dc <= 1; ++dc)
+            if (Near(plan.Cell(plan.Column(x) + dc, plan.Row(y) + dr), colour, 2)) return true;
+    return false;
+}
+
 std::vector<bool> DarkPattern(const Plan& plan, std::int32_t column, std::int32_t row, std::int32_t wide, std::int32_t high)
 {
     std::vector<bool> cells;
@@ -431,8 +442,6 @@ TEST_F(PlanPictureTest, EveryKindOfElementIsDrawn)
     const Plan plan(file_, 0, 0, 4);
     const Pixel columnFill = Over(120, 60, 40, 204), beamFill = Over(40, 140, 160, 102);
     const Pixel objectLine {30, 100, 150}, lampLine {0, 160, 220}, drawn {30, 30, 30}, black {0, 0, 0}, hotspot {120, 0, 200};
-    // A line one pixel wide may fall on either side of a pixel border: it is looked
-    // for in the pixel and its eight neighbours.
     const struct
     {
         double x, y;
@@ -457,11 +466,9 @@ TEST_F(PlanPictureTest, EveryKindOfElementIsDrawn)
     };
     for (const auto& probe : probes)
     {
-        const std::int32_t column = plan.Column(probe.x), row = plan.Row(probe.y);
-        bool found = Near(plan.Cell(column, row), probe.colour, 2);
-        for (std::int32_t dr = -1; dr <= 1 && probe.line; ++dr)
-            for (std::int32_t dc = -1; dc <= 1; ++dc) found = found || Near(plan.Cell(column + dc, row + dr), probe.colour, 2);
-        const Pixel p = plan.Cell(column, row);
+        const bool found =
+            probe.line ? LineNear(plan, probe.x, probe.y, probe.colour) : Near(plan.At(probe.x, probe.y), probe.colour, 2);
+        const Pixel p = plan.At(probe.x, probe.y);
         EXPECT_TRUE(found) << probe.what << " at " << probe.x << ", " << probe.y << ": " << p.red << " " << p.green << " "
                            << p.blue;
     }
@@ -470,4 +477,32 @@ TEST_F(PlanPictureTest, EveryKindOfElementIsDrawn)
     const std::int32_t column = plan.Column(3.2), row = plan.Row(1.2);
     EXPECT_TRUE(Near(plan.Cell(column, row - 4), black, 0)) << "the level's triangle";
     EXPECT_GT(DarkCells(plan, column + 12, row - 22, 40, 14), 20) << "the level's text";
+}
+
+// An elliptic arc about (2, 1), 1.5 wide and 0.5 high (axis ratio 3), from 270° to
+// 90°: the end below the begin runs on counter-clockwise, through (3.5, 1) and not
+// through (0.5, 1), within the corners' hotspots at 230 pixels a metre.
+TEST_F(PlanPictureTest, AnArcRunsCounterClockwiseOnItsEllipse)
+{
+    ASSERT_TRUE(Run("start\nnew-project\n")) << out_.str();
+    Add(Hotspot(0, 0, 0));
+    Add(Hotspot(4, 2, 0));
+    SimHost::StoredElement arc = OnStorey(API_ArcID, 0);
+    arc.record.arc.centre = {2, 1};
+    arc.record.arc.radius = 1.5;
+    arc.record.arc.axisRatio = 3;
+    arc.record.arc.begAngle = 3 * SimHost::Pi / 2;
+    arc.record.arc.endAngle = SimHost::Pi / 2;
+    Add(arc);
+    Draw("2 hotspots, 0 lines, 1 arcs, 0 splines, 0 fills, 0 meshes, 0 shells, 1001 x 541 pixels");
+    const Plan plan(file_, 0, 0, 4);
+    const Pixel drawn {30, 30, 30};
+    // At 45°: (2 + 1.5 cos 45°, 1 + 0.5 sin 45°); at x = 2.3 near its ends:
+    // y = 1 ± 0.5 sin(acos 0.2).
+    EXPECT_TRUE(LineNear(plan, 3.5, 1, drawn)) << "east end of the major axis";
+    EXPECT_TRUE(LineNear(plan, 3.06066, 1.353553, drawn)) << "at 45°";
+    EXPECT_TRUE(LineNear(plan, 2.3, 1.489898, drawn)) << "near its end, 0.5 high";
+    EXPECT_TRUE(LineNear(plan, 2.3, 0.510102, drawn)) << "near its begin, 0.5 low";
+    EXPECT_TRUE(plan.At(0.5, 1).White()) << "the west half is not the arc's";
+    EXPECT_TRUE(plan.At(0.94, 1.353553).White()) << "the west half is not the arc's";
 }
