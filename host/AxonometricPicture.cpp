@@ -105,11 +105,11 @@ NewDisplay::NativeImage DrawSegments(const std::vector<Segment>& segments)
 
 void AddAxonometricPictureVerbs(ScenarioVerbs& verbs)
 {
-    verbs["axon-picture"] = [](Scenario& scenario, std::istringstream& args) {
+    verbs.Add("axon-picture <file>", [](Scenario& scenario, std::istringstream& args) {
         Host* host = scenario.GetHost();
         if (host == nullptr) return scenario.Fail("this action needs a started host");
         const std::string file = Scenario::Rest(args);
-        if (file.empty()) return scenario.Fail("axon-picture <file>");
+        if (file.empty()) return scenario.FailUsage();
         const ProjectModel& model = host->model_;
         std::vector<Segment> segments;
         std::size_t shells = 0, morphs = 0, walls = 0;
@@ -139,7 +139,7 @@ void AddAxonometricPictureVerbs(ScenarioVerbs& verbs)
                        << " walls, " << segments.size() << " edges, " << image.GetWidth() << " x " << image.GetHeight()
                        << " pixels\n";
         return true;
-    };
+    });
 }
 
 }  // namespace SimHost

@@ -90,15 +90,15 @@ ScenarioVerb OnHost(std::function<bool(Scenario&, Host&, std::istringstream&)> b
     };
 }
 
-// The list the user's hand reaches: on an open dialog, shown and enabled.
+// The list the user's hand reaches as it reaches any item: on an open dialog of
+// a palette the host left shown and enabled, shown and enabled itself.
 bool ReachableList(Scenario& s, short dialogId, short listItem)
 {
-    if (const std::string why = WhyDialogIsNotOpen(dialogId); !why.empty())
-        return s.Fail(why + ": list " + std::to_string(listItem) + " cannot be reached");
     const DG::Item* list = FindItem(dialogId, listItem);
-    if (list == nullptr || list->type != "list")
+    if (DG::IsOpen(dialogId) && (list == nullptr || list->type != "list"))
         return s.Fail("no list " + std::to_string(listItem) + " on dialog " + std::to_string(dialogId));
-    return list->visible && list->enabled ? true : s.Fail("list " + std::to_string(listItem) + " cannot be reached");
+    const std::string why = WhyItemIsOutOfReach(dialogId, listItem);
+    return why.empty() || s.Fail(why);
 }
 
 }  // namespace

@@ -70,13 +70,20 @@ std::string StoreyText(const ProjectModel& model, std::int16_t index)
     return std::to_string(index) + (name.empty() ? "" : " \"" + name + "\"");
 }
 
-// How many elements of each kind stand on the storey, as "elements" counts them;
+using KindCounts = std::map<API_ElemTypeID, int>;
+
+// How many elements of each kind stand on each storey, as "elements" counts them;
 // what is drawn in a view belongs to that view.
-std::string ElementsOnStorey(const ProjectModel& model, std::int16_t index)
+std::map<std::int16_t, KindCounts> ElementsByStorey(const ProjectModel& model)
 {
-    std::map<API_ElemTypeID, int> counts;
+    std::map<std::int16_t, KindCounts> storeys;
     for (const StoredElement& e : model.content.elements)
-        if (!e.view && e.record.header.floorInd == index) ++counts[e.record.header.typeID];
+        if (!e.view) ++storeys[e.record.header.floorInd][e.record.header.typeID];
+    return storeys;
+}
+
+std::string KindCountsText(const KindCounts& counts)
+{
     std::vector<std::string> parts;
     for (const auto& [type, count] : counts) parts.push_back(ElemTypeName(type) + ":" + std::to_string(count));
     return Join(parts);
@@ -238,8 +245,9 @@ void AddElementFacts(const Host& host, Facts& facts)
         parts.push_back(std::to_string(index) + ":" + NumberText(level, 12));
     facts["storeys"] = Join(parts);
     facts["storey"] = StoreyText(model, model.currentStorey);
+    std::map<std::int16_t, KindCounts> onStorey = ElementsByStorey(model);
     for (const auto& [index, level] : model.content.storeyLevels)
-        facts["elements on storey " + std::to_string(index)] = ElementsOnStorey(model, index);
+        facts["elements on storey " + std::to_string(index)] = KindCountsText(onStorey[index]);
     facts["front-window"] = DatabaseName(model.frontWindow);
     facts["database"] = DatabaseName(model.currentDatabase.typeID);
     facts["offset"] = NumberText(model.content.locationOffset.x, 12) + " " + NumberText(model.content.locationOffset.y, 12);
@@ -345,9 +353,7 @@ void AddElementVerbs(ScenarioVerbs& verbs)
                     view.typeID = type;
                     if (!ReadViewOwner(scenario, model, args, view)) return false;
                     CompleteDatabase(model, view);
-                    model.frontWindow = type;
-                    model.frontWindowUnId = view.databaseUnId;
-                    model.currentDatabase = view;
+                    BringToFront(model, view);
                     return true;
                 }
             const std::string nearest = NearestNamesText(name, {"floorplan", "section", "3d", "elevation", "interior-elevation"});

@@ -154,14 +154,23 @@ ScenarioVerb WithHost(std::function<bool(Scenario&, Host&, std::istringstream&)>
 
 std::string ExchangeFilePath(const Host& host) { return (fs::path(host.WorkFolder()) / "AppData" / "vezadovi4vuz.lse").string(); }
 
-std::size_t CountAnnotationsInExchangeFile(const Host& host, const std::string& uuid)
+std::map<std::string, std::size_t> CountAnnotationsInExchangeFile(const Host& host, const std::set<std::string>& uuids)
 {
+    std::map<std::string, std::size_t> counts;
+    std::map<std::string, std::size_t*> byValue;
+    for (const std::string& uuid : uuids) byValue[XmlEscaped(uuid)] = &counts[uuid];
     std::string document;
-    if (ReadRegularFile(ExchangeFilePath(host), document) != FileReading::Read) return 0;
-    const std::string attribute = "uuid=\"" + XmlEscaped(uuid) + "\"";
-    std::size_t count = 0;
-    for (std::size_t at = document.find(attribute); at != std::string::npos; at = document.find(attribute, at + 1)) ++count;
-    return count;
+    if (uuids.empty() || ReadRegularFile(ExchangeFilePath(host), document) != FileReading::Read) return counts;
+    const std::string attribute = "uuid=\"";
+    for (std::size_t at = document.find(attribute); at != std::string::npos; at = document.find(attribute, at + 1))
+    {
+        const std::size_t value = at + attribute.size();
+        const std::size_t end = document.find('"', value);
+        if (end == std::string::npos) break;
+        const auto counted = byValue.find(document.substr(value, end - value));
+        if (counted != byValue.end()) ++*counted->second;
+    }
+    return counts;
 }
 
 void AddExchangeVerbs(ScenarioVerbs& verbs)

@@ -1,4 +1,8 @@
 #pragma once
+#include <map>
+#include <set>
+#include <string>
+
 #include "Scenario.hpp"
 
 namespace SimHost
@@ -15,7 +19,8 @@ void AddExchangeFacts(const Host& host, Facts& facts);
 
 // Where the point-cloud program writes: the parent of the host's special folder 7.
 std::string ExchangeFilePath(const Host& host);
-// The annotations with that id in the exchange file: those the add-on has not taken yet.
-std::size_t CountAnnotationsInExchangeFile(const Host& host, const std::string& uuid);
+// The annotations with each of these ids in the exchange file, read once: those
+// the add-on has not taken yet.
+std::map<std::string, std::size_t> CountAnnotationsInExchangeFile(const Host& host, const std::set<std::string>& uuids);
 
 }  // namespace SimHost

@@ -87,26 +87,26 @@ bool ReadNumberWord(const std::string& word, double& value)
 
 void AddFillVerbs(ScenarioVerbs& verbs)
 {
-    verbs["add-fill"] = [](Scenario& s, std::istringstream& args) {
-        if (s.GetHost() == nullptr) return s.Fail("this action needs a started host");
-        StoredElement fill;
-        fill.record = s.GetHost()->model_.DefaultsFor(API_HatchID, 0).record;
-        if (!ReadFill(args, fill.memo))
-            return s.Fail("add-fill <x1> <y1> <x2> <y2> <x3> <y3> [...] [hole <x> <y> ...] [arc <vertex> <angle>]...");
-        fill.record.header.hasMemo = true;
-        fill.record.hatch.poly = {static_cast<std::int32_t>(fill.memo.coords.size() - 1),
-                                  static_cast<std::int32_t>(fill.memo.pends.size() - 1),
-                                  static_cast<std::int32_t>(fill.memo.parcs.size())};
-        return AddDrawnElement(s, std::move(fill));
-    };
-    verbs["add-hotspot"] = [](Scenario& s, std::istringstream& args) {
+    verbs.Add("add-fill <x1> <y1> <x2> <y2> <x3> <y3> [...] [hole <x> <y> ...] [arc <vertex> <angle>]...",
+              [](Scenario& s, std::istringstream& args) {
+                  if (s.GetHost() == nullptr) return s.Fail("this action needs a started host");
+                  StoredElement fill;
+                  fill.record = s.GetHost()->model_.DefaultsFor(API_HatchID, 0).record;
+                  if (!ReadFill(args, fill.memo)) return s.FailUsage();
+                  fill.record.header.hasMemo = true;
+                  fill.record.hatch.poly = {static_cast<std::int32_t>(fill.memo.coords.size() - 1),
+                                            static_cast<std::int32_t>(fill.memo.pends.size() - 1),
+                                            static_cast<std::int32_t>(fill.memo.parcs.size())};
+                  return AddDrawnElement(s, std::move(fill));
+              });
+    verbs.Add("add-hotspot <x> <y>", [](Scenario& s, std::istringstream& args) {
         if (s.GetHost() == nullptr) return s.Fail("this action needs a started host");
         StoredElement hotspot;
         hotspot.record = s.GetHost()->model_.DefaultsFor(API_HotspotID, 0).record;
         if (!(args >> hotspot.record.hotspot.position.x >> hotspot.record.hotspot.position.y) || !Scenario::Rest(args).empty())
-            return s.Fail("add-hotspot <x> <y>");
+            return s.FailUsage();
         return AddDrawnElement(s, std::move(hotspot));
-    };
+    });
 }
 
 }  // namespace SimHost

@@ -206,15 +206,15 @@ void AddInterfaceFacts(const Host& host, Facts& facts)
 
 void AddInterfaceVerbs(ScenarioVerbs& verbs)
 {
-    verbs["cancel-progress-at"] = [](Scenario& s, std::istringstream& args) {
+    verbs.Add("cancel-progress-at <n from 1>", [](Scenario& s, std::istringstream& args) {
         Host* host = s.GetHost();
         int n = 0;
         if (host == nullptr) return s.Fail("this action needs a started host");
-        if (!(args >> n) || n < 1 || !Scenario::Rest(args).empty()) return s.Fail("cancel-progress-at <n from 1>");
+        if (!(args >> n) || n < 1 || !Scenario::Rest(args).empty()) return s.FailUsage();
         host->progress_.cancelAt = host->progress_.cancelQueries + n;
         return true;
-    };
-    verbs["pick"] = [](Scenario& s, std::istringstream& args) {
+    });
+    verbs.Add("pick <x> <y> <z> | pick cancel", [](Scenario& s, std::istringstream& args) {
         const std::string rest = Scenario::Rest(args);
         if (rest == "cancel") return Queue(s, {});
         std::istringstream numbers(rest);
@@ -222,10 +222,10 @@ void AddInterfaceVerbs(ScenarioVerbs& verbs)
         answer.kind = InputAnswer::Point;
         if (!ReadFinite(numbers, answer.point.x) || !ReadFinite(numbers, answer.point.y) ||
             !ReadFinite(numbers, answer.point.z) || !Scenario::Rest(numbers).empty())
-            return s.Fail("pick <x> <y> <z> | pick cancel");
+            return s.FailUsage();
         return Queue(s, std::move(answer));
-    };
-    verbs["pick-polygon"] = [](Scenario& s, std::istringstream& args) {
+    });
+    verbs.Add("pick-polygon <x> <y> <x> <y> <x> <y> ... | pick-polygon cancel", [](Scenario& s, std::istringstream& args) {
         const std::string rest = Scenario::Rest(args);
         if (rest == "cancel") return Queue(s, {});
         std::istringstream numbers(rest);
@@ -237,16 +237,15 @@ void AddInterfaceVerbs(ScenarioVerbs& verbs)
             if (!ReadFinite(numbers, corner.y)) return s.Fail("pick-polygon <x> <y> ... needs pairs of numbers");
             answer.corners.push_back(corner);
         }
-        if (!numbers.eof() || answer.corners.size() < 3)
-            return s.Fail("pick-polygon <x> <y> <x> <y> <x> <y> ... | pick-polygon cancel");
+        if (!numbers.eof() || answer.corners.size() < 3) return s.FailUsage();
         return Queue(s, std::move(answer));
-    };
-    verbs["pick-click"] = [](Scenario& s, std::istringstream& args) {
+    });
+    verbs.Add("pick-click <dialog> <item>", [](Scenario& s, std::istringstream& args) {
         InputAnswer answer;
         answer.kind = InputAnswer::Click;
-        if (!(args >> answer.dialog >> answer.item) || !Scenario::Rest(args).empty()) return s.Fail("pick-click <dialog> <item>");
+        if (!(args >> answer.dialog >> answer.item) || !Scenario::Rest(args).empty()) return s.FailUsage();
         return Queue(s, std::move(answer));
-    };
+    });
 }
 
 }  // namespace SimHost

@@ -131,9 +131,9 @@ bool Merge(Scenario& scenario, Host& host, std::istringstream& args)
 {
     std::int32_t mode = 0;
     std::string name;
-    if (!(args >> mode >> std::quoted(name))) return scenario.Fail("merge <mode> <module> <project file>");
+    if (!(args >> mode >> std::quoted(name))) return scenario.FailUsage();
     const std::string file = Scenario::Rest(args);
-    if (file.empty()) return scenario.Fail("merge <mode> <module> <project file>");
+    if (file.empty()) return scenario.FailUsage();
     ProjectModel incoming;
     std::string error;
     if (!ReadProjectFile(WorkPath(host, file), incoming, error)) return scenario.Fail(error);
@@ -210,6 +210,6 @@ void AddModuleDataFacts(const Host& host, Facts& facts)
     facts["merge-result"] = host.lastMergeResult_ ? std::to_string(*host.lastMergeResult_) : "none";
 }
 
-void AddModuleDataVerbs(ScenarioVerbs& verbs) { verbs["merge"] = WithHost(Merge); }
+void AddModuleDataVerbs(ScenarioVerbs& verbs) { verbs.Add("merge <mode> <module> <project file>", WithHost(Merge)); }
 
 }  // namespace SimHost

@@ -485,111 +485,115 @@ void AddOpeningFacts(const Host& host, Facts& facts)
 
 void AddOpeningVerbs(ScenarioVerbs& verbs)
 {
-    verbs["add-wall"] = OnModel([](Scenario& scenario, ProjectModel& model, std::istringstream& args) {
-        StoredElement wall;
-        wall.record = model.DefaultsFor(API_WallID, 0).record;
-        API_WallType& w = wall.record.wall;
-        std::vector<double> values;
-        if (!ReadNumbers(args, values) || values.size() < 4 || values.size() > 8 || (values.size() > 4 && values[4] <= 0.0))
-            return scenario.Fail("add-wall <x1> <y1> <x2> <y2> [thickness [reference-line [storey [bottom-offset]]]]");
-        w.begC = {values[0], values[1]};
-        w.endC = {values[2], values[3]};
-        if (values.size() > 4) w.thickness = w.thickness1 = values[4];
-        if (values.size() > 5) w.referenceLineCode = static_cast<std::int32_t>(values[5]);
-        if (values.size() > 6) wall.record.header.floorInd = static_cast<std::int16_t>(values[6]);
-        if (values.size() > 7) w.bottomOffset = values[7];
-        w.geometryKind = 0;
-        return AddWall(scenario, model, std::move(wall));
-    });
-    verbs["add-curved-wall"] = OnModel([](Scenario& scenario, ProjectModel& model, std::istringstream& args) {
-        StoredElement wall;
-        wall.record = model.DefaultsFor(API_WallID, 0).record;
-        API_WallType& w = wall.record.wall;
-        std::vector<double> values;
-        if (!ReadNumbers(args, values) || values.size() < 7 || values.size() > 8 || std::fabs(values[4]) < 1e-5 ||
-            values[5] <= 0.0 || values[6] <= 0.0)
-            return scenario.Fail("add-curved-wall <x1> <y1> <x2> <y2> <arc angle> <thickness> <height> [storey]");
-        w.begC = {values[0], values[1]};
-        w.endC = {values[2], values[3]};
-        w.arcAngle = values[4];
-        w.thickness = w.thickness1 = values[5];
-        w.height = values[6];
-        if (values.size() > 7) wall.record.header.floorInd = static_cast<std::int16_t>(values[7]);
-        w.geometryKind = 0;
-        return AddWall(scenario, model, std::move(wall));
-    });
-    verbs["add-polygon-wall"] = OnModel([](Scenario& scenario, ProjectModel& model, std::istringstream& args) {
-        StoredElement wall;
-        wall.record = model.DefaultsFor(API_WallID, 0).record;
-        std::vector<double> values;
-        if (!ReadNumbers(args, values) || values.size() < 7 || values.size() % 2 == 0)
-            return scenario.Fail("add-polygon-wall <storey> <x1> <y1> <x2> <y2> <x3> <y3> [...]");
-        wall.memo.coords.push_back({});
-        for (std::size_t i = 1; i + 1 < values.size(); i += 2) wall.memo.coords.push_back({values[i], values[i + 1]});
-        wall.memo.coords.push_back(wall.memo.coords[1]);
-        wall.memo.pends = {0, static_cast<std::int32_t>(wall.memo.coords.size() - 1)};
-        wall.record.header.floorInd = static_cast<std::int16_t>(values[0]);
-        wall.record.header.hasMemo = true;
-        wall.record.wall.poly = {static_cast<std::int32_t>(wall.memo.coords.size() - 1), 1, 0};
-        wall.record.wall.geometryKind = PolygonalWall;
-        return AddWall(scenario, model, std::move(wall));
-    });
-    verbs["part-parameter"] = OnModel([](Scenario& scenario, ProjectModel& model, std::istringstream& args) {
-        std::int32_t index = 0;
-        std::string name;
-        if (!(args >> index >> name) || name.size() >= sizeof(API_AddParType::name))
-            return scenario.Fail("part-parameter <index> <name> <number>|<text>");
-        LibraryPartEntry* part = PartOf(scenario, model, index);
-        if (part == nullptr) return false;
-        const std::string value = Scenario::Rest(args);
-        auto parameter = ClearedRecord<API_AddParType>();
-        std::memcpy(parameter.name, name.data(), name.size());
-        if (ParseNumber(value, parameter.value))
-        {
-            parameter.typeID = APIParT_Real;
-        }
-        else
-        {
-            parameter.typeID = APIParT_String;
-            parameter.text = GS::UniString(value);
-        }
-        auto& parameters = part->params;
-        const auto same =
-            std::find_if(parameters.begin(), parameters.end(), [&](const API_AddParType& p) { return name == p.name; });
-        if (same != parameters.end())
-            *same = parameter;
-        else
-            parameters.push_back(parameter);
-        return true;
-    });
-    verbs["part-value-list"] = OnModel([](Scenario& scenario, ProjectModel& model, std::istringstream& args) {
-        std::int32_t index = 0;
-        std::string name;
-        if (!(args >> index >> name)) return scenario.Fail("part-value-list <index> <name> <text>[|<text>...]");
-        LibraryPartEntry* part = PartOf(scenario, model, index);
-        if (part == nullptr) return false;
-        std::vector<GS::UniString> texts;
-        std::istringstream entries(Scenario::Rest(args));
-        for (std::string entry; std::getline(entries, entry, '|');) texts.emplace_back(entry);
-        part->valueLists[name] = texts;
-        return true;
-    });
-    verbs["tool-part"] = OnModel([](Scenario& scenario, ProjectModel& model, std::istringstream& args) {
-        API_ElemTypeID type = 0;
-        std::int32_t index = 0;
-        const bool read = static_cast<bool>(args >> type >> index);
-        const bool placesObject = type == API_ObjectID || type == API_LampID;
-        if (!read || !(IsOpening(type) || placesObject)) return scenario.Fail("tool-part <4|5|6|7> <index>");
-        const LibraryPartEntry* part = PartOf(scenario, model, index);
-        if (part == nullptr) return false;
-        ToolDefaults& defaults = model.DefaultsFor(type, 0);
-        if (placesObject)
-            defaults.record.object.libraryPartIndex = index;
-        else
-            defaults.record.window.libraryPartIndex = index;
-        defaults.memo.params = part->params;
-        return true;
-    });
+    verbs.Add("add-wall <x1> <y1> <x2> <y2> [thickness [reference-line [storey [bottom-offset]]]]",
+              OnModel([](Scenario& scenario, ProjectModel& model, std::istringstream& args) {
+                  StoredElement wall;
+                  wall.record = model.DefaultsFor(API_WallID, 0).record;
+                  API_WallType& w = wall.record.wall;
+                  std::vector<double> values;
+                  if (!ReadNumbers(args, values) || values.size() < 4 || values.size() > 8 ||
+                      (values.size() > 4 && values[4] <= 0.0))
+                      return scenario.FailUsage();
+                  w.begC = {values[0], values[1]};
+                  w.endC = {values[2], values[3]};
+                  if (values.size() > 4) w.thickness = w.thickness1 = values[4];
+                  if (values.size() > 5) w.referenceLineCode = static_cast<std::int32_t>(values[5]);
+                  if (values.size() > 6) wall.record.header.floorInd = static_cast<std::int16_t>(values[6]);
+                  if (values.size() > 7) w.bottomOffset = values[7];
+                  w.geometryKind = 0;
+                  return AddWall(scenario, model, std::move(wall));
+              }));
+    verbs.Add("add-curved-wall <x1> <y1> <x2> <y2> <arc angle> <thickness> <height> [storey]",
+              OnModel([](Scenario& scenario, ProjectModel& model, std::istringstream& args) {
+                  StoredElement wall;
+                  wall.record = model.DefaultsFor(API_WallID, 0).record;
+                  API_WallType& w = wall.record.wall;
+                  std::vector<double> values;
+                  if (!ReadNumbers(args, values) || values.size() < 7 || values.size() > 8 || std::fabs(values[4]) < 1e-5 ||
+                      values[5] <= 0.0 || values[6] <= 0.0)
+                      return scenario.FailUsage();
+                  w.begC = {values[0], values[1]};
+                  w.endC = {values[2], values[3]};
+                  w.arcAngle = values[4];
+                  w.thickness = w.thickness1 = values[5];
+                  w.height = values[6];
+                  if (values.size() > 7) wall.record.header.floorInd = static_cast<std::int16_t>(values[7]);
+                  w.geometryKind = 0;
+                  return AddWall(scenario, model, std::move(wall));
+              }));
+    verbs.Add("add-polygon-wall <storey> <x1> <y1> <x2> <y2> <x3> <y3> [...]",
+              OnModel([](Scenario& scenario, ProjectModel& model, std::istringstream& args) {
+                  StoredElement wall;
+                  wall.record = model.DefaultsFor(API_WallID, 0).record;
+                  std::vector<double> values;
+                  if (!ReadNumbers(args, values) || values.size() < 7 || values.size() % 2 == 0) return scenario.FailUsage();
+                  wall.memo.coords.push_back({});
+                  for (std::size_t i = 1; i + 1 < values.size(); i += 2) wall.memo.coords.push_back({values[i], values[i + 1]});
+                  wall.memo.coords.push_back(wall.memo.coords[1]);
+                  wall.memo.pends = {0, static_cast<std::int32_t>(wall.memo.coords.size() - 1)};
+                  wall.record.header.floorInd = static_cast<std::int16_t>(values[0]);
+                  wall.record.header.hasMemo = true;
+                  wall.record.wall.poly = {static_cast<std::int32_t>(wall.memo.coords.size() - 1), 1, 0};
+                  wall.record.wall.geometryKind = PolygonalWall;
+                  return AddWall(scenario, model, std::move(wall));
+              }));
+    verbs.Add("part-parameter <index> <name> <number>|<text>",
+              OnModel([](Scenario& scenario, ProjectModel& model, std::istringstream& args) {
+                  std::int32_t index = 0;
+                  std::string name;
+                  if (!(args >> index >> name) || name.size() >= sizeof(API_AddParType::name)) return scenario.FailUsage();
+                  LibraryPartEntry* part = PartOf(scenario, model, index);
+                  if (part == nullptr) return false;
+                  const std::string value = Scenario::Rest(args);
+                  auto parameter = ClearedRecord<API_AddParType>();
+                  std::memcpy(parameter.name, name.data(), name.size());
+                  if (ParseNumber(value, parameter.value))
+                  {
+                      parameter.typeID = APIParT_Real;
+                  }
+                  else
+                  {
+                      parameter.typeID = APIParT_String;
+                      parameter.text = GS::UniString(value);
+                  }
+                  auto& parameters = part->params;
+                  const auto same =
+                      std::find_if(parameters.begin(), parameters.end(), [&](const API_AddParType& p) { return name == p.name; });
+                  if (same != parameters.end())
+                      *same = parameter;
+                  else
+                      parameters.push_back(parameter);
+                  return true;
+              }));
+    verbs.Add("part-value-list <index> <name> <text>[|<text>...]",
+              OnModel([](Scenario& scenario, ProjectModel& model, std::istringstream& args) {
+                  std::int32_t index = 0;
+                  std::string name;
+                  if (!(args >> index >> name)) return scenario.FailUsage();
+                  LibraryPartEntry* part = PartOf(scenario, model, index);
+                  if (part == nullptr) return false;
+                  std::vector<GS::UniString> texts;
+                  std::istringstream entries(Scenario::Rest(args));
+                  for (std::string entry; std::getline(entries, entry, '|');) texts.emplace_back(entry);
+                  part->valueLists[name] = texts;
+                  return true;
+              }));
+    verbs.Add("tool-part <4|5|6|7> <index>", OnModel([](Scenario& scenario, ProjectModel& model, std::istringstream& args) {
+                  API_ElemTypeID type = 0;
+                  std::int32_t index = 0;
+                  const bool read = static_cast<bool>(args >> type >> index);
+                  const bool placesObject = type == API_ObjectID || type == API_LampID;
+                  if (!read || !(IsOpening(type) || placesObject)) return scenario.FailUsage();
+                  const LibraryPartEntry* part = PartOf(scenario, model, index);
+                  if (part == nullptr) return false;
+                  ToolDefaults& defaults = model.DefaultsFor(type, 0);
+                  if (placesObject)
+                      defaults.record.object.libraryPartIndex = index;
+                  else
+                      defaults.record.window.libraryPartIndex = index;
+                  defaults.memo.params = part->params;
+                  return true;
+              }));
 }
 
 }  // namespace SimHost

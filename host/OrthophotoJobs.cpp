@@ -134,24 +134,24 @@ bool WriteOrthophotoJob(const OrthophotoJob& job, std::string& error)
 
 void AddOrthophotoJobVerbs(ScenarioVerbs& verbs)
 {
-    verbs["write-orthophoto-job"] = [](Scenario& s, std::istringstream& args) {
-        const char* usage =
-            "write-orthophoto-job <folder> <job> vertical|horizontal <columns> <rows> <tile metres> <pixels> [x y z]";
-        Host* host = s.GetHost();
-        if (host == nullptr) return s.Fail("this action needs a started host");
-        OrthophotoJob job;
-        std::string folder, kind;
-        if (!(args >> folder >> job.name >> kind >> job.columns >> job.rows >> job.tileSize >> job.pixels)) return s.Fail(usage);
-        if (kind != "vertical" && kind != "horizontal") return s.Fail(usage);
-        if (job.columns < 1 || job.rows < 1 || job.columns * job.rows > 999 || !(job.tileSize > 0.0) || job.pixels < 8 ||
-            job.pixels > 4096)
-            return s.Fail(usage);
-        if (args >> job.x && !(args >> job.y >> job.z)) return s.Fail(usage);
-        job.vertical = kind == "vertical";
-        job.folder = WorkPath(*host, folder);
-        std::string error;
-        return WriteOrthophotoJob(job, error) || s.Fail(error);
-    };
+    verbs.Add("write-orthophoto-job <folder> <job> vertical|horizontal <columns> <rows> <tile metres> <pixels> [x y z]",
+              [](Scenario& s, std::istringstream& args) {
+                  Host* host = s.GetHost();
+                  if (host == nullptr) return s.Fail("this action needs a started host");
+                  OrthophotoJob job;
+                  std::string folder, kind;
+                  if (!(args >> folder >> job.name >> kind >> job.columns >> job.rows >> job.tileSize >> job.pixels))
+                      return s.FailUsage();
+                  if (kind != "vertical" && kind != "horizontal") return s.FailUsage();
+                  if (job.columns < 1 || job.rows < 1 || job.columns * job.rows > 999 || !(job.tileSize > 0.0) ||
+                      job.pixels < 8 || job.pixels > 4096)
+                      return s.FailUsage();
+                  if (args >> job.x && !(args >> job.y >> job.z)) return s.FailUsage();
+                  job.vertical = kind == "vertical";
+                  job.folder = WorkPath(*host, folder);
+                  std::string error;
+                  return WriteOrthophotoJob(job, error) || s.Fail(error);
+              });
 }
 
 }  // namespace SimHost

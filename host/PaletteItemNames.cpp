@@ -1,7 +1,5 @@
 #include "PaletteItemNames.hpp"
 
-#include <charconv>
-
 #include "Scenario.hpp"
 
 namespace SimHost
@@ -29,19 +27,7 @@ std::vector<std::string> ItemNames(short dialog)
     return names;
 }
 
-template <typename T>
-bool ReadWholeNumber(const std::string& word, T& number)
-{
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
-    return !word.empty() && error == std::errc() && end == word.data() + word.size();
-}
-
-enum class ItemReading
-{
-    Read,
-    Missing,
-    UnknownName
-};
+}  // namespace
 
 ItemReading ReadItem(std::istringstream& args, short& dialog, short& item, std::string& word)
 {
@@ -53,8 +39,6 @@ ItemReading ReadItem(std::istringstream& args, short& dialog, short& item, std::
     item = static_cast<short>(named);
     return ItemReading::Read;
 }
-
-}  // namespace
 
 // Both the list's own name and the one without its "Item" ending are taken.
 int ItemNumberByName(short dialog, const std::string& name)

@@ -22,8 +22,16 @@ struct PaletteItemName
 extern const PaletteItemName PaletteItemNames[];
 extern const std::size_t PaletteItemNameCount;
 
+enum class ItemReading
+{
+    Read,
+    Missing,
+    UnknownName
+};
 // Reads "<dialog> <item>", the dialog as its number, the item as its number or
-// its name; false when either is missing or unknown.
+// its name; `word` is the item's word as written.
+ItemReading ReadItem(std::istringstream& args, short& dialog, short& item, std::string& word);
+// The same, false when either is missing or unknown.
 bool ReadDialogItem(std::istringstream& args, short& dialog, short& item);
 // The same for a verb, which fails: with its usage line when a word is missing or
 // the dialog is no number, with the nearest names when the item's name is unknown.

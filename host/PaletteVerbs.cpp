@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iomanip>
-#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -77,8 +76,7 @@ std::string ItemState(const DG::Item& item)
 std::vector<std::string> KnownDialogs()
 {
     std::vector<std::string> ids;
-    for (int id = 1; id <= std::numeric_limits<short>::max(); ++id)
-        if (DG::GetDialog(static_cast<short>(id)) != nullptr) ids.push_back(std::to_string(id));
+    for (const short id : DG::KnownDialogIds()) ids.push_back(std::to_string(id));
     return ids;
 }
 
@@ -161,13 +159,7 @@ void AddPaletteVerbs(ScenarioVerbs& verbs)
                   if (!(args >> value)) return s.FailUsage();
                   const DG::Item* changed = ReachableItem(s, dialog, item);
                   if (changed == nullptr) return false;
-                  const bool choosesEntry = changed->type == "pushmenu" || changed->type == "popup";
-                  if (choosesEntry && (value < 1.0 || value > static_cast<double>(DG::PopupGetItemCount(dialog, item)) ||
-                                       value != static_cast<double>(static_cast<int>(value))))
-                      return s.Fail("item " + std::to_string(item) + " has no entry " + NumberText(value, 6, NearZero::AsIs));
-                  if (choosesEntry && !DG::PopupIsItemEnabled(dialog, item, static_cast<short>(value)))
-                      return s.Fail("entry " + NumberText(value, 6, NearZero::AsIs) + " of item " + std::to_string(item) +
-                                    " is disabled");
+                  if (const std::string why = DG::WhyNoChoice(dialog, item, value); !why.empty()) return s.Fail(why);
                   if (changed->type == "pen" && (value < changed->minValue || value > changed->maxValue ||
                                                  value != static_cast<double>(static_cast<int>(value))))
                       return s.Fail("the pen chooser " + std::to_string(item) + " offers no pen " +

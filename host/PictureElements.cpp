@@ -192,32 +192,32 @@ void AddPictureFacts(const Host& host, Facts& facts)
 
 void AddPictureVerbs(ScenarioVerbs& verbs)
 {
-    verbs["write-view"] = [](Scenario& s, std::istringstream& args) {
-        const char* usage = "write-view <file> <pixels per metre> floorplan <storey> | view <view name>";
-        Host* host = s.GetHost();
-        if (host == nullptr) return s.Fail("this action needs a started host");
-        std::string file, kind;
-        double pixelsPerMetre = 0.0;
-        ViewChoice view;
-        if (!(args >> file >> pixelsPerMetre >> kind)) return s.Fail(usage);
-        if (kind == "floorplan")
-        {
-            int storey = 0;
-            if (!(args >> storey)) return s.Fail(usage);
-            view.storey = static_cast<std::int16_t>(storey);
-        }
-        else if (kind == "view")
-        {
-            view.floorPlan = false;
-            view.viewName = Scenario::Rest(args);
-        }
-        else
-        {
-            return s.Fail(usage);
-        }
-        std::string error;
-        return WriteViewPng(host->model_, view, pixelsPerMetre, WorkPath(*host, file), error) || s.Fail(error);
-    };
+    verbs.Add("write-view <file> <pixels per metre> floorplan <storey> | view <view name>",
+              [](Scenario& s, std::istringstream& args) {
+                  Host* host = s.GetHost();
+                  if (host == nullptr) return s.Fail("this action needs a started host");
+                  std::string file, kind;
+                  double pixelsPerMetre = 0.0;
+                  ViewChoice view;
+                  if (!(args >> file >> pixelsPerMetre >> kind)) return s.FailUsage();
+                  if (kind == "floorplan")
+                  {
+                      int storey = 0;
+                      if (!(args >> storey)) return s.FailUsage();
+                      view.storey = static_cast<std::int16_t>(storey);
+                  }
+                  else if (kind == "view")
+                  {
+                      view.floorPlan = false;
+                      view.viewName = Scenario::Rest(args);
+                  }
+                  else
+                  {
+                      return s.FailUsage();
+                  }
+                  std::string error;
+                  return WriteViewPng(host->model_, view, pixelsPerMetre, WorkPath(*host, file), error) || s.Fail(error);
+              });
 }
 
 }  // namespace SimHost

@@ -174,27 +174,27 @@ bool Write3DWindowPicture(const Host& host, const std::string& path, std::uint32
 
 void AddPointCloudViewVerbs(ScenarioVerbs& verbs)
 {
-    verbs["cloud-png"] = [](Scenario& s, std::istringstream& args) {
+    verbs.Add("cloud-png <file> [<pixels> [<cloud>]]", [](Scenario& s, std::istringstream& args) {
         Host* host = s.GetHost();
         std::string file;
         std::uint32_t pixels = 512;
         if (host == nullptr) return s.Fail("this action needs a started host");
         if (!(args >> file) || !Scenario::OptionalNumber(args, pixels, std::uint32_t {16}, std::uint32_t {4096}))
-            return s.Fail("cloud-png <file> [<pixels> [<cloud>]]");
+            return s.FailUsage();
         std::string error;
         return WriteCloudPicture(host->model_, WorkPath(*host, file), pixels, Scenario::Rest(args), error) || s.Fail(error);
-    };
-    verbs["png-3d"] = [](Scenario& s, std::istringstream& args) {
+    });
+    verbs.Add("png-3d <file> [<width> [<height>]]", [](Scenario& s, std::istringstream& args) {
         Host* host = s.GetHost();
         std::string file;
         std::uint32_t width = 640, height = 480;
         if (host == nullptr) return s.Fail("this action needs a started host");
         if (!(args >> file) || !Scenario::OptionalNumber(args, width, std::uint32_t {16}, std::uint32_t {4096}) ||
             !Scenario::OptionalNumber(args, height, std::uint32_t {16}, std::uint32_t {4096}))
-            return s.Fail("png-3d <file> [<width> [<height>]]");
+            return s.FailUsage();
         std::string error;
         return Write3DWindowPicture(*host, WorkPath(*host, file), width, height, error) || s.Fail(error);
-    };
+    });
 }
 
 void AddPointCloudViewFacts(const Host& host, Facts& facts)

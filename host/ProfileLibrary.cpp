@@ -135,19 +135,20 @@ void FillProfileLibraryServices(HostServiceTable& table)
 
 void AddProfileLibraryVerbs(ScenarioVerbs& verbs)
 {
-    verbs["add-profile-attribute"] = [](Scenario& s, std::istringstream& args) {
-        Host* host = s.GetHost();
-        if (host == nullptr) return s.Fail("this action needs a started host");
-        std::string name;
-        std::vector<Corner> corners;
-        VectorImage drawing;
-        if (!(args >> name) || name.size() >= API_AttrNameLen || !ReadDrawing(args, corners, drawing))
-            return s.Fail("add-profile-attribute <name> [<x1> <y1> <x2> <y2> <x3> <y3> ... [line <x1> <y1> <x2> <y2>]...]");
-        ProjectContent& content = host->model_.content;
-        const auto index = static_cast<std::int16_t>(HighestIndex(content, API_ProfileID) + 1);
-        AddProfile(content, index, name, corners.empty() ? nullptr : &drawing);
-        return true;
-    };
+    verbs.Add("add-profile-attribute <name> [<x1> <y1> <x2> <y2> <x3> <y3> ... [line <x1> <y1> <x2> <y2>]...]",
+              [](Scenario& s, std::istringstream& args) {
+                  Host* host = s.GetHost();
+                  if (host == nullptr) return s.Fail("this action needs a started host");
+                  std::string name;
+                  std::vector<Corner> corners;
+                  VectorImage drawing;
+                  if (!(args >> name) || name.size() >= API_AttrNameLen || !ReadDrawing(args, corners, drawing))
+                      return s.FailUsage();
+                  ProjectContent& content = host->model_.content;
+                  const auto index = static_cast<std::int16_t>(HighestIndex(content, API_ProfileID) + 1);
+                  AddProfile(content, index, name, corners.empty() ? nullptr : &drawing);
+                  return true;
+              });
 }
 
 void AddProfileLibraryFacts(const Host& host, Facts& facts)

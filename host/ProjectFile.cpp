@@ -815,20 +815,20 @@ std::optional<std::string> FileFact(const Host& host, const std::string& name)
 
 void AddProjectFileVerbs(ScenarioVerbs& verbs)
 {
-    verbs["save-project"] = WithHost([](Scenario& scenario, Host& host, const std::string& file) {
-        std::string error;
-        if (!SaveProjectFile(host.model_, WorkPath(host, file), error)) return scenario.Fail(error);
-        host.model_.projectFile = WorkPath(host, file);
-        return true;
-    });
-    verbs["open-project"] = WithHost([](Scenario& scenario, Host& host, const std::string& file) {
-        ProjectModel model;
-        std::string error;
-        if (!ReadProjectFile(WorkPath(host, file), model, error)) return scenario.Fail(error);
-        model.projectFile = WorkPath(host, file);
-        host.OpenProject(file, std::move(model));
-        return true;
-    });
+    verbs.Add("save-project <file>", WithHost([](Scenario& scenario, Host& host, const std::string& file) {
+                  std::string error;
+                  if (!SaveProjectFile(host.model_, WorkPath(host, file), error)) return scenario.Fail(error);
+                  host.model_.projectFile = WorkPath(host, file);
+                  return true;
+              }));
+    verbs.Add("open-project <file>", WithHost([](Scenario& scenario, Host& host, const std::string& file) {
+                  ProjectModel model;
+                  std::string error;
+                  if (!ReadProjectFile(WorkPath(host, file), model, error)) return scenario.Fail(error);
+                  model.projectFile = WorkPath(host, file);
+                  host.OpenProject(file, std::move(model));
+                  return true;
+              }));
 }
 
 }  // namespace SimHost

@@ -70,52 +70,6 @@ std::vector<std::string> ScenarioVerbs::Names() const
 namespace
 {
 
-// The usage lines of the verbs their families register by name alone.
-constexpr const char* NamedVerbUsages[] = {
-    "add-curved-wall <x1> <y1> <x2> <y2> <arc angle> <thickness> <height> [storey]",
-    "add-fill <x1> <y1> <x2> <y2> <x3> <y3> [...] [hole <x> <y> ...] [arc <vertex> <angle>]...",
-    "add-hotspot <x> <y>",
-    "add-polygon-wall <storey> <x1> <y1> <x2> <y2> <x3> <y3> [...]",
-    "add-profile-attribute <name> [<x1> <y1> <x2> <y2> <x3> <y3> ... [line <x1> <y1> <x2> <y2>]...]",
-    "add-section <section|elevation|interior-elevation> x1 y1 x2 y2 [x3 y3 ...] left|right [name]",
-    "add-view layout|worksheet <name>",
-    "add-wall <x1> <y1> <x2> <y2> [thickness [reference-line [storey [bottom-offset]]]]",
-    "axon-picture <file>",
-    "cancel-progress-at <n from 1>",
-    "cloud-png <file> [<pixels> [<cloud>]]",
-    "delete-view <name>",
-    "merge <mode> <module> <project file>",
-    "open-project <file>",
-    "orbit-3d <degrees>",
-    "part-parameter <index> <name> <number>|<text>",
-    "part-value-list <index> <name> <text>[|<text>...]",
-    "pick <x> <y> <z> | pick cancel",
-    "pick-click <dialog> <item>",
-    "pick-polygon <x> <y> <x> <y> <x> <y> ... | pick-polygon cancel",
-    "png-3d <file> [<width> [<height>]]",
-    "print-3d [<dialog> <item>...]",
-    "reserve <n> me|other|free",
-    "save-project <file>",
-    "select [n ...]",
-    "tool-part <4|5|6|7> <index>",
-    "tool-reference <section|elevation> <reference id>",
-    "turn-3d <left degrees> [<up degrees>]",
-    "view-rotation <degrees>",
-    "walk-3d <forward> [<left> [<up>]]",
-    "write-orthophoto-job <folder> <job> vertical|horizontal <columns> <rows> <tile metres> <pixels> [x y z]",
-    "write-view <file> <pixels per metre> floorplan <storey> | view <view name>",
-    "zoom-3d <view cone in degrees, above 0 and below 180>",
-};
-
-void GiveNamedVerbsTheirUsage(ScenarioVerbs& verbs)
-{
-    for (const std::string usage : NamedVerbUsages)
-    {
-        const UsableVerb* named = verbs.Find(usage.substr(0, usage.find(' ')));
-        if (named != nullptr && named->usage.empty()) verbs.Add(usage, named->run);
-    }
-}
-
 std::string Lowered(std::string word)
 {
     for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -199,7 +153,6 @@ ScenarioVerbs AllScenarioVerbs()
     AddInstrumentVerbs(verbs);
     AddWindow3DVerbs(verbs);
     AddPhotoVerbs(verbs);
-    GiveNamedVerbsTheirUsage(verbs);
     return verbs;
 }
 
@@ -423,13 +376,22 @@ std::string SecondWord(const std::string& line)
     return second;
 }
 
+// How many annotations of each of these lines' ids are still in the exchange file.
+std::map<std::string, std::size_t> AnnotationsInFileById(const Host& host, const std::deque<Scenario::LeftLine>& lines)
+{
+    std::set<std::string> ids;
+    for (const Scenario::LeftLine& left : lines) ids.insert(SecondWord(left.text));
+    return CountAnnotationsInExchangeFile(host, ids);
+}
+
 // The annotations of these lines still in the exchange file; the add-on takes the first in the file.
 std::size_t AnnotationsInFile(const Host& host, const std::deque<Scenario::LeftLine>& lines)
 {
     std::map<std::string, std::size_t> written;
     for (const Scenario::LeftLine& left : lines) ++written[SecondWord(left.text)];
+    const std::map<std::string, std::size_t> inFile = AnnotationsInFileById(host, lines);
     std::size_t held = 0;
-    for (const auto& [id, count] : written) held += std::min(count, CountAnnotationsInExchangeFile(host, id));
+    for (const auto& [id, count] : written) held += std::min(count, inFile.at(id));
     return held;
 }
 
@@ -479,17 +441,15 @@ bool Scenario::NothingLeft()
 
 bool Scenario::NoAnnotationLost(const std::deque<LeftLine>& waitingBefore)
 {
-    std::map<std::string, std::size_t> held;
+    std::map<std::string, std::size_t> held = AnnotationsInFileById(*host_, waitingBefore);
     std::deque<LeftLine> still;
     bool none = true;
     for (const LeftLine& line : waitingBefore)
     {
-        const std::string id = SecondWord(line.text);
-        const auto [it, first] = held.try_emplace(id, 0);
-        if (first) it->second = CountAnnotationsInExchangeFile(*host_, id);
-        if (it->second > 0)
+        std::size_t& inFile = held.at(SecondWord(line.text));
+        if (inFile > 0)
         {
-            --it->second;
+            --inFile;
             still.push_back(line);
             continue;
         }
@@ -514,13 +474,15 @@ bool Scenario::RunLine(const std::string& line)
         const std::string nearest = NearestNamesText(verb, verbs_.Names());
         return Fail("unknown action '" + verb + "'; " + (nearest.empty() ? "survanto-host --verbs lists the actions" : nearest));
     }
-    // Unloading the add-on forgets the dialogs shown so far: what they took is counted first.
-    for (auto& [name, waiting] : waiting_)
-        if (!waiting.lines.empty()) Look(name);
+    // Unloading the add-on forgets the dialogs shown so far: what they took is
+    // counted first. The line's own queue is looked at even when nothing waits in
+    // it: what it served before is no answer to this line.
     const char* queue = QueueOf(verb);
+    for (auto& [name, waiting] : waiting_)
+        if (!waiting.lines.empty() && (queue == nullptr || name != queue)) Look(name);
     if (queue != nullptr) Look(queue);
     std::optional<std::deque<LeftLine>> replaced;
-    if (verb == "exchange-raw") replaced = Look("annotation").lines;
+    if (verb == "exchange-raw") replaced = waiting_["annotation"].lines;
     const int number = lineNumber_;
     const bool action = IsUserAction(verb);
     if (action) RunPostedCommands();
@@ -560,13 +522,6 @@ std::vector<std::string> ToolNames()
     return names;
 }
 
-bool IsWholeNumber(const std::string& word)
-{
-    long number = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
-    return !word.empty() && error == std::errc() && end == word.data() + word.size();
-}
-
 // A tool given by its type's number or its name; empty when it names one, else why not.
 std::string ReadTool(const std::string& word, API_ElemTypeID& type)
 {
@@ -576,24 +531,24 @@ std::string ReadTool(const std::string& word, API_ElemTypeID& type)
             type = named;
             return {};
         }
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), type);
-    if (error == std::errc() && end == word.data() + word.size()) return {};
+    if (ReadWholeNumber(word, type)) return {};
     const std::string nearest = NearestNamesText(word, ToolNames());
     return "unknown tool '" + word + "'; " + (nearest.empty() ? "the tools: " + Joined(ToolNames()) : nearest);
 }
 
 // A dialog's item given by a name the dialog does not have: the facts of items,
 // lists and pop-ups ("item 32450 Prompt text") take names as the verbs do.
+// A number too large for an item is still no name.
 std::optional<std::string> UnknownItemInFact(const std::string& name)
 {
     std::istringstream words(name);
-    std::string kind, dialog, item;
-    short id = 0;
-    if (!(words >> kind >> dialog >> item) || IsWholeNumber(item)) return std::nullopt;
-    if (kind != "item" && kind != "row" && kind != "rows" && kind != "header" && kind != "popup") return std::nullopt;
-    const auto [end, error] = std::from_chars(dialog.data(), dialog.data() + dialog.size(), id);
-    if (error != std::errc() || end != dialog.data() + dialog.size() || ItemNumberByName(id, item) >= 0) return std::nullopt;
-    return UnknownItemName(id, item);
+    std::string kind, item;
+    short dialog = 0, number = 0;
+    long whole = 0;
+    if (!(words >> kind) || (kind != "item" && kind != "row" && kind != "rows" && kind != "header" && kind != "popup"))
+        return std::nullopt;
+    if (ReadItem(words, dialog, number, item) != ItemReading::UnknownName || ReadWholeNumber(item, whole)) return std::nullopt;
+    return UnknownItemName(dialog, item);
 }
 
 std::string UnknownFact(const Host& host, const std::string& name)

@@ -19,6 +19,18 @@ namespace SimHost
 
 class Scenario;
 
+// The word as a whole number that T holds, nothing before or after it; false
+// leaves the number as it was.
+template <typename T>
+bool ReadWholeNumber(const std::string& word, T& number)
+{
+    T read {};
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), read);
+    if (word.empty() || error != std::errc() || end != word.data() + word.size()) return false;
+    number = read;
+    return true;
+}
+
 // A verb gets the rest of its line; it returns false after Scenario::Fail.
 using ScenarioVerb = std::function<bool(Scenario& scenario, std::istringstream& args)>;
 
@@ -36,9 +48,6 @@ public:
     // The verb is named by its usage line's first word. A new verb comes so, with
     // its usage line; a test holds the README's list of them to --verbs.
     void Add(const std::string& usage, ScenarioVerb verb);
-    // A verb some families register by its name alone: its usage line stands in
-    // the frame's list of them (Scenario.cpp).
-    ScenarioVerb& operator[](const std::string& name) { return verbs_[name].run; }
     const UsableVerb* Find(const std::string& name) const;
     const std::map<std::string, UsableVerb>& All() const { return verbs_; }
     std::vector<std::string> Names() const;
@@ -129,8 +138,7 @@ public:
         std::string word;
         if (!(in >> word)) return true;
         T read {};
-        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), read);
-        if (error != std::errc() || end != word.data() + word.size() || read < min || read > max) return false;
+        if (!ReadWholeNumber(word, read) || read < min || read > max) return false;
         value = read;
         return true;
     }

@@ -148,45 +148,48 @@ void FillSectionServices(HostServiceTable& table)
 
 void AddSectionVerbs(ScenarioVerbs& verbs)
 {
-    verbs["add-section"] = [](Scenario& s, std::istringstream& args) {
-        const char* usage = "add-section <section|elevation|interior-elevation> x1 y1 x2 y2 [x3 y3 ...] left|right";
-        Host* host = s.GetHost();
-        if (host == nullptr) return s.Fail("this action needs a started host");
-        std::string name;
-        args >> name;
-        const CutPlaneKind* kind = KindNamed(name);
-        std::vector<API_Coord> points;
-        bool left = true;
-        std::string viewName;
-        if (kind == nullptr || !ReadLine(args, points, left, viewName)) return s.Fail(usage);
-        if (kind->type != API_InteriorElevationID && points.size() != 2) return s.Fail("a section or elevation has one segment");
+    verbs.Add("add-section <section|elevation|interior-elevation> x1 y1 x2 y2 [x3 y3 ...] left|right [name]",
+              [](Scenario& s, std::istringstream& args) {
+                  const char* usage = "add-section <section|elevation|interior-elevation> x1 y1 x2 y2 [x3 y3 ...] left|right";
+                  Host* host = s.GetHost();
+                  if (host == nullptr) return s.Fail("this action needs a started host");
+                  std::string name;
+                  args >> name;
+                  const CutPlaneKind* kind = KindNamed(name);
+                  std::vector<API_Coord> points;
+                  bool left = true;
+                  std::string viewName;
+                  if (kind == nullptr || !ReadLine(args, points, left, viewName)) return s.Fail(usage);
+                  if (kind->type != API_InteriorElevationID && points.size() != 2)
+                      return s.Fail("a section or elevation has one segment");
 
-        ProjectModel& model = host->model_;
-        StoredElement element;
-        element.record.header.typeID = kind->type;
-        element.record.header.guid = model.NewGuid();
-        element.record.header.layer = model.content.layers.empty() ? 0 : model.content.layers.begin()->first;
-        element.record.header.floorInd = model.content.storeyLevels.empty() ? 0 : model.content.storeyLevels.begin()->first;
-        element.record.cutPlane.segmentCount = static_cast<std::int32_t>(points.size() - 1);
-        std::snprintf(element.record.cutPlane.name, sizeof element.record.cutPlane.name, "%s", viewName.c_str());
-        for (std::size_t i = 0; i + 1 < points.size(); ++i)
-        {
-            element.memo.sectionSegments.push_back({2});
-            element.memo.sectionMainCoords.push_back(points[i]);
-            element.memo.sectionMainCoords.push_back(points[i + 1]);
-        }
-        const double dx = points[1].x - points[0].x, dy = points[1].y - points[0].y;
-        const double length = std::hypot(dx, dy);
-        const double side = left ? DistanceLineOffset : -DistanceLineOffset;
-        const API_Coord shift {-dy / length * side, dx / length * side};
-        for (std::size_t i = 0; i < 2; ++i)
-            element.memo.sectionDistCoords.push_back({points[i].x + shift.x, points[i].y + shift.y});
-        model.content.elements.push_back(std::move(element));
-        MakeElementView(model, model.content.elements.back());
-        NotifyViewEvent(*host, 1);
-        return true;
-    };
-    verbs["tool-reference"] = [](Scenario& s, std::istringstream& args) {
+                  ProjectModel& model = host->model_;
+                  StoredElement element;
+                  element.record.header.typeID = kind->type;
+                  element.record.header.guid = model.NewGuid();
+                  element.record.header.layer = model.content.layers.empty() ? 0 : model.content.layers.begin()->first;
+                  element.record.header.floorInd =
+                      model.content.storeyLevels.empty() ? 0 : model.content.storeyLevels.begin()->first;
+                  element.record.cutPlane.segmentCount = static_cast<std::int32_t>(points.size() - 1);
+                  std::snprintf(element.record.cutPlane.name, sizeof element.record.cutPlane.name, "%s", viewName.c_str());
+                  for (std::size_t i = 0; i + 1 < points.size(); ++i)
+                  {
+                      element.memo.sectionSegments.push_back({2});
+                      element.memo.sectionMainCoords.push_back(points[i]);
+                      element.memo.sectionMainCoords.push_back(points[i + 1]);
+                  }
+                  const double dx = points[1].x - points[0].x, dy = points[1].y - points[0].y;
+                  const double length = std::hypot(dx, dy);
+                  const double side = left ? DistanceLineOffset : -DistanceLineOffset;
+                  const API_Coord shift {-dy / length * side, dx / length * side};
+                  for (std::size_t i = 0; i < 2; ++i)
+                      element.memo.sectionDistCoords.push_back({points[i].x + shift.x, points[i].y + shift.y});
+                  model.content.elements.push_back(std::move(element));
+                  MakeElementView(model, model.content.elements.back());
+                  NotifyViewEvent(*host, 1);
+                  return true;
+              });
+    verbs.Add("tool-reference <section|elevation> <reference id>", [](Scenario& s, std::istringstream& args) {
         Host* host = s.GetHost();
         if (host == nullptr) return s.Fail("this action needs a started host");
         std::string name;
@@ -194,11 +197,11 @@ void AddSectionVerbs(ScenarioVerbs& verbs)
         const CutPlaneKind* kind = KindNamed(name);
         const std::string reference = Scenario::Rest(args);
         if (kind == nullptr || reference.empty() || reference.size() >= sizeof(API_CutPlaneType::referenceId))
-            return s.Fail("tool-reference <section|elevation> <reference id>");
+            return s.FailUsage();
         API_CutPlaneType& defaults = host->model_.DefaultsFor(kind->type, 0).record.cutPlane;
         std::snprintf(defaults.referenceId, sizeof defaults.referenceId, "%s", reference.c_str());
         return true;
-    };
+    });
 }
 
 }  // namespace SimHost

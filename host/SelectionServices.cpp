@@ -103,7 +103,7 @@ void FillSelectionServices(HostServiceTable& table)
 
 void AddSelectionVerbs(ScenarioVerbs& verbs)
 {
-    verbs["select"] = [](Scenario& s, std::istringstream& args) {
+    verbs.Add("select [n ...]", [](Scenario& s, std::istringstream& args) {
         Host* host = s.GetHost();
         if (host == nullptr) return s.Fail("this action needs a started host");
         std::vector<API_Neig> chosen;
@@ -119,15 +119,15 @@ void AddSelectionVerbs(ScenarioVerbs& verbs)
         host->model_.selection = chosen;
         if (host->selectionHandler_ != nullptr) host->selectionHandler_(chosen.empty() ? nullptr : &chosen.front());
         return true;
-    };
-    verbs["reserve"] = [](Scenario& s, std::istringstream& args) {
+    });
+    verbs.Add("reserve <n> me|other|free", [](Scenario& s, std::istringstream& args) {
         Host* host = s.GetHost();
         if (host == nullptr || !host->project_.teamwork.IsShared()) return s.Fail("reserve needs a teamwork project");
         std::string number, who;
         args >> number >> who;
         const StoredElement* element = NumberedElement(host->model_, number);
         if (element == nullptr || (who != "me" && who != "other" && who != "free") || !Scenario::Rest(args).empty())
-            return s.Fail("reserve <n> me|other|free");
+            return s.FailUsage();
         Teamwork& teamwork = host->project_.teamwork;
         const API_Guid guid = element->record.header.guid;
         if (who == "free")
@@ -135,7 +135,7 @@ void AddSelectionVerbs(ScenarioVerbs& verbs)
         else
             teamwork.Hold(guid, who == "me" ? teamwork.CurrentUserId() : teamwork.SomeoneElse());
         return true;
-    };
+    });
 }
 
 void AddSelectionFacts(const Host& host, Facts& facts)

@@ -265,19 +265,22 @@ GSErrCode ChangeWindow(Host& host, const API_WindowInfo& window)
     if (!CompleteDatabase(model, database)) return APIERR_BADID;
     if (database.typeID != APIWind_FloorPlanID && database.typeID != APIWind_3DModelID && !IsViewDatabase(database))
         return APIERR_BADID;
+    BringToFront(model, database);
+    return NoError;
+}
+
+void BringToFront(ProjectModel& model, const API_DatabaseInfo& database)
+{
     model.frontWindow = database.typeID;
     model.frontWindowUnId = database.databaseUnId;
     model.currentDatabase = database;
-    return NoError;
 }
 
 void BringFloorPlanToFront(ProjectModel& model)
 {
     auto floorPlan = ClearedRecord<API_DatabaseInfo>();
     floorPlan.typeID = APIWind_FloorPlanID;
-    model.frontWindow = APIWind_FloorPlanID;
-    model.frontWindowUnId = APINULLGuid;
-    model.currentDatabase = floorPlan;
+    BringToFront(model, floorPlan);
 }
 
 void NotifyViewEvent(Host& host, std::int32_t event)
@@ -357,36 +360,36 @@ void AddViewFacts(const Host& host, Facts& facts)
 
 void AddViewVerbs(ScenarioVerbs& verbs)
 {
-    verbs["add-view"] = OnHost([](Scenario& s, Host& host, std::istringstream& args) {
-        std::string kind;
-        args >> kind;
-        const std::string name = Scenario::Rest(args);
-        auto database = ClearedRecord<API_DatabaseInfo>();
-        database.typeID = kind == "layout" ? APIWind_LayoutID : kind == "worksheet" ? APIWind_WorksheetID : 0;
-        if (database.typeID == 0 || name.empty()) return s.Fail("add-view layout|worksheet <name>");
-        database.name = GS::UniString(name);
-        database.ref = GS::UniString(name);
-        if (NewView(host.model_, database) != NoError) return s.Fail("the host made no view");
-        NotifyViewEvent(host, ViewInserted);
-        return true;
-    });
-    verbs["delete-view"] = OnHost([](Scenario& s, Host& host, std::istringstream& args) {
-        const std::string name = Scenario::Rest(args);
-        for (const ViewDatabase& view : host.model_.content.views)
-            if (view.name == name)
-            {
-                DeleteView(host.model_, ViewDatabase(view));
-                NotifyViewEvent(host, ViewDeleted);
-                return true;
-            }
-        return s.Fail("no view named \"" + name + "\"");
-    });
-    verbs["view-rotation"] = OnHost([](Scenario& s, Host& host, std::istringstream& args) {
-        double degrees = 0.0;
-        if (!(args >> degrees) || !std::isfinite(degrees)) return s.Fail("view-rotation <degrees>");
-        host.model_.planRotation = degrees * Pi / 180.0;
-        return true;
-    });
+    verbs.Add("add-view layout|worksheet <name>", OnHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  std::string kind;
+                  args >> kind;
+                  const std::string name = Scenario::Rest(args);
+                  auto database = ClearedRecord<API_DatabaseInfo>();
+                  database.typeID = kind == "layout" ? APIWind_LayoutID : kind == "worksheet" ? APIWind_WorksheetID : 0;
+                  if (database.typeID == 0 || name.empty()) return s.FailUsage();
+                  database.name = GS::UniString(name);
+                  database.ref = GS::UniString(name);
+                  if (NewView(host.model_, database) != NoError) return s.Fail("the host made no view");
+                  NotifyViewEvent(host, ViewInserted);
+                  return true;
+              }));
+    verbs.Add("delete-view <name>", OnHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  const std::string name = Scenario::Rest(args);
+                  for (const ViewDatabase& view : host.model_.content.views)
+                      if (view.name == name)
+                      {
+                          DeleteView(host.model_, ViewDatabase(view));
+                          NotifyViewEvent(host, ViewDeleted);
+                          return true;
+                      }
+                  return s.Fail("no view named \"" + name + "\"");
+              }));
+    verbs.Add("view-rotation <degrees>", OnHost([](Scenario& s, Host& host, std::istringstream& args) {
+                  double degrees = 0.0;
+                  if (!(args >> degrees) || !std::isfinite(degrees)) return s.FailUsage();
+                  host.model_.planRotation = degrees * Pi / 180.0;
+                  return true;
+              }));
 }
 
 }  // namespace SimHost

@@ -34,6 +34,8 @@ bool IsViewDatabase(const API_DatabaseInfo& database);
 bool IsViewDatabaseRequest(std::int32_t code);
 GSErrCode ViewDatabaseRequest(Host& host, std::int32_t code, void* par1, void* par2);
 GSErrCode ChangeWindow(Host& host, const API_WindowInfo& window);
+// The database's window in front, the database current.
+void BringToFront(ProjectModel& model, const API_DatabaseInfo& database);
 // The floor plan of the current storey in front, its database current.
 void BringFloorPlanToFront(ProjectModel& model);
 

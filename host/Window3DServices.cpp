@@ -95,38 +95,39 @@ void AddWindow3DFacts(const Host& host, Facts& facts)
 
 void AddWindow3DVerbs(ScenarioVerbs& verbs)
 {
-    verbs["walk-3d"] = OnWindow([](Scenario& s, Window3D& window, std::istringstream& args) {
-        double forward = 0.0, left = 0.0, up = 0.0;
-        if (!(args >> forward) || (!(args >> left) && !args.eof()) || (!(args >> up) && !args.eof()))
-            return s.Fail("walk-3d <forward> [<left> [<up>]]");
-        window.Walk(forward, left, up);
-        return true;
-    });
-    verbs["turn-3d"] = OnWindow([](Scenario& s, Window3D& window, std::istringstream& args) {
-        double left = 0.0, up = 0.0;
-        if (!(args >> left) || (!(args >> up) && !args.eof())) return s.Fail("turn-3d <left degrees> [<up degrees>]");
-        window.Turn(left, up);
-        return true;
-    });
-    verbs["orbit-3d"] = OnWindow([](Scenario& s, Window3D& window, std::istringstream& args) {
-        double degrees = 0.0;
-        if (!(args >> degrees)) return s.Fail("orbit-3d <degrees>");
-        window.Orbit(degrees);
-        return true;
-    });
-    verbs["zoom-3d"] = OnWindow([](Scenario& s, Window3D& window, std::istringstream& args) {
-        double cone = 0.0;
-        if (!(args >> cone) || !window.Zoom(cone)) return s.Fail("zoom-3d <view cone in degrees, above 0 and below 180>");
-        return true;
-    });
-    verbs["print-3d"] = OnWindow([](Scenario& s, Window3D& window, std::istringstream& args) {
-        bool read = false;
-        const std::string values = ItemValues(args, read);
-        if (!read) return s.Fail("print-3d [<dialog> <item>...]");
-        s.Out() << window.Describe() << (values.empty() ? "" : " items" + values) << " redraws " << window.GetRedrawCount()
-                << "\n";
-        return true;
-    });
+    verbs.Add("walk-3d <forward> [<left> [<up>]]", OnWindow([](Scenario& s, Window3D& window, std::istringstream& args) {
+                  double forward = 0.0, left = 0.0, up = 0.0;
+                  if (!(args >> forward) || (!(args >> left) && !args.eof()) || (!(args >> up) && !args.eof()))
+                      return s.FailUsage();
+                  window.Walk(forward, left, up);
+                  return true;
+              }));
+    verbs.Add("turn-3d <left degrees> [<up degrees>]", OnWindow([](Scenario& s, Window3D& window, std::istringstream& args) {
+                  double left = 0.0, up = 0.0;
+                  if (!(args >> left) || (!(args >> up) && !args.eof())) return s.FailUsage();
+                  window.Turn(left, up);
+                  return true;
+              }));
+    verbs.Add("orbit-3d <degrees>", OnWindow([](Scenario& s, Window3D& window, std::istringstream& args) {
+                  double degrees = 0.0;
+                  if (!(args >> degrees)) return s.FailUsage();
+                  window.Orbit(degrees);
+                  return true;
+              }));
+    verbs.Add("zoom-3d <view cone in degrees, above 0 and below 180>",
+              OnWindow([](Scenario& s, Window3D& window, std::istringstream& args) {
+                  double cone = 0.0;
+                  if (!(args >> cone) || !window.Zoom(cone)) return s.FailUsage();
+                  return true;
+              }));
+    verbs.Add("print-3d [<dialog> <item>...]", OnWindow([](Scenario& s, Window3D& window, std::istringstream& args) {
+                  bool read = false;
+                  const std::string values = ItemValues(args, read);
+                  if (!read) return s.FailUsage();
+                  s.Out() << window.Describe() << (values.empty() ? "" : " items" + values) << " redraws "
+                          << window.GetRedrawCount() << "\n";
+                  return true;
+              }));
 }
 
 }  // namespace SimHost

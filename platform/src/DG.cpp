@@ -286,6 +286,7 @@ std::string WhyNoChoice(Item& item, double entry)
     if (!whole || entry < 1.0 || entry > static_cast<double>(item.entryIcons.size()))
     {
         std::ostringstream text;
+        text.imbue(std::locale::classic());
         text << "item " << item.id << " has no entry " << entry;
         return text.str();
     }
@@ -325,6 +326,13 @@ Dialog* GetDialog(short dialogId, RS::ResModule module)
     Dialog* raw = dialog.get();
     Model::The().dialogs.emplace(dialogId, std::move(dialog));
     return raw;
+}
+
+std::vector<short> KnownDialogIds()
+{
+    std::vector<short> ids;
+    for (const auto& [id, dialog] : Model::The().dialogs) ids.push_back(id);
+    return ids;
 }
 
 void ForgetAllDialogs()
@@ -569,6 +577,12 @@ short ChangeItem(short dialogId, short item, double value)
         it->selected = static_cast<short>(value);
     }
     return Send(*dialog, MsgChange, item);
+}
+
+std::string WhyNoChoice(short dialogId, short item, double entry)
+{
+    Item* it = LookupItem(dialogId, item);
+    return it != nullptr && ChoosesEntry(*it) ? WhyNoChoice(*it, entry) : std::string();
 }
 
 short DragSlider(short dialogId, short item, double value)

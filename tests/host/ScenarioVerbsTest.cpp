@@ -220,6 +220,51 @@ TEST(ScenarioVerbs, APaletteTheHostHidOrDisabledTakesNoClick)
     }
 }
 
+// A list on a palette the host hid or disabled takes no click either: click-row
+// and click-header fail as a click does, and the list keeps its selection and
+// its order until the host shows or enables the palette again.
+TEST(ScenarioVerbs, AListOnAPaletteTheHostHidOrDisabledTakesNoClick)
+{
+    constexpr short ImportPalette = 32465;
+    const struct
+    {
+        void (*off)(short);
+        void (*on)(short);
+        const char* why;
+    } cases[] = {
+        {DG::DisablePalette, DG::EnablePalette, "palette 32465 is disabled"},
+        {DG::HidePalette, DG::ShowPalette, "palette 32465 is hidden"},
+    };
+    const std::string header = "expect header 32465 12 = Ausführen | #32655 | Varo Job ";
+    for (const auto& c : cases)
+    {
+        std::ostringstream out;
+        SimHost::Scenario scenario(AddOnOptions(), out);
+        ASSERT_TRUE(scenario.RunText("start\nnew-project\nwrite-orthophoto-job jobs Boden horizontal 2 1 1 8\n"
+                                     "write-orthophoto-job jobs Fassade vertical 2 1 1 8\nmenu 32500\nclick 32450 81\n"
+                                     "answer-folder jobs\nclick 32465 5\n"))
+            << out.str();
+        c.off(ImportPalette);
+        EXPECT_FALSE(scenario.RunText("click-row 32465 12 1\n", "row")) << c.why;
+        EXPECT_FALSE(scenario.RunText("click-header 32465 12 3\n", "header")) << c.why;
+        const std::string said = out.str();
+        EXPECT_NE(said.find(std::string("row:1: ") + c.why + ": item 12 cannot be reached\n"), std::string::npos) << said;
+        EXPECT_NE(said.find(std::string("header:1: ") + c.why + ": item 12 cannot be reached\n"), std::string::npos) << said;
+        EXPECT_TRUE(scenario.RunText("expect rows 32465 12 = 2 rows, 0 selected\n" + header +
+                                     "^ | Ziel Typ | Ziel Name | #32656 | Ebene\nexpect row 32465 12 1 = [ ] | - | Boden | "
+                                     "Geschoss | 0. Erdgeschoss | #32656 | Boden\n"))
+            << c.why << "\n"
+            << out.str();
+        c.on(ImportPalette);
+        EXPECT_TRUE(scenario.RunText("click-row 32465 12 1\nexpect rows 32465 12 = 2 rows, 1 selected\n"
+                                     "click-header 32465 12 3\n" +
+                                     header + "v | Ziel Typ | Ziel Name | #32656 | Ebene\n"))
+            << c.why << "\n"
+            << out.str();
+    }
+    DG::ForgetAllDialogs();
+}
+
 // A scripted answer and a click while an input waits reach only what a user could
 // reach: a click on an item the dialog does not have fails at the line it played in.
 TEST(ScenarioVerbs, AScriptedClickOnWhatAUserCannotReachFailsTheScenario)

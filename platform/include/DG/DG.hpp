@@ -260,6 +260,8 @@ struct Dialog
 // takes that module's title and texts and keeps the items' values and states.
 // Its lists' rows start empty at each opening.
 Dialog* GetDialog(short dialogId, RS::ResModule module = 0);
+// The dialogs built so far, by their ids in order.
+std::vector<short> KnownDialogIds();
 void ForgetAllDialogs();
 
 bool IsOpen(short dialogId);
@@ -447,6 +449,10 @@ RefusalReporter SetRefusalReporter(RefusalReporter reporter);
 // a click with an item closes. Returns the callback's result.
 short ClickItem(short dialogId, short item);
 short ChangeItem(short dialogId, short item, double value);
+// Why a change to the value cannot choose that entry of a push menu or pop-up:
+// it has no such entry, or the entry is disabled; empty when it can, and for
+// any other item.
+std::string WhyNoChoice(short dialogId, short item, double entry);
 // The user drags a slider to the value: the track message, then the change.
 short DragSlider(short dialogId, short item, double value);
 // The user's click on a list row (0: below the rows) at x: the selection becomes
